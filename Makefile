@@ -1,0 +1,40 @@
+# Oidscope: the two everyday commands.
+#   make run   installs what is missing, builds, prepares the program directory, starts the program
+#   make test  the same set-up, then every test (and the library tests again under ASan/UBSan)
+
+BUILD      ?= build
+SAN_BUILD  ?= build-san
+JOBS       ?= $(shell nproc)
+CMAKE_GEN  := -G Ninja
+
+.PHONY: run test deps build build-san progdir test-main test-san clean
+
+deps:
+	@./scripts/install_deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+build-san: deps
+	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOIDSCOPE_GUI=OFF \
+	    -DOIDSCOPE_SANITIZE=ON -DOIDSCOPE_BENCH=OFF >/dev/null
+	@cmake --build $(SAN_BUILD) -j $(JOBS)
+
+progdir: build
+	@./scripts/prepare_progdir.sh $(BUILD)/bin
+
+run: progdir
+	@./scripts/run.sh $(BUILD)/bin
+
+test-main: progdir
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-san: build-san progdir
+	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	    OIDSCOPE_PROGRAM_DIR=$(CURDIR)/$(BUILD)/bin ctest --output-on-failure -L lib -j $(JOBS) --timeout 600
+
+test: test-main test-san
+
+clean:
+	rm -rf $(BUILD) $(SAN_BUILD)
