@@ -1,0 +1,10 @@
+// A registered record class without fields; it is never written to a file.
+#pragma once
+
+#include "app/workspace/c_object.h"
+
+class CSNMPData : public CObject {
+ public:
+  static constexpr const char* kClassName = "CSNMPData";
+  const char* GetClassName() const override { return kClassName; }
+};
