@@ -1,0 +1,72 @@
+// BER decoder. Every octet is outside input: each length is checked against
+// what is left before anything is read, and a constructed value must end
+// exactly where its length says.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "mibdb/ber/asn_error.h"
+#include "mibdb/ber/snmp_message.h"
+
+namespace ber {
+
+struct DecodeOptions {
+  // Strict conformance: a zero-length integer and an unsigned value whose
+  // first content octet is above 127 are refused.
+  bool strict = true;
+};
+
+// A window of octets still to read. A nested SEQUENCE is read through a
+// reader over its content (see enter), so one set of rules serves both.
+class BerReader {
+ public:
+  BerReader(std::span<const uint8_t> bytes, DecodeOptions options = {})
+      : pos_(bytes.data()), end_(bytes.data() + bytes.size()), options_(options) {}
+
+  size_t remaining() const { return static_cast<size_t>(end_ - pos_); }
+  bool atEnd() const { return pos_ == end_; }
+  // The next tag without consuming it; kAsnTooShort at the end.
+  AsnError peekTag(uint8_t* tag) const;
+
+  // Tag and length of the next element; the length is checked against what
+  // is left. The reader then stands at the element's content.
+  AsnError readHeader(uint8_t* tag, size_t* length);
+  // Reads an element of the given tag and hands out a reader over its content.
+  AsnError enter(uint8_t expectedTag, BerReader* content);
+  // kAsnBadLength when octets remain.
+  AsnError finish() const { return atEnd() ? kAsnOk : kAsnBadLength; }
+
+  AsnError readInteger(uint8_t expectedTag, int32_t* value);
+  AsnError readUnsigned(uint8_t expectedTag, uint32_t* value);
+  AsnError readOid(uint8_t expectedTag, Oid* oid);
+  AsnError readOctets(uint8_t expectedTag, std::string* text);
+  AsnError readValue(Value* value);
+  AsnError readBinding(VarBind* binding);
+
+  // Content decoders (the octets of one element's content).
+  AsnError integerContent(const uint8_t* p, size_t n, int32_t* value) const;
+  AsnError unsignedContent(const uint8_t* p, size_t n, uint32_t* value) const;
+  AsnError counter64Content(const uint8_t* p, size_t n, uint64_t* value) const;
+  static AsnError oidContent(const uint8_t* p, size_t n, Oid* oid);
+
+ private:
+  // Takes n octets (already checked to be there).
+  const uint8_t* take(size_t n) {
+    const uint8_t* p = pos_;
+    pos_ += n;
+    return p;
+  }
+
+  const uint8_t* pos_;
+  const uint8_t* end_;
+  DecodeOptions options_;
+};
+
+// Decodes a whole community message. The bindings of `out` are reused (their
+// storage kept) from one decode to the next; on failure `out` holds an
+// unspecified partial result. Octets after the outer SEQUENCE are ignored.
+AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptions options = {});
+
+}  // namespace ber
