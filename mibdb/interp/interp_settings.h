@@ -1,0 +1,73 @@
+// The settings of the zuzavi command interpreter.
+//
+// One process-wide set; commands change it and it persists from one command
+// line to the next. The SNMP engine reads it for every request (agent,
+// community, port, timeout, retries, dump and print styles, names) and keeps
+// the figures of the last request command in lastQuery.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The agent that requests go to, as the agent command resolved it.
+struct ZuzaviAgent {
+  bool set = false;
+  uint32_t address = 0;   // IPv4 address in network byte order
+  std::string hostName;   // official name of the host entry, or the text given
+  std::string aliases;    // every alias of the host, each preceded by one blank
+};
+
+// Source and destination party and context of the party message form.
+struct ZuzaviAuth {
+  bool set = false;
+  std::string sourceParty;
+  std::string destinationParty;
+  std::string context;
+};
+
+// Figures of the last request command, shown by status.
+struct ZuzaviQueryStats {
+  int messagesReceived = 0;
+  int totalSeconds = 0;
+  int totalMicroseconds = 0;
+};
+
+// Packet dump style flags.
+inline constexpr int kZuzaviDumpHex = 1;
+inline constexpr int kZuzaviDumpPretty = 2;
+// Integer print format flags.
+inline constexpr int kZuzaviPrintDecimal = 1;
+inline constexpr int kZuzaviPrintHex = 2;
+inline constexpr int kZuzaviPrintType = 4;
+// Timestamp settings.
+inline constexpr int kZuzaviTimestampOff = 0;
+inline constexpr int kZuzaviTimestampOn = 1;
+inline constexpr int kZuzaviTimestampDecimal = 2;
+
+struct ZuzaviSettings {
+  ZuzaviAgent agent;
+  std::optional<std::string> community;
+  int port = 161;
+  int timeout = 5;          // seconds, above 0
+  int retry = 1;
+  int repeat = 0;           // seconds between repeated requests; 0 is off
+  std::optional<std::string> repeatSeparator;
+  int dumpStyle = 0;
+  int printFormat = kZuzaviPrintDecimal;
+  bool shortNames = true;
+  bool useNames = true;     // resolve descriptors; off with the tool's -n
+  bool checkTypes = false;
+  bool strictSnmp = true;
+  int timestamps = kZuzaviTimestampOff;
+  std::optional<std::string> logFileName;
+  int snmpVersion = 1;
+  ZuzaviAuth auth;
+  ZuzaviQueryStats lastQuery;
+  bool exitRequested = false;
+};
+
+ZuzaviSettings& zuzavi_settings();
+
+// Puts every setting back to its initial value and closes the log file.
+void zuzavi_reset_settings();

@@ -1,0 +1,99 @@
+// The commands that ask the MIB database: describe, list, lookup,
+// tcdescribe and find.
+#include <regex.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "mibdb/db/mib.h"
+#include "mibdb/interp/interp_commands.h"
+#include "mibdb/interp/interp_settings.h"
+#include "mibdb/interp/mib_describe.h"
+#include "mibdb/interp/zuzavi_messages.h"
+#include "mibdb/interp/zuzavi_output.h"
+
+namespace {
+
+MibOid view(const ZuzaviRequestVariable& v) {
+  return MibOid{static_cast<uint32_t>(v.oid.size()), const_cast<uint32_t*>(v.oid.data())};
+}
+
+std::string lowerCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+}  // namespace
+
+void zuzavi_cmd_describe(CommandContext& ctx) {
+  std::vector<ZuzaviRequestVariable> vars;
+  if (!zuzavi_parse_variables(ctx, false, vars)) return;
+  for (const ZuzaviRequestVariable& v : vars) zuzavi_describe(view(v));
+}
+
+void zuzavi_cmd_list(CommandContext& ctx) {
+  std::vector<ZuzaviRequestVariable> vars;
+  if (!zuzavi_parse_variables(ctx, false, vars)) return;
+  for (const ZuzaviRequestVariable& v : vars) zuzavi_list(view(v));
+}
+
+void zuzavi_cmd_lookup(CommandContext& ctx) {
+  const ZuzaviSettings& settings = zuzavi_settings();
+  if (!settings.useNames) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Command not available when using -n option.");
+    return;
+  }
+  std::vector<ZuzaviRequestVariable> vars;
+  if (!zuzavi_parse_variables(ctx, false, vars)) return;
+  for (const ZuzaviRequestVariable& v : vars) {
+    MibOid oid = view(v);
+    std::string numeric = mib_oid_to_numeric(&oid);
+    const char* name = mib_oid_to_name(&oid, settings.shortNames ? 1 : 0);
+    zuzavi_print("%s ", numeric.c_str());
+    zuzavi_print("%s\n", name ? name : "");
+  }
+}
+
+void zuzavi_cmd_tcdescribe(CommandContext& ctx) {
+  char* name = ctx.args.plain();
+  if (!name || !ctx.args.atEnd()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  zuzavi_tc_describe(name);
+}
+
+void zuzavi_cmd_find(CommandContext& ctx) {
+  std::string pattern = lowerCase(ctx.args.rest());
+  if (pattern.empty()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  regex_t re;
+  int rc = regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NOSUB);
+  if (rc != 0) {
+    char message[256];
+    regerror(rc, &re, message, sizeof message);
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", message);
+    return;
+  }
+  // mib_next_oid answers in a static area; keep our own copy of the position.
+  std::vector<uint32_t> position;
+  const MibOid* next = mib_next_oid(nullptr);
+  while (next) {
+    std::vector<uint32_t> current(next->ids, next->ids + next->count);
+    // Tree order only ever moves forward; stop rather than loop on a damaged tree.
+    if (!position.empty() && !std::lexicographical_compare(position.begin(), position.end(), current.begin(), current.end()))
+      break;
+    position = std::move(current);
+    MibOid oid{static_cast<uint32_t>(position.size()), position.data()};
+    if (const char* name = mib_oid_to_name(&oid, 0)) {
+      std::string original = name;
+      if (regexec(&re, lowerCase(original).c_str(), 0, nullptr, 0) == 0) zuzavi_print("%s\n", original.c_str());
+    }
+    next = mib_next_oid(&oid);
+  }
+  regfree(&re);
+}

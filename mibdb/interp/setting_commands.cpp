@@ -1,0 +1,230 @@
+// The commands that change the interpreter's settings.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "mibdb/db/mib.h"
+#include "mibdb/interp/command_interpreter.h"
+#include "mibdb/interp/host_resolver.h"
+#include "mibdb/interp/interp_commands.h"
+#include "mibdb/interp/interp_settings.h"
+#include "mibdb/interp/zuzavi_messages.h"
+#include "mibdb/interp/zuzavi_output.h"
+
+namespace {
+
+// Exactly one plain argument, or nullptr after the syntax error.
+char* singleArgument(CommandContext& ctx) {
+  char* arg = ctx.args.plain();
+  if (!arg || !ctx.args.atEnd()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return nullptr;
+  }
+  return arg;
+}
+
+void openLog() {
+  const ZuzaviSettings& s = zuzavi_settings();
+  if (!zuzavi_log_open(s.logFileName ? s.logFileName->c_str() : nullptr))
+    zuzavi_warning(ZUZAVI_W_FILE, "Could not open log file: %s", std::strerror(errno));
+}
+
+// Party and context names of the party message form. No configuration of
+// parties is read, so none is known.
+bool knownParty(const char*) { return false; }
+
+}  // namespace
+
+void zuzavi_set_mib_file(const char* path) {
+  MibLockGuard lock(mib_lock());
+  if (mib_open_file(path) != MIB_OK) {
+    zuzavi_warning(ZUZAVI_W_FILE, "Unable to open file '%s'", path);
+    mib_open_file(nullptr);
+  }
+  zuzavi_settings().useNames = true;
+}
+
+void zuzavi_cmd_mibfile(CommandContext& ctx) {
+  if (char* path = singleArgument(ctx)) zuzavi_set_mib_file(path);
+}
+
+void zuzavi_cmd_log(CommandContext& ctx) {
+  char* arg = singleArgument(ctx);
+  if (!arg) return;
+  if (std::strcmp(arg, "off") == 0) {
+    zuzavi_log_close();
+  } else if (std::strcmp(arg, "on") == 0) {
+    openLog();
+  } else {
+    zuzavi_syntax_error(&ctx.entry);
+  }
+}
+
+void zuzavi_cmd_logfile(CommandContext& ctx) {
+  char* name = singleArgument(ctx);
+  if (!name) return;
+  zuzavi_settings().logFileName = std::string(name);
+  if (zuzavi_log_is_open()) openLog();
+}
+
+void zuzavi_cmd_dump(CommandContext& ctx) {
+  int& style = zuzavi_settings().dumpStyle;
+  const int before = style;
+  style = 0;
+  while (char* arg = ctx.args.plain()) {
+    if (std::strcmp(arg, "off") == 0) {
+      style = 0;
+    } else if (std::strcmp(arg, "hex") == 0) {
+      style |= kZuzaviDumpHex;
+    } else if (std::strcmp(arg, "pretty") == 0) {
+      style |= kZuzaviDumpPretty;
+    } else {
+      style = before;
+      zuzavi_syntax_error(&ctx.entry);
+    }
+  }
+}
+
+void zuzavi_cmd_print(CommandContext& ctx) {
+  int& format = zuzavi_settings().printFormat;
+  const int before = format;
+  format = 0;
+  bool any = false;
+  while (char* arg = ctx.args.plain()) {
+    any = true;
+    if (std::strcmp(arg, "decimal") == 0) {
+      format |= kZuzaviPrintDecimal;
+    } else if (std::strcmp(arg, "hex") == 0) {
+      format |= kZuzaviPrintHex;
+    } else if (std::strcmp(arg, "type") == 0) {
+      format |= kZuzaviPrintType;
+    } else {
+      format = before;
+      zuzavi_syntax_error(&ctx.entry);
+      return;
+    }
+  }
+  if (!any) {
+    format = before;
+    zuzavi_syntax_error(&ctx.entry);
+  }
+}
+
+void zuzavi_cmd_on_off(CommandContext& ctx) {
+  char* arg = singleArgument(ctx);
+  if (!arg) return;
+  bool on;
+  if (std::strcmp(arg, "on") == 0) {
+    on = true;
+  } else if (std::strcmp(arg, "off") == 0) {
+    on = false;
+  } else {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  ZuzaviSettings& s = zuzavi_settings();
+  switch (ctx.entry.command) {
+    case ZuzaviCommand::ShortNames: s.shortNames = on; break;
+    case ZuzaviCommand::CheckType: s.checkTypes = on; break;
+    case ZuzaviCommand::StrictSnmp: s.strictSnmp = on; break;
+    default: break;
+  }
+}
+
+void zuzavi_cmd_timestamp(CommandContext& ctx) {
+  char* arg = singleArgument(ctx);
+  if (!arg) return;
+  int& stamps = zuzavi_settings().timestamps;
+  if (std::strcmp(arg, "off") == 0)
+    stamps = kZuzaviTimestampOff;
+  else if (std::strcmp(arg, "on") == 0)
+    stamps = kZuzaviTimestampOn;
+  else if (std::strcmp(arg, "decimal") == 0)
+    stamps = kZuzaviTimestampDecimal;
+  else
+    zuzavi_syntax_error(&ctx.entry);
+}
+
+void zuzavi_cmd_number(CommandContext& ctx) {
+  bool invalid = false;
+  std::optional<int> value = ctx.args.number(&invalid);
+  if (!value || !ctx.args.atEnd()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  ZuzaviSettings& s = zuzavi_settings();
+  switch (ctx.entry.command) {
+    case ZuzaviCommand::Timeout:
+      if (*value == 0) {
+        zuzavi_warning(ZUZAVI_W_SYNTAX, "Timeout must be greater than 0.");
+        return;
+      }
+      s.timeout = *value;
+      break;
+    case ZuzaviCommand::Retry: s.retry = *value; break;
+    case ZuzaviCommand::Repeat: s.repeat = *value; break;
+    case ZuzaviCommand::Port: s.port = *value; break;
+    default: break;
+  }
+}
+
+void zuzavi_cmd_repeatsep(CommandContext& ctx) {
+  char* arg = ctx.args.plain();
+  if (arg && !ctx.args.atEnd()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  ZuzaviSettings& s = zuzavi_settings();
+  if (arg)
+    s.repeatSeparator = std::string(arg);
+  else
+    s.repeatSeparator.reset();
+}
+
+void zuzavi_cmd_community(CommandContext& ctx) {
+  char* arg = singleArgument(ctx);
+  if (arg) zuzavi_settings().community = std::string(arg);
+}
+
+void zuzavi_cmd_agent(CommandContext& ctx) {
+  char* arg = singleArgument(ctx);
+  if (!arg) return;
+  ZuzaviAgent agent;
+  if (!zuzavi_resolve_host(arg, &agent)) {
+    zuzavi_warning(ZUZAVI_W_ADDRESS, "Unable to resolve address of '%s'", arg);
+    return;
+  }
+  zuzavi_settings().agent = std::move(agent);
+}
+
+void zuzavi_cmd_auth(CommandContext& ctx) {
+  char* names[3] = {};
+  int count = 0;
+  while (char* arg = ctx.args.plain()) {
+    if (count == 3) {
+      zuzavi_syntax_error(&ctx.entry);
+      return;
+    }
+    names[count++] = arg;
+  }
+  ZuzaviAuth& auth = zuzavi_settings().auth;
+  if (count == 1 && std::strcmp(names[0], "noauth") == 0) {
+    auth = ZuzaviAuth{};
+    return;
+  }
+  if (count != 3) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (!knownParty(names[i])) {
+      zuzavi_warning(ZUZAVI_W_SYNTAX, "Unknown party name '%s'", names[i]);
+      return;
+    }
+  }
+  if (!knownParty(names[2])) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Unknown context name '%s'", names[2]);
+    return;
+  }
+  auth = ZuzaviAuth{true, names[0], names[1], names[2]};
+}
