@@ -37,16 +37,18 @@ class MibDatabaseWriter {
  public:
   using NodeId = int;
 
-  // Starts with the root node (arc 0, descriptor rootName) and module table
-  // entry 0 absent: modules are added with addModule.
+  // Starts with the root node (arc 0, descriptor rootName) and an empty
+  // module table: modules are added with addModule. Unnamed nodes stay out
+  // of the name index.
   explicit MibDatabaseWriter(std::string rootName = "");
 
   NodeId root() const { return 0; }
   // Adds a child of parent with the given arc; when parent already has a child
   // with that arc, that child is returned and renamed only if it had no name.
   NodeId addNode(NodeId parent, uint32_t arc, const std::string& name);
-  // Adds the nodes of a numeric path below the root (e.g. {1,3,6,1}) with
-  // the given names (empty names for the intermediate arcs not named).
+  // Adds the nodes of a numeric path below the root (e.g. {1,3,6,1}); the
+  // last one gets `name`, intermediate nodes added on the way stay unnamed.
+  NodeId addPath(const std::vector<uint32_t>& arcs, const std::string& name);
   NodeId findChild(NodeId parent, uint32_t arc) const;  // -1 when absent
   void setName(NodeId node, const std::string& name);
   // Nodes without a record of their own get a plain record (kind 101,
@@ -57,7 +59,8 @@ class MibDatabaseWriter {
   uint32_t addModule(const std::string& name);
   void addTextualConvention(const std::string& name, MibWriterRecord record);
 
-  // The file image.
+  // The file image. Throws std::length_error when it would not fit the
+  // format's 32-bit offsets.
   std::string serialize() const;
   // Writes the image to a temporary file beside path, then renames it over
   // path, so a failure leaves any previous file untouched. False with a

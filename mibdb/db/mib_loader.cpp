@@ -1,0 +1,226 @@
+// Loading the database file: choice of the file, the areas read whole and
+// converted in place, the currency check, and the table accessors.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "mibdb/db/mib.h"
+#include "mibdb/db/mib_format.h"
+#include "mibdb/db/mib_node_area.h"
+#include "mibdb/db/mib_state.h"
+
+using namespace mibfmt;
+
+MibDatabaseState& mibState() {
+  static MibDatabaseState state;
+  return state;
+}
+
+std::recursive_mutex& mib_lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+namespace {
+
+// Reads exactly `size` bytes at `offset`; false on a failed or short read.
+bool readAt(int fd, uint64_t offset, void* into, size_t size) {
+  auto* p = static_cast<unsigned char*>(into);
+  while (size > 0) {
+    ssize_t got = ::pread(fd, p, size, off_t(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    offset += uint64_t(got);
+    size -= size_t(got);
+  }
+  return true;
+}
+
+// Reads one area named by the directory; the area must lie inside the file.
+std::unique_ptr<unsigned char[]> readArea(int fd, uint64_t fileSize, uint32_t offset, uint32_t size) {
+  if (uint64_t(offset) + size > fileSize) return nullptr;
+  std::unique_ptr<unsigned char[]> area(new unsigned char[size ? size : 1]);
+  if (size && !readAt(fd, offset, area.get(), size)) return nullptr;
+  return area;
+}
+
+// Converts a table of name offsets (ended by a 0 word) into references.
+// `entryPrefix` is the number of bytes before the name in each entry.
+bool convertTable(const unsigned char* area, uint32_t size, uint32_t entryPrefix,
+                  std::vector<const unsigned char*>* entries) {
+  for (uint64_t at = 0;; at += 4) {
+    if (at + 4 > size) return false;  // no terminating 0
+    uint32_t entry = get32(area + at);
+    if (entry == 0) return true;
+    if (!textFits(area, size, uint64_t(entry) + entryPrefix)) return false;
+    entries->push_back(area + entry);
+  }
+}
+
+bool sameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void closeFile(MibDatabaseState& s) {
+  if (s.fd >= 0) ::close(s.fd);
+  s.fd = -1;
+  s.loaded = false;
+}
+
+int failLoad(MibDatabaseState& s, int code) {
+  closeFile(s);
+  mib_unload();
+  return code;
+}
+
+bool choosePath(const MibDatabaseState& s, std::string* path) {
+  if (s.pathSet) {
+    *path = s.path;
+    return true;
+  }
+  if (const char* v = std::getenv("SNMP_VARIABLES_FILE")) {
+    *path = v;
+    return true;
+  }
+  if (const char* home = std::getenv("NMS_HOME")) {
+    *path = std::string(home) + "/etc/mib.bin";
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int mib_open_file(const char* path) {
+  MibDatabaseState& s = mibState();
+  s.pathSet = path != nullptr;
+  s.path = path ? path : "";
+  return mib_load();
+}
+
+int mib_load() {
+  MibDatabaseState& s = mibState();
+  closeFile(s);
+  mib_unload();
+  s.loadedPathSet = false;
+  s.loadedPath.clear();
+
+  std::string path;
+  if (!choosePath(s, &path)) {
+    errno = ENOENT;
+    return MIB_UNREADABLE;
+  }
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return MIB_UNREADABLE;
+  s.fd = fd;
+  s.loaded = true;
+  s.loadedPath = path;
+  s.loadedPathSet = true;
+
+  unsigned char header[kHeaderSize];
+  if (!readAt(fd, 0, header, 8)) return failLoad(s, MIB_UNREADABLE);
+  if (std::memcmp(header, kMagic, 8) != 0) {
+    closeFile(s);
+    return MIB_NOT_DATABASE;
+  }
+  struct stat st;
+  if (!readAt(fd, 8, header + 8, 8) || ::fstat(fd, &st) != 0) return failLoad(s, MIB_UNREADABLE);
+  uint64_t fileSize = uint64_t(st.st_size);
+  uint32_t dirLength = get32(header + 8);
+  uint32_t dirOffset = get32(header + 12);
+  if (dirLength < kDirectoryUsed || dirLength > kDirectoryMax) return failLoad(s, MIB_UNREADABLE);
+  unsigned char dir[kDirectoryMax];
+  if (uint64_t(dirOffset) + dirLength > fileSize || !readAt(fd, dirOffset, dir, dirLength))
+    return failLoad(s, MIB_UNREADABLE);
+
+  uint32_t nodeSize = get32(dir + kDirNodeSize);
+  s.nodeArea = readArea(fd, fileSize, get32(dir + kDirNodeOffset), nodeSize);
+  if (!s.nodeArea) return failLoad(s, MIB_UNREADABLE);
+  MibNodeArea area;
+  if (!mibBuildNodeArea(s.nodeArea.get(), nodeSize, &area)) return failLoad(s, MIB_UNREADABLE);
+
+  uint32_t moduleSize = get32(dir + kDirModuleSize);
+  s.moduleArea = readArea(fd, fileSize, get32(dir + kDirModuleOffset), moduleSize);
+  std::vector<const unsigned char*> entries;
+  if (!s.moduleArea || !convertTable(s.moduleArea.get(), moduleSize, 0, &entries))
+    return failLoad(s, MIB_UNREADABLE);
+  s.modules.reserve(entries.size());
+  for (const unsigned char* e : entries) s.modules.push_back(reinterpret_cast<const char*>(e));
+
+  uint32_t tcSize = get32(dir + kDirTcSize);
+  s.tcArea = readArea(fd, fileSize, get32(dir + kDirTcOffset), tcSize);
+  entries.clear();
+  if (!s.tcArea || !convertTable(s.tcArea.get(), tcSize, 4, &entries)) return failLoad(s, MIB_UNREADABLE);
+  s.tcs.reserve(entries.size());
+  for (const unsigned char* e : entries) s.tcs.push_back({get32(e), reinterpret_cast<const char*>(e + 4)});
+
+  s.recordBase = get32(dir + kDirRecordBase);
+  s.nodes = std::move(area.nodes);
+  s.nodeCount = area.count;
+  s.root = &s.nodes[0];
+  s.indexRoot = s.root->child;
+  MibNode* n = s.root;
+  for (uint32_t arc : {1u, 3u, 6u, 1u}) {
+    n = n ? mibFindArc(n->child, arc) : nullptr;
+    if (n && n->arc != arc) n = nullptr;
+  }
+  s.internet = n;
+  s.changeTime = st.st_ctim;
+  s.fileSize = fileSize;
+  ++s.loadCount;
+  return MIB_OK;
+}
+
+int mib_ensure_loaded() {
+  MibDatabaseState& s = mibState();
+  if (!s.loaded || !s.root) return mib_load();
+  struct stat st;
+  if (::fstat(s.fd, &st) != 0) return MIB_UNREADABLE;
+  if (sameTime(st.st_ctim, s.changeTime)) return MIB_OK;
+  return mib_load();
+}
+
+void mib_unload() {
+  MibDatabaseState& s = mibState();
+  s.nodes.reset();
+  s.nodeArea.reset();
+  s.nodeCount = 0;
+  s.moduleArea.reset();
+  s.modules.clear();
+  s.tcArea.reset();
+  s.tcs.clear();
+  s.root = nullptr;
+  s.indexRoot = nullptr;
+  s.internet = nullptr;
+  s.loaded = false;
+}
+
+const MibNode* mib_root() { return mibState().root; }
+
+const char* mib_module_name(int index) {
+  const MibDatabaseState& s = mibState();
+  if (index < 0 || size_t(index) >= s.modules.size()) return nullptr;
+  return s.modules[size_t(index)];
+}
+
+int mib_module_count() { return int(mibState().modules.size()); }
+
+const char* mib_tc_name(int index) {
+  const MibDatabaseState& s = mibState();
+  if (index < 0 || size_t(index) >= s.tcs.size()) return nullptr;
+  return s.tcs[size_t(index)].name;
+}
+
+int mib_tc_count() { return int(mibState().tcs.size()); }
+
+const char* mib_loaded_path() {
+  const MibDatabaseState& s = mibState();
+  return s.loadedPathSet ? s.loadedPath.c_str() : nullptr;
+}
+
+uint64_t mib_load_count() { return mibState().loadCount; }

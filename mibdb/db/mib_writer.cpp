@@ -1,0 +1,324 @@
+#include "mibdb/db/mib_writer.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "mibdb/db/mib_format.h"
+
+using namespace mibfmt;
+
+namespace {
+
+// Appends little-endian words and NUL-terminated texts to a byte image.
+class Image {
+ public:
+  size_t size() const { return bytes_.size(); }
+  void word(uint32_t v) {
+    unsigned char b[4];
+    put32(b, v);
+    bytes_.append(reinterpret_cast<const char*>(b), 4);
+  }
+  void text(const std::string& s) {
+    bytes_.append(s);
+    bytes_.push_back('\0');
+  }
+  void patch(size_t at, uint32_t v) { put32(reinterpret_cast<unsigned char*>(bytes_.data() + at), v); }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+uint32_t checked32(size_t v) {
+  if (v > 0xFFFFFFFEu) throw std::length_error("MIB database larger than 4 GB");
+  return uint32_t(v);
+}
+
+// Encodes one definition record: the fixed part, then the detail (text or
+// item list) and the texts, each designated by its offset in the record.
+void encodeRecord(const MibWriterRecord& r, Image& out) {
+  Image rec;
+  for (uint32_t i = 0; i < kRecFixed / 4; ++i) rec.word(0);
+  rec.patch(kRecKind, r.kind);
+  rec.patch(kRecAccess, r.access);
+  rec.patch(kRecStatus, r.status);
+  rec.patch(kRecModule, r.module);
+  if (r.kind == MIB_KIND_ENUM || r.kind == MIB_KIND_BITS) {
+    size_t list = rec.size();
+    rec.patch(kRecDetail, checked32(list));
+    size_t names = kItemSize * (r.items.size() + 1);
+    for (const MibWriterItem& item : r.items) {
+      rec.word(uint32_t(item.value));
+      rec.word(checked32(names));
+      names += item.name.size() + 1;
+    }
+    rec.word(0);
+    rec.word(0);
+    for (const MibWriterItem& item : r.items) rec.text(item.name);
+  } else if (!r.detail.empty()) {
+    rec.patch(kRecDetail, checked32(rec.size()));
+    rec.text(r.detail);
+  }
+  auto text = [&](uint32_t field, const std::optional<std::string>& t) {
+    if (!t) return;
+    rec.patch(field, checked32(rec.size()));
+    rec.text(*t);
+  };
+  text(kRecDescription, r.description);
+  text(kRecReference, r.reference);
+  text(kRecUnits, r.units);
+  rec.patch(kRecLength, checked32(rec.size()));
+  out.bytes().append(rec.bytes());
+}
+
+// A table of names: offsets ended by a 0 word, then the entries. Each entry
+// is an optional record offset followed by the name.
+void encodeTable(const std::vector<std::pair<const std::string*, const uint32_t*>>& entries, Image& out) {
+  size_t at = 4 * (entries.size() + 1);
+  for (const auto& e : entries) {
+    out.word(checked32(at));
+    at += (e.second ? 4 : 0) + e.first->size() + 1;
+  }
+  out.word(0);
+  for (const auto& e : entries) {
+    if (e.second) out.word(*e.second);
+    out.text(*e.first);
+  }
+}
+
+}  // namespace
+
+MibDatabaseWriter::MibDatabaseWriter(std::string rootName) {
+  Node root;
+  root.name = std::move(rootName);
+  nodes_.push_back(std::move(root));
+}
+
+MibDatabaseWriter::NodeId MibDatabaseWriter::findChild(NodeId parent, uint32_t arc) const {
+  const std::vector<NodeId>& kids = nodes_[size_t(parent)].children;
+  auto it = std::lower_bound(kids.begin(), kids.end(), arc,
+                             [this](NodeId id, uint32_t a) { return nodes_[size_t(id)].arc < a; });
+  return it != kids.end() && nodes_[size_t(*it)].arc == arc ? *it : -1;
+}
+
+MibDatabaseWriter::NodeId MibDatabaseWriter::addNode(NodeId parent, uint32_t arc, const std::string& name) {
+  NodeId existing = findChild(parent, arc);
+  if (existing >= 0) {
+    if (nodes_[size_t(existing)].name.empty()) nodes_[size_t(existing)].name = name;
+    return existing;
+  }
+  NodeId id = NodeId(nodes_.size());
+  Node node;
+  node.name = name;
+  node.arc = arc;
+  node.parent = parent;
+  nodes_.push_back(std::move(node));
+  std::vector<NodeId>& kids = nodes_[size_t(parent)].children;
+  auto it = std::lower_bound(kids.begin(), kids.end(), arc,
+                             [this](NodeId k, uint32_t a) { return nodes_[size_t(k)].arc < a; });
+  kids.insert(it, id);
+  return id;
+}
+
+MibDatabaseWriter::NodeId MibDatabaseWriter::addPath(const std::vector<uint32_t>& arcs, const std::string& name) {
+  NodeId n = root();
+  for (size_t i = 0; i < arcs.size(); ++i) n = addNode(n, arcs[i], i + 1 == arcs.size() ? name : std::string());
+  return n;
+}
+
+void MibDatabaseWriter::setName(NodeId node, const std::string& name) { nodes_[size_t(node)].name = name; }
+
+void MibDatabaseWriter::setRecord(NodeId node, MibWriterRecord record) {
+  nodes_[size_t(node)].record = std::move(record);
+}
+
+uint32_t MibDatabaseWriter::addModule(const std::string& name) {
+  modules_.push_back(name);
+  return uint32_t(modules_.size() - 1);
+}
+
+void MibDatabaseWriter::addTextualConvention(const std::string& name, MibWriterRecord record) {
+  tcs_.emplace_back(name, std::move(record));
+}
+
+std::string MibDatabaseWriter::serialize() const {
+  // Nodes in depth-first order, so that a subtree lies together in the file.
+  std::vector<NodeId> order;
+  order.reserve(nodes_.size());
+  std::vector<NodeId> stack{root()};
+  while (!stack.empty()) {
+    NodeId id = stack.back();
+    stack.pop_back();
+    order.push_back(id);
+    const auto& kids = nodes_[size_t(id)].children;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
+  }
+  std::vector<uint32_t> offset(nodes_.size());
+  size_t nodeArea = 0;
+  for (NodeId id : order) {
+    offset[size_t(id)] = checked32(nodeArea);
+    nodeArea += kNodeFixed + nodes_[size_t(id)].name.size() + 1;
+  }
+  checked32(nodeArea);
+
+  // Name index: rooted at the first top-level node, every other named node
+  // below it in a balanced search tree on each side.
+  std::vector<NodeId> left(nodes_.size(), -1), right(nodes_.size(), -1);
+  const auto& top = nodes_[0].children;
+  if (!top.empty()) {
+    NodeId indexRoot = top.front();
+    const std::string& rootName = nodes_[size_t(indexRoot)].name;
+    std::vector<NodeId> lower, higher;
+    for (NodeId id : order) {
+      if (id == indexRoot || nodes_[size_t(id)].name.empty()) continue;
+      (std::strcmp(nodes_[size_t(id)].name.c_str(), rootName.c_str()) < 0 ? lower : higher).push_back(id);
+    }
+    auto byName = [this](NodeId a, NodeId b) {
+      return std::strcmp(nodes_[size_t(a)].name.c_str(), nodes_[size_t(b)].name.c_str()) < 0;
+    };
+    std::stable_sort(lower.begin(), lower.end(), byName);
+    std::stable_sort(higher.begin(), higher.end(), byName);
+    std::function<NodeId(const std::vector<NodeId>&, size_t, size_t)> balance =
+        [&](const std::vector<NodeId>& v, size_t lo, size_t hi) -> NodeId {
+      if (lo >= hi) return -1;
+      size_t mid = lo + (hi - lo) / 2;
+      NodeId id = v[mid];
+      left[size_t(id)] = balance(v, lo, mid);
+      right[size_t(id)] = balance(v, mid + 1, hi);
+      return id;
+    };
+    left[size_t(indexRoot)] = balance(lower, 0, lower.size());
+    right[size_t(indexRoot)] = balance(higher, 0, higher.size());
+  }
+
+  // Records: one shared plain record for every node without its own, then
+  // the nodes' records, then those of the textual conventions.
+  Image records;
+  MibWriterRecord plain;
+  encodeRecord(plain, records);
+  std::vector<uint32_t> recordOf(nodes_.size(), 0);
+  for (NodeId id : order) {
+    const Node& n = nodes_[size_t(id)];
+    if (!n.record) continue;
+    recordOf[size_t(id)] = checked32(records.size());
+    encodeRecord(*n.record, records);
+  }
+  std::vector<size_t> tcOrder(tcs_.size());
+  for (size_t i = 0; i < tcOrder.size(); ++i) tcOrder[i] = i;
+  std::stable_sort(tcOrder.begin(), tcOrder.end(), [this](size_t a, size_t b) {
+    return std::strcmp(tcs_[a].first.c_str(), tcs_[b].first.c_str()) < 0;
+  });
+  std::vector<uint32_t> tcRecord(tcs_.size());
+  for (size_t i : tcOrder) {
+    tcRecord[i] = checked32(records.size());
+    encodeRecord(tcs_[i].second, records);
+  }
+
+  Image out;
+  out.bytes().append(kMagic, 8);
+  out.word(kDirectoryUsed);
+  out.word(kHeaderSize);
+  size_t dir = out.size();
+  for (uint32_t i = 0; i < kDirectoryUsed / 4; ++i) out.word(0);
+  // The first words of the directory are free for the writer: node count,
+  // record area size, format revision.
+  out.patch(dir + 0, checked32(nodes_.size()));
+  out.patch(dir + 4, checked32(records.size()));
+  out.patch(dir + 8, 1);
+
+  size_t nodesAt = out.size();
+  auto link = [&](NodeId id) { return id < 0 ? kNone : offset[size_t(id)]; };
+  std::vector<NodeId> nextOf(nodes_.size(), -1);
+  for (const Node& n : nodes_) {
+    for (size_t i = 0; i + 1 < n.children.size(); ++i) nextOf[size_t(n.children[i])] = n.children[i + 1];
+  }
+  for (NodeId id : order) {
+    const Node& n = nodes_[size_t(id)];
+    out.word(link(nextOf[size_t(id)]));
+    out.word(link(n.parent));
+    out.word(link(n.children.empty() ? -1 : n.children.front()));
+    out.word(link(left[size_t(id)]));
+    out.word(link(right[size_t(id)]));
+    out.word(recordOf[size_t(id)]);
+    out.word(n.arc);
+    out.text(n.name);
+  }
+
+  size_t modulesAt = out.size();
+  std::vector<std::pair<const std::string*, const uint32_t*>> entries;
+  for (const std::string& m : modules_) entries.push_back({&m, nullptr});
+  encodeTable(entries, out);
+
+  size_t tcsAt = out.size();
+  entries.clear();
+  for (size_t i : tcOrder) entries.push_back({&tcs_[i].first, &tcRecord[i]});
+  encodeTable(entries, out);
+
+  size_t recordsAt = out.size();
+  out.bytes().append(records.bytes());
+  checked32(out.size());
+
+  out.patch(dir + kDirRecordBase, checked32(recordsAt));
+  out.patch(dir + kDirNodeSize, checked32(modulesAt - nodesAt));
+  out.patch(dir + kDirNodeOffset, checked32(nodesAt));
+  out.patch(dir + kDirModuleSize, checked32(tcsAt - modulesAt));
+  out.patch(dir + kDirModuleOffset, checked32(modulesAt));
+  out.patch(dir + kDirTcSize, checked32(recordsAt - tcsAt));
+  out.patch(dir + kDirTcOffset, checked32(tcsAt));
+  return std::move(out.bytes());
+}
+
+bool MibDatabaseWriter::writeFile(const std::string& path, std::string* error) const {
+  auto fail = [&](const std::string& what) {
+    if (error) *error = what + ": " + std::strerror(errno);
+    return false;
+  };
+  std::string image;
+  try {
+    image = serialize();
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+  std::string temp = path + ".XXXXXX";
+  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return fail("cannot create " + temp);
+  size_t done = 0;
+  while (done < image.size()) {
+    ssize_t n = ::write(fd, image.data() + done, image.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int saved = errno;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      errno = saved;
+      return fail("cannot write " + temp);
+    }
+    done += size_t(n);
+  }
+  bool flushed = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && flushed) {
+    flushed = false;
+    saved = errno;
+  }
+  if (!flushed) {
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail("cannot write " + temp);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return fail("cannot replace " + path);
+  }
+  return true;
+}
