@@ -1,6 +1,8 @@
 // Loading the database file: choice of the file, the areas read whole and
 // converted in place, the currency check, and the table accessors.
 #include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,6 +80,31 @@ int failLoad(MibDatabaseState& s, int code) {
   return code;
 }
 
+// Events that accompany every change of a file's change time made through
+// the file system: writes and truncation, attribute and link-count changes
+// (this includes the file being renamed over or removed), renames.
+constexpr uint32_t kChangeEvents = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
+
+void drainEvents(int notifyFd) {
+  alignas(inotify_event) char buf[4096];
+  while (::read(notifyFd, buf, sizeof buf) > 0) {
+  }
+}
+
+// Watches the file just opened as `fd` under `path`. The watch is trusted
+// only when the path still names the opened file after it was set.
+void watchFile(MibDatabaseState& s, const std::string& path, const struct stat& opened) {
+  s.watchReliable = false;
+  if (s.notifyFd < 0) s.notifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (s.notifyFd < 0) return;
+  if (s.watch >= 0) ::inotify_rm_watch(s.notifyFd, s.watch);
+  drainEvents(s.notifyFd);
+  s.watch = ::inotify_add_watch(s.notifyFd, path.c_str(), kChangeEvents);
+  struct stat named;
+  s.watchReliable = s.watch >= 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+                    named.st_ino == opened.st_ino;
+}
+
 bool choosePath(const MibDatabaseState& s, std::string* path) {
   if (s.pathSet) {
     *path = s.path;
@@ -128,8 +155,12 @@ int mib_load() {
     closeFile(s);
     return MIB_NOT_DATABASE;
   }
+  // The change time is taken before the areas are read (and after the watch
+  // is set), so a change made while loading shows at the next check.
   struct stat st;
-  if (!readAt(fd, 8, header + 8, 8) || ::fstat(fd, &st) != 0) return failLoad(s, MIB_UNREADABLE);
+  if (::fstat(fd, &st) != 0) return failLoad(s, MIB_UNREADABLE);
+  watchFile(s, path, st);
+  if (::fstat(fd, &st) != 0 || !readAt(fd, 8, header + 8, 8)) return failLoad(s, MIB_UNREADABLE);
   uint64_t fileSize = uint64_t(st.st_size);
   uint32_t dirLength = get32(header + 8);
   uint32_t dirOffset = get32(header + 12);
@@ -179,6 +210,11 @@ int mib_load() {
 int mib_ensure_loaded() {
   MibDatabaseState& s = mibState();
   if (!s.loaded || !s.root) return mib_load();
+  if (s.watchReliable) {
+    int queued = 0;
+    if (::ioctl(s.notifyFd, FIONREAD, &queued) == 0 && queued == 0) return MIB_OK;
+    drainEvents(s.notifyFd);
+  }
   struct stat st;
   if (::fstat(s.fd, &st) != 0) return MIB_UNREADABLE;
   if (sameTime(st.st_ctim, s.changeTime)) return MIB_OK;

@@ -18,6 +18,13 @@ struct MibDatabaseState {
   int fd = -1;                   // open database file, kept while loaded
   bool loaded = false;
   timespec changeTime{};         // st_ctim at load
+
+  // Change notification on the loaded file: while no event is queued, the
+  // file's change time cannot have moved, so the currency check needs no
+  // status read. Without a reliable watch every check reads the status.
+  int notifyFd = -1;
+  int watch = -1;
+  bool watchReliable = false;
   uint64_t fileSize = 0;         // size at load; records must lie inside it
   uint32_t recordBase = 0;
 
