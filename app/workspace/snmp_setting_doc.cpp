@@ -1,0 +1,62 @@
+#include "app/workspace/snmp_setting_doc.h"
+
+#include "app/workspace/c_archive.h"
+#include "app/workspace/file_io.h"
+
+void CSNMPSettingDoc::SetDefaults() {
+  m_strReadCommunity = "public";
+  m_strWriteCommunity = "public";
+  m_nMonitorListSetting = 1;
+  BrowserNameStyle = 3;
+  MibFileList.clear();
+}
+
+void CSNMPSettingDoc::Serialize(CArchive& ar) {
+  ar.Exchange(m_strReadCommunity);
+  ar.Exchange(m_strWriteCommunity);
+  ar.Exchange(m_nMonitorListSetting);
+  ar.Exchange(BrowserNameStyle);
+  if (ar.IsStoring()) {
+    ar.WriteCount(MibFileList.size());
+    for (const std::string& path : MibFileList) ar.WriteString(path);
+  } else {
+    for (uint32_t n = ar.ReadCount(); n > 0; --n) MibFileList.push_back(ar.ReadString());
+  }
+}
+
+DocResult CSNMPSettingDoc::Load(const std::string& path) {
+  std::string bytes, error;
+  switch (ReadWholeFile(path, bytes, error)) {
+    case FileReadStatus::kOk:
+      break;
+    case FileReadStatus::kCannotOpen:
+      SetDefaults();
+      return {DocResult::kMissing, ""};
+    case FileReadStatus::kReadError:
+      *this = CSNMPSettingDoc();
+      return {DocResult::kFailed, "The settings file cannot be read: " + error + "."};
+  }
+  *this = CSNMPSettingDoc();  // start values for whatever the file does not give
+  try {
+    CArchive ar{std::string_view(bytes)};
+    Serialize(ar);
+  } catch (const CArchiveException& e) {
+    return {DocResult::kDamaged, "The settings file " + path + " cannot be opened: " + e.what() + "."};
+  }
+  return DocResult::Ok();
+}
+
+DocResult CSNMPSettingDoc::Save(const std::string& path) {
+  std::string bytes;
+  CArchive ar(bytes);
+  Serialize(ar);
+  std::string error;
+  if (!ReplaceFile(path, bytes, error))
+    return {DocResult::kFailed, "The settings cannot be saved: " + error + "."};
+  return DocResult::Ok();
+}
+
+CSNMPSettingDoc& SettingDoc() {
+  static CSNMPSettingDoc doc;
+  return doc;
+}

@@ -1,0 +1,86 @@
+#include "compiler/lists/int_list_doc.h"
+
+#include "app/workspace/c_archive.h"
+#include "app/workspace/file_io.h"
+#include "compiler/lists/seed_lists.h"
+
+int CIntListDoc::OnNewDocument() {
+  for (EntryList& list : lists_) list.clear();
+  return 1;
+}
+
+const CIntListDoc::EntryList& CIntListDoc::List(int kind) const {
+  static const EntryList none;
+  if (kind < 1 || kind > kMibDatabaseCount) return none;
+  return lists_[static_cast<size_t>(kind - 1)];
+}
+
+void CIntListDoc::SetList(int kind, EntryList entries) {
+  if (kind < 1 || kind > kMibDatabaseCount) return;
+  lists_[static_cast<size_t>(kind - 1)] = std::move(entries);
+}
+
+void CIntListDoc::Serialize(CArchive& ar) {
+  for (EntryList& list : lists_) {
+    if (ar.IsStoring()) {
+      ar.WriteCount(list.size());
+      for (const std::string& entry : list) ar.WriteString(entry);
+    } else {
+      const uint32_t count = ar.ReadCount();
+      list.clear();
+      for (uint32_t n = 0; n < count; ++n) list.push_back(ar.ReadString());
+    }
+  }
+}
+
+DocResult CIntListDoc::OnOpenDocument(const std::string& path) {
+  std::string bytes, error;
+  switch (ReadWholeFile(path, bytes, error)) {
+    case FileReadStatus::kOk:
+      break;
+    case FileReadStatus::kCannotOpen:
+      return {DocResult::kMissing, ""};
+    case FileReadStatus::kReadError:
+      return {DocResult::kFailed, "The list of compiled MIBs cannot be read: " + error + "."};
+  }
+  try {
+    CArchive ar{std::string_view(bytes)};
+    Serialize(ar);
+  } catch (const CArchiveException& e) {
+    return {DocResult::kDamaged,
+            "The list of compiled MIBs " + path + " cannot be opened: " + e.what() + "."};
+  }
+  return DocResult::Ok();
+}
+
+DocResult CIntListDoc::OnSaveDocument(const std::string& path) {
+  std::string bytes;
+  CArchive ar(bytes);
+  Serialize(ar);
+  std::string error;
+  if (!ReplaceFile(path, bytes, error))
+    return {DocResult::kFailed, "The list of compiled MIBs cannot be saved: " + error + "."};
+  return DocResult::Ok();
+}
+
+void CIntListDoc::LoadSeedLists(const std::string& mibFolder) {
+  for (const MibDatabaseInfo& db : kMibDatabases) {
+    EntryList entries;
+    if (ReadSeedListFile(mibFolder + db.seedListFile, entries))
+      for (std::string& entry : entries) lists_[static_cast<size_t>(db.kind - 1)].push_back(std::move(entry));
+  }
+}
+
+DocResult CIntListDoc::LoadAtStartUp(const std::string& intFilesPath, const std::string& mibFolder) {
+  DocResult result = OnOpenDocument(intFilesPath);
+  if (result.status == DocResult::kMissing) {
+    LoadSeedLists(mibFolder);
+    return DocResult::Ok();
+  }
+  return result;
+}
+
+CIntListDoc& IntListDoc() {
+  static CIntListDoc doc;
+  return doc;
+}

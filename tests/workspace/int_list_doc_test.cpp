@@ -1,0 +1,110 @@
+// "IntFiles.Dat": the four counted lists, long lists and entries, damaged
+// files, and the start-up choice between the file and the seed lists.
+#include <gtest/gtest.h>
+
+#include "archive_bytes.h"
+#include "compiler/lists/int_list_doc.h"
+
+using namespace archive_bytes;
+
+namespace {
+
+TEST(IntListDoc, FourCountedListsWithLongEntries) {
+  ScratchFolder scratch;
+  const std::string path = scratch.file(CIntListDoc::kFileName);
+  CIntListDoc doc;
+  CIntListDoc::EntryList many;
+  for (int i = 0; i < 300; ++i) many.push_back("M" + std::to_string(i) + ".int");
+  doc.SetList(1, {"RFC1213-MIB.int", std::string(300, 'e')});
+  doc.SetList(3, many);
+  doc.SetList(5, {"ignored"});
+  ASSERT_TRUE(doc.OnSaveDocument(path).ok());
+
+  std::string expected = Word(2) + ShortText("RFC1213-MIB.int") + Bytes({0xFF, 0x2C, 0x01}) +
+                         std::string(300, 'e') + Word(0) + Word(300);
+  for (const auto& e : many) expected += ShortText(e);
+  expected += Word(0);
+  EXPECT_EQ(ReadFile(path), expected);
+
+  CIntListDoc next;
+  next.SetList(2, {"stale"});
+  ASSERT_TRUE(next.OnOpenDocument(path).ok());
+  for (int kind = 1; kind <= 4; ++kind) EXPECT_EQ(next.List(kind), doc.List(kind)) << kind;
+  EXPECT_TRUE(next.List(0).empty());
+  EXPECT_TRUE(next.List(5).empty());
+}
+
+TEST(IntListDoc, DamagedFileStopsWhereTheFaultIs) {
+  ScratchFolder scratch;
+  const std::string path = scratch.file(CIntListDoc::kFileName);
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> user, priv, rfc;
+  } cases[] = {
+      {"ends inside the second list", Word(1) + ShortText("A.int") + Word(2) + ShortText("B.int"),
+       {"A.int"}, {"B.int"}, {"old-rfc"}},
+      {"4 G count in a short file", Word(0xFFFF) + DWord(0xFFFFFFFF) + std::string(90, 'x'),
+       {"old-user"}, {"old-private"}, {"old-rfc"}},
+      {"entry longer than the file", Word(1) + Bytes({0xFF, 0x00, 0x10}) + "abc",
+       {}, {"old-private"}, {"old-rfc"}},
+      {"ends before the third count", Word(0) + Word(0) + Bytes({1}), {}, {}, {"old-rfc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.bytes);
+    CIntListDoc doc;
+    doc.SetList(1, {"old-user"});
+    doc.SetList(2, {"old-private"});
+    doc.SetList(3, {"old-rfc"});
+    const DocResult r = doc.OnOpenDocument(path);
+    EXPECT_EQ(r.status, DocResult::kDamaged);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(doc.List(1), c.user);
+    EXPECT_EQ(doc.List(2), c.priv);
+    EXPECT_EQ(doc.List(3), c.rfc);
+  }
+}
+
+TEST(IntListDoc, StartUpSeedsOnlyWithoutTheListFile) {
+  ScratchFolder scratch;
+  const std::string intFiles = scratch.file(CIntListDoc::kFileName);
+  const std::string mibFolder = scratch.folder();
+  WriteFile(scratch.file("user.lst"), "RFC1213-MIB.int\r\nIF-MIB.int\r\n");
+  WriteFile(scratch.file("windows.lst"), "LanMgr-Mib-II-MIB.int");
+
+  CIntListDoc first;
+  const DocResult r = first.LoadAtStartUp(intFiles, mibFolder);
+  EXPECT_TRUE(r.ok()) << r.message;
+  EXPECT_EQ(first.List(1), (CIntListDoc::EntryList{"RFC1213-MIB.int", "IF-MIB.int"}));
+  EXPECT_TRUE(first.List(2).empty());
+  EXPECT_EQ(first.List(4), (CIntListDoc::EntryList{"LanMgr-Mib-II-MIB.int"}));
+  first.SetList(2, {"HOST-RESOURCES-MIB.int"});
+  ASSERT_TRUE(first.OnSaveDocument(intFiles).ok());
+
+  // The next start reads the list file, not the (changed) seed files.
+  WriteFile(scratch.file("user.lst"), "OTHER.int\n");
+  CIntListDoc second;
+  ASSERT_TRUE(second.LoadAtStartUp(intFiles, mibFolder).ok());
+  EXPECT_EQ(second.List(1), first.List(1));
+  EXPECT_EQ(second.List(2), first.List(2));
+
+  // A damaged list file is reported and not replaced by the seeds.
+  WriteFile(intFiles, Word(5));
+  CIntListDoc third;
+  EXPECT_EQ(third.LoadAtStartUp(intFiles, mibFolder).status, DocResult::kDamaged);
+  EXPECT_TRUE(third.List(1).empty());
+}
+
+TEST(IntListDoc, DatabaseSetMatchesNamesWithoutRegardToCase) {
+  const struct {
+    const char* name;
+    int kind;
+  } cases[] = {{"User", 1}, {"PRIVATE", 2}, {"rfc", 3}, {"Windows", 4}, {"Use", 0}, {"Users", 0}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(MibDatabaseKind(c.name), c.kind) << c.name;
+  EXPECT_STREQ(MibDatabaseByKind(3)->databaseFile, "rfc.bin");
+  EXPECT_EQ(MibDatabaseByKind(0), nullptr);
+  EXPECT_EQ(MibDatabaseByKind(5), nullptr);
+}
+
+}  // namespace

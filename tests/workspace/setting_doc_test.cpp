@@ -1,0 +1,88 @@
+// "Options.Dat": the first-run file, the MIB source list, and the start
+// values left by a damaged file.
+#include <gtest/gtest.h>
+
+#include "app/workspace/snmp_setting_doc.h"
+#include "archive_bytes.h"
+
+using namespace archive_bytes;
+
+namespace {
+
+class SettingDocTest : public ::testing::Test {
+ protected:
+  ScratchFolder scratch;
+  std::string path = scratch.file(CSNMPSettingDoc::kFileName);
+};
+
+TEST_F(SettingDocTest, FirstRunGivesDefaultsAndWritesTwentyFourBytes) {
+  CSNMPSettingDoc doc;
+  const DocResult r = doc.Load(path);
+  EXPECT_EQ(r.status, DocResult::kMissing);
+  EXPECT_TRUE(r.message.empty());  // no message for a missing file
+  EXPECT_EQ(doc.m_strReadCommunity, "public");
+  EXPECT_EQ(doc.m_strWriteCommunity, "public");
+  EXPECT_EQ(doc.m_nMonitorListSetting, 1);
+  EXPECT_EQ(doc.BrowserNameStyle, 3);
+  EXPECT_TRUE(doc.MibFileList.empty());
+
+  ASSERT_TRUE(doc.Save(path).ok());
+  EXPECT_EQ(ReadFile(path), ShortText("public") + ShortText("public") + DWord(1) + DWord(3) + Word(0));
+}
+
+TEST_F(SettingDocTest, MibSourceFilesAreTheLastFieldAndReadBack) {
+  CSNMPSettingDoc doc;
+  doc.SetDefaults();
+  doc.m_strReadCommunity = "watch";
+  doc.BrowserNameStyle = 1;
+  doc.MibFileList = {"/srv/mibs/IF-MIB.txt", "/srv/mibs/HOST-RESOURCES-MIB.txt",
+                     std::string(300, 'p')};
+  ASSERT_TRUE(doc.Save(path).ok());
+  const std::string bytes = ReadFile(path);
+  const std::string tail = Word(3) + ShortText(doc.MibFileList[0]) + ShortText(doc.MibFileList[1]) +
+                           Bytes({0xFF, 0x2C, 0x01}) + doc.MibFileList[2];
+  ASSERT_GE(bytes.size(), tail.size());
+  EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+
+  CSNMPSettingDoc next;
+  ASSERT_TRUE(next.Load(path).ok());
+  EXPECT_EQ(next.m_strReadCommunity, "watch");
+  EXPECT_EQ(next.m_strWriteCommunity, "public");
+  EXPECT_EQ(next.m_nMonitorListSetting, 1);
+  EXPECT_EQ(next.BrowserNameStyle, 1);
+  EXPECT_EQ(next.MibFileList, doc.MibFileList);
+}
+
+TEST_F(SettingDocTest, DamagedFileKeepsWhatWasReadAndStartValuesForTheRest) {
+  const std::string good = ShortText("rd") + ShortText("wr") + DWord(2) + DWord(1) + Word(2) +
+                           ShortText("/a.my") + ShortText("/b.my");
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    std::string read, write;
+    int32_t setting, style;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"empty file", "", "", "", 0, 0, {}},
+      {"ends inside the write community", good.substr(0, 5), "rd", "", 0, 0, {}},
+      {"ends inside the name style", good.substr(0, 12), "rd", "wr", 2, 0, {}},
+      {"ends inside the second path", good.substr(0, good.size() - 2), "rd", "wr", 2, 1, {"/a.my"}},
+      {"count beyond the file", good.substr(0, 14) + Word(0xFFFF) + DWord(0xFFFFFFFF), "rd", "wr", 2, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.bytes);
+    CSNMPSettingDoc doc;
+    doc.SetDefaults();
+    const DocResult r = doc.Load(path);
+    EXPECT_EQ(r.status, DocResult::kDamaged);
+    EXPECT_FALSE(r.message.empty());
+    EXPECT_EQ(doc.m_strReadCommunity, c.read);
+    EXPECT_EQ(doc.m_strWriteCommunity, c.write);
+    EXPECT_EQ(doc.m_nMonitorListSetting, c.setting);
+    EXPECT_EQ(doc.BrowserNameStyle, c.style);
+    EXPECT_EQ(doc.MibFileList, c.files);
+  }
+}
+
+}  // namespace
