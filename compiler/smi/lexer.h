@@ -1,0 +1,34 @@
+// Splits MIB module text into tokens. Comments follow ASN.1: "--" starts one,
+// which ends at the end of the line or at the next "--".
+#pragma once
+
+#include <vector>
+
+#include "compiler/smi/diagnostics.h"
+#include "compiler/smi/source_file.h"
+#include "compiler/smi/token.h"
+
+namespace smi {
+
+class Lexer {
+ public:
+  Lexer(const SourceFile& file, DiagnosticSink& diags);
+  // The whole file as tokens; the last one is EndOfFile.
+  std::vector<Token> tokenize();
+
+ private:
+  Token next();
+  void skipSpaceAndComments();
+  Token make(TokenKind kind, uint32_t start);
+  Token lexIdentifier(uint32_t start);
+  Token lexNumber(uint32_t start);
+  Token lexString(uint32_t start);
+  Token lexQuotedBits(uint32_t start);
+
+  const SourceFile& file_;
+  std::string_view text_;
+  DiagnosticSink& diags_;
+  uint32_t pos_ = 0;
+};
+
+}  // namespace smi

@@ -1,0 +1,431 @@
+// Modules, imports, exports and the dispatch of assignments.
+#include "compiler/smi/parser.h"
+
+#include <cstdio>
+#include <unordered_map>
+
+namespace smi {
+
+namespace {
+
+constexpr std::string_view kMacroKeywords[] = {
+    "OBJECT-TYPE",        "MODULE-IDENTITY",   "OBJECT-IDENTITY",  "NOTIFICATION-TYPE",
+    "TRAP-TYPE",          "OBJECT-GROUP",      "NOTIFICATION-GROUP", "MODULE-COMPLIANCE",
+    "AGENT-CAPABILITIES", "TEXTUAL-CONVENTION", "MACRO",
+};
+
+// Types that may open the head of a plain value assignment ("maxNum INTEGER ::= 5").
+constexpr std::string_view kTypeKeywords[] = {
+    "INTEGER", "OCTET", "BIT", "BITS", "NULL", "SEQUENCE", "CHOICE",
+};
+
+bool isSmiV2Module(std::string_view name) {
+  return name == "SNMPv2-SMI" || name == "SNMPv2-TC" || name == "SNMPv2-CONF";
+}
+
+bool sameOid(const std::vector<OidComponent>& a, const std::vector<OidComponent>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i].name != b[i].name || a[i].number != b[i].number) return false;
+  return true;
+}
+
+}  // namespace
+
+bool isMacroKeyword(std::string_view word) {
+  for (auto k : kMacroKeywords)
+    if (k == word) return true;
+  return false;
+}
+
+Parser::Parser(const SourceFile& file, std::vector<Token> tokens, DiagnosticSink& diags)
+    : file_(file), tokens_(std::move(tokens)), diags_(diags) {
+  if (tokens_.empty() || !tokens_.back().is(TokenKind::EndOfFile)) {
+    Token eof;
+    eof.offset = static_cast<uint32_t>(file_.text().size());
+    tokens_.push_back(eof);
+  }
+}
+
+// ---------------------------------------------------------------- tokens
+
+const Token& Parser::peek(size_t n) const {
+  size_t i = pos_ + n;
+  return i < tokens_.size() ? tokens_[i] : tokens_.back();
+}
+
+Token Parser::consume() {
+  Token t = tokens_[pos_];
+  if (pos_ + 1 < tokens_.size()) ++pos_;
+  return t;
+}
+
+bool Parser::tryConsume(TokenKind kind) {
+  if (!tok().is(kind)) return false;
+  consume();
+  return true;
+}
+
+bool Parser::tryConsumeKeyword(std::string_view word) {
+  if (!tok().isKeyword(word)) return false;
+  consume();
+  return true;
+}
+
+bool Parser::expect(TokenKind kind, std::string_view what) {
+  if (tryConsume(kind)) return true;
+  expected(what);
+  return false;
+}
+
+bool Parser::expectKeyword(std::string_view word, std::string_view what) {
+  if (tryConsumeKeyword(word)) return true;
+  expected(what.empty() ? quoted(word) : std::string(what));
+  return false;
+}
+
+// ---------------------------------------------------------------- messages
+
+Position Parser::position(const Token& t) const {
+  LineColumn lc = file_.locate(t.offset);
+  return {lc.line, lc.column};
+}
+
+DiagLocation Parser::location(const Token& t) const {
+  LineColumn lc = file_.locate(t.offset);
+  return {file_.path(), lc.line, lc.column};
+}
+
+Diagnostic& Parser::report(DiagId id, const Token& at, std::vector<std::string> args) {
+  return diags_.report(id, location(at), std::move(args));
+}
+
+std::string Parser::describe(const Token& t) {
+  switch (t.kind) {
+    case TokenKind::EndOfFile: return "end of file";
+    case TokenKind::String: {
+      std::string_view v = t.stringValue();
+      if (v.size() > 24) return "a string \"" + std::string(v.substr(0, 24)) + "...\"";
+      return "a string \"" + std::string(v) + "\"";
+    }
+    case TokenKind::Unknown: {
+      unsigned char c = static_cast<unsigned char>(t.spelling.empty() ? 0 : t.spelling[0]);
+      if (c < 0x20 || c >= 0x7f) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "byte 0x%02X", c);
+        return buf;
+      }
+      return quoted(t.spelling);
+    }
+    default: return quoted(t.spelling);
+  }
+}
+
+void Parser::expected(std::string_view what) {
+  if (tok().is(TokenKind::Unknown)) {
+    report(DiagId::err_unexpected_char, tok(), {describe(tok())});
+    return;
+  }
+  report(DiagId::err_expected, tok(), {std::string(what), describe(tok())});
+}
+
+void Parser::checkName(const Token& t) {
+  if (t.spelling.find('_') != std::string_view::npos) report(DiagId::warn_underscore, t, {quoted(t.spelling)});
+}
+
+// ---------------------------------------------------------------- recovery
+
+bool Parser::atAssignmentStart() const {
+  if (!tok().is(TokenKind::Identifier)) return false;
+  const Token& n = peek(1);
+  if (n.is(TokenKind::Assign)) return true;
+  if (n.kind != TokenKind::Identifier) return false;
+  if (n.spelling == "OBJECT") return peek(2).isKeyword("IDENTIFIER") && peek(3).is(TokenKind::Assign);
+  return isMacroKeyword(n.spelling) || n.spelling == "DEFINITIONS";
+}
+
+void Parser::skipToNextAssignment() {
+  if (!atEnd()) consume();
+  while (!atEnd() && !tok().isKeyword("END") && !atAssignmentStart()) consume();
+}
+
+bool Parser::skipBalanced() {
+  TokenKind open = tok().kind;
+  TokenKind close;
+  switch (open) {
+    case TokenKind::LBrace: close = TokenKind::RBrace; break;
+    case TokenKind::LParen: close = TokenKind::RParen; break;
+    case TokenKind::LBracket: close = TokenKind::RBracket; break;
+    default:
+      if (atEnd()) return false;
+      consume();
+      return true;
+  }
+  consume();
+  while (!atEnd() && !tok().is(close)) {
+    if (!skipBalanced()) return false;
+  }
+  return tryConsume(close);
+}
+
+// ---------------------------------------------------------------- modules
+
+// file ::= module+
+std::vector<Module> Parser::parseFile() {
+  std::vector<Module> modules;
+  if (atEnd()) {
+    report(DiagId::err_no_module, tok(), {describe(tok())});
+    return modules;
+  }
+  while (!atEnd()) {
+    Module m;
+    m.sourcePath = file_.path();
+    if (parseModule(m)) {
+      modules.push_back(std::move(m));
+      continue;
+    }
+    // Not a module head: skip to the next one, if any.
+    while (!atEnd() && !(tok().is(TokenKind::Identifier) && peek(1).isKeyword("DEFINITIONS"))) consume();
+  }
+  return modules;
+}
+
+// module ::= name [ '{' oid '}' ] DEFINITIONS [ (IMPLICIT|EXPLICIT|AUTOMATIC) TAGS ]
+//            '::=' BEGIN [ exports ] [ imports ] assignment* END
+bool Parser::parseModule(Module& m) {
+  if (!tok().is(TokenKind::Identifier) || !(peek(1).isKeyword("DEFINITIONS") || peek(1).is(TokenKind::LBrace))) {
+    report(DiagId::err_no_module, tok(), {describe(tok())});
+    return false;
+  }
+  Token nameTok = consume();
+  m.name = std::string(nameTok.spelling);
+  m.where = position(nameTok);
+  if (!(m.name[0] >= 'A' && m.name[0] <= 'Z')) report(DiagId::warn_lowercase_module, nameTok, {quoted(m.name)});
+  if (tok().is(TokenKind::LBrace)) {
+    std::vector<OidComponent> ignored;
+    if (!parseOidValue(ignored)) return true;
+  }
+  if (!expectKeyword("DEFINITIONS")) return true;
+  if (tok().isKeyword("IMPLICIT") || tok().isKeyword("EXPLICIT") || tok().isKeyword("AUTOMATIC")) {
+    consume();
+    if (!expectKeyword("TAGS")) return true;
+  }
+  if (!expect(TokenKind::Assign, "'::=' after DEFINITIONS")) return true;
+  if (!expectKeyword("BEGIN", "'BEGIN' after '::='")) return true;
+
+  defined_.clear();
+  if (tok().isKeyword("EXPORTS")) parseExports();
+  if (tok().isKeyword("IMPORTS") && !parseImports(m)) skipToNextAssignment();
+
+  for (;;) {
+    if (tryConsumeKeyword("END")) return true;
+    if (atEnd() || (tok().is(TokenKind::Identifier) && peek(1).isKeyword("DEFINITIONS"))) {
+      Diagnostic& d = report(DiagId::err_missing_end, tok(), {quoted(m.name), describe(tok())});
+      Diagnostic note;
+      note.id = DiagId::note_module_begins;
+      note.where = location(nameTok);
+      note.args = {quoted(m.name)};
+      d.notes.push_back(std::move(note));
+      return true;
+    }
+    if (!parseAssignment(m)) skipToNextAssignment();
+  }
+}
+
+// exports ::= EXPORTS symbols ';'     (SMIv1; the list is not kept)
+void Parser::parseExports() {
+  consume();
+  while (!atEnd() && !tok().is(TokenKind::Semicolon)) {
+    if (atAssignmentStart() || tok().isKeyword("IMPORTS")) {
+      report(DiagId::warn_missing_semicolon, tok(), {describe(tok())});
+      return;
+    }
+    consume();
+  }
+  tryConsume(TokenKind::Semicolon);
+}
+
+// imports ::= IMPORTS ( symbol { ',' symbol } FROM moduleName [ '{' oid '}' ] )* ';'
+bool Parser::parseImports(Module& m) {
+  consume();
+  std::vector<ImportedSymbol> pending;
+  for (;;) {
+    if (tok().is(TokenKind::Semicolon)) {
+      if (!pending.empty()) {
+        expected("'FROM' and a module name");
+        return false;
+      }
+      consume();
+      return true;
+    }
+    if (!tok().is(TokenKind::Identifier)) {
+      expected(pending.empty() ? "an imported name or ';'" : "',' or 'FROM'");
+      return false;
+    }
+    if (tok().isKeyword("FROM") && !pending.empty()) {
+      consume();
+      if (!tok().is(TokenKind::Identifier)) {
+        expected("a module name after 'FROM'");
+        return false;
+      }
+      Token modTok = consume();
+      Import imp;
+      imp.module = std::string(modTok.spelling);
+      imp.where = position(modTok);
+      imp.symbols = std::move(pending);
+      pending.clear();
+      if (isSmiV2Module(imp.module)) m.smiV2 = true;
+      m.imports.push_back(std::move(imp));
+      if (tok().is(TokenKind::LBrace) && !skipBalanced()) return false;
+      // A missing ';' shows as the first assignment right after the imports.
+      if (atAssignmentStart() || tok().isKeyword("END")) {
+        report(DiagId::warn_missing_semicolon, tok(), {describe(tok())});
+        return true;
+      }
+      continue;
+    }
+    if (tok().isKeyword("FROM")) {
+      expected("an imported name before 'FROM'");
+      return false;
+    }
+    Token sym = consume();
+    pending.push_back({std::string(sym.spelling), position(sym)});
+    if (tryConsume(TokenKind::Comma)) {
+      if (tok().isKeyword("FROM") || tok().is(TokenKind::Semicolon))
+        report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
+      continue;
+    }
+    if (!tok().isKeyword("FROM")) {
+      expected("',' or 'FROM' after " + quoted(sym.spelling));
+      return false;
+    }
+  }
+}
+
+// assignment ::= valueName OBJECT IDENTIFIER '::=' oidValue
+//              | valueName MACRO-NAME clauses '::=' value     (OBJECT-TYPE, TRAP-TYPE, ...)
+//              | TypeName '::=' ( TEXTUAL-CONVENTION clauses | type )
+//              | NAME MACRO '::=' BEGIN ... END
+//              | valueName type '::=' value
+bool Parser::parseAssignment(Module& m) {
+  if (!tok().is(TokenKind::Identifier)) {
+    expected("a definition or 'END'");
+    return false;
+  }
+  Token nameTok = tok();
+  const Token& next = peek(1);
+  Definition d;
+  d.name = std::string(nameTok.spelling);
+  d.where = position(nameTok);
+  bool ok = false;
+
+  if (next.isKeyword("MACRO")) {
+    consume();
+    consume();
+    d.kind = DefKind::Macro;
+    ok = parseMacroBody();
+  } else if (next.is(TokenKind::Assign)) {
+    consume();
+    consume();
+    if (tryConsumeKeyword("TEXTUAL-CONVENTION")) {
+      d.kind = DefKind::TextualConvention;
+      ok = parseTextualConvention(d);
+    } else {
+      d.kind = DefKind::TypeAssignment;
+      d.syntax.emplace();
+      ok = parseSyntax(*d.syntax);
+    }
+  } else if (next.isKeyword("OBJECT") && peek(2).isKeyword("IDENTIFIER")) {
+    consume();
+    consume();
+    consume();
+    d.kind = DefKind::ValueAssignment;
+    ok = expect(TokenKind::Assign, "'::=' after 'OBJECT IDENTIFIER'") && parseOidValue(d.oid);
+  } else if (next.kind == TokenKind::Identifier && isMacroKeyword(next.spelling)) {
+    consume();
+    Token macro = consume();
+    std::string_view w = macro.spelling;
+    if (w == "OBJECT-TYPE") {
+      d.kind = DefKind::ObjectType;
+      ok = parseObjectType(d);
+    } else if (w == "MODULE-IDENTITY") {
+      d.kind = DefKind::ModuleIdentity;
+      m.smiV2 = true;
+      ok = parseModuleIdentity(d);
+    } else if (w == "OBJECT-IDENTITY") {
+      d.kind = DefKind::ObjectIdentity;
+      ok = parseObjectIdentity(d);
+    } else if (w == "NOTIFICATION-TYPE") {
+      d.kind = DefKind::NotificationType;
+      ok = parseNotificationType(d);
+    } else if (w == "TRAP-TYPE") {
+      d.kind = DefKind::TrapType;
+      ok = parseTrapType(d);
+    } else if (w == "OBJECT-GROUP") {
+      d.kind = DefKind::ObjectGroup;
+      ok = parseGroup(d, "OBJECTS");
+    } else if (w == "NOTIFICATION-GROUP") {
+      d.kind = DefKind::NotificationGroup;
+      ok = parseGroup(d, "NOTIFICATIONS");
+    } else if (w == "MODULE-COMPLIANCE") {
+      d.kind = DefKind::ModuleCompliance;
+      ok = parseComplianceLike(d);
+    } else if (w == "AGENT-CAPABILITIES") {
+      d.kind = DefKind::AgentCapabilities;
+      ok = parseComplianceLike(d);
+    } else {  // TEXTUAL-CONVENTION without '::='
+      pos_ -= 1;
+      expected("'::=' before 'TEXTUAL-CONVENTION'");
+      return false;
+    }
+  } else {
+    bool typeHead = false;
+    if (next.kind == TokenKind::Identifier) {
+      for (auto k : kTypeKeywords) typeHead = typeHead || next.spelling == k;
+      // "name SomeType ::= value", "name SomeType (range) ::= value"
+      typeHead = typeHead || (next.spelling[0] >= 'A' && next.spelling[0] <= 'Z' &&
+                              (peek(2).is(TokenKind::Assign) || peek(2).is(TokenKind::LParen)));
+    }
+    if (!typeHead) {
+      consume();
+      expected("'OBJECT IDENTIFIER', '::=' or a macro such as 'OBJECT-TYPE' after " + quoted(nameTok.spelling));
+      return false;
+    }
+    consume();
+    if (!parseOtherValueAssignment()) return false;
+    checkName(nameTok);
+    return true;  // a plain value: nothing of it goes into the database
+  }
+  if (!ok) return false;
+  checkName(nameTok);
+  addDefinition(m, std::move(d));
+  return true;
+}
+
+void Parser::addDefinition(Module& m, Definition d) {
+  // Types and values are named in separate spaces (ASN.1 tells them apart by
+  // the case of the first letter; some vendor modules do not, so the kind decides).
+  bool isType = d.kind == DefKind::TypeAssignment || d.kind == DefKind::TextualConvention || d.kind == DefKind::Macro;
+  std::string key = (isType ? "T:" : "V:") + d.name;
+  auto [it, inserted] = defined_.try_emplace(key, m.definitions.size());
+  if (inserted) {
+    m.definitions.push_back(std::move(d));
+    return;
+  }
+  const Definition& first = m.definitions[it->second];
+  bool same = first.kind == d.kind && sameOid(first.oid, d.oid) && first.trapNumber == d.trapNumber &&
+              (first.syntax.has_value() == d.syntax.has_value()) &&
+              (!first.syntax || (first.syntax->name == d.syntax->name && first.syntax->form == d.syntax->form));
+  DiagLocation here{file_.path(), d.where.line, d.where.column};
+  Diagnostic& diag = diags_.report(same ? DiagId::warn_duplicate_definition : DiagId::warn_conflicting_definition,
+                                   here, {quoted(d.name), quoted(m.name)});
+  Diagnostic note;
+  note.id = DiagId::note_first_definition;
+  note.where = {file_.path(), first.where.line, first.where.column};
+  note.args = {quoted(d.name)};
+  diag.notes.push_back(std::move(note));
+  // Vendor modules that place one name twice still load, as both places.
+  if (!same) m.definitions.push_back(std::move(d));
+}
+
+}  // namespace smi
