@@ -1,0 +1,152 @@
+// The zuzavi command-line tool as its user runs it: options, exit status,
+// output order, standard-input mode and the interactive shell escape.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "interp/process_runner.h"
+#include "support/mib_fixture.h"
+
+namespace {
+
+class ZuzaviToolTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zuzavi-tool-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    db_ = writeMibFixture(dir_);
+    std::filesystem::create_directories(dir_ + "/home/etc");
+    std::filesystem::copy_file(db_, dir_ + "/home/etc/mib.bin");
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(dir_); }
+
+  // The tool with the fixture database and a clean environment.
+  static ProcessResult zuzavi(std::vector<std::string> args, const std::string& input = "",
+                              std::vector<std::string> env = {}) {
+    args.insert(args.begin(), ZUZAVI_PROGRAM);
+    env.insert(env.begin(), {"SNMP_VARIABLES_FILE", "NMS_HOME"});
+    return runProcess(args, input, env);
+  }
+
+  static std::string dir_;
+  static std::string db_;
+};
+
+std::string ZuzaviToolTest::dir_;
+std::string ZuzaviToolTest::db_;
+
+TEST_F(ZuzaviToolTest, OneCommandLineFromArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"-f", db_, "lookup", "ifInOctets.3"}, {}, 0, ".1.3.6.1.2.1.2.2.1.10.3 ifInOctets.3\n", ""},
+      {{"-f" + db_, "lookup ifInOctets.3"}, {}, 0, ".1.3.6.1.2.1.2.2.1.10.3 ifInOctets.3\n", ""},
+      {{"lookup", "sysName.0"}, {"SNMP_VARIABLES_FILE=" + db_}, 0, ".1.3.6.1.2.1.1.5.0 sysName.0\n", ""},
+      {{"list", "interfaces"}, {"NMS_HOME=" + dir_ + "/home"}, 0,
+       "Children of the OID 'interfaces' are:\n\tifNumber(1)\n\tifTable(2)\n", ""},
+      {{"list", "interfaces"}, {"NMS_HOME=" + dir_}, 1, "", "zuzavi: Unknown or invalid variable 'interfaces'.\n"},
+      // Output and warnings in the order the commands ran; any warning gives 1.
+      {{"-f", db_, "lookup sysName.0; lookup bogus.0; list system.sysName"},
+       {},
+       1,
+       ".1.3.6.1.2.1.1.5.0 sysName.0\nNo children of the OID 'sysName' found.\n",
+       "zuzavi: Unknown or invalid variable 'bogus.0'.\n"},
+      {{"-f", db_, "-n", "lookup", "1.3.6.1.2.1.1.5.0"}, {}, 1, "", "zuzavi: Command not available when using -n option.\n"},
+      {{"-n", "-f", db_, "describe", "1.3.6.1.2.1.1.5.0", "sysName.0"},
+       {},
+       1,
+       "",
+       "zuzavi: Unknown or invalid variable 'sysName.0'.\n"},
+      {{"-f", dir_ + "/missing.bin", "lookup", "sysName.0"},
+       {},
+       1,
+       "",
+       "zuzavi: Unable to open file '" + dir_ + "/missing.bin'\nzuzavi: Unknown or invalid variable 'sysName.0'.\n"},
+      {{"-f", db_, "tclist"}, {}, 0, "DisplayString\nPhysAddress\nTruthValue\n", ""},
+      {{"-f", db_, "!echo", "from-shell"}, {}, 1, "", "zuzavi: Unknown command\n"},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = zuzavi(c.args, "", c.env);
+    std::string label = c.args.back();
+    EXPECT_EQ(r.status, c.status) << label;
+    EXPECT_EQ(r.out, c.out) << label;
+    EXPECT_EQ(r.err, c.err) << label;
+  }
+}
+
+TEST_F(ZuzaviToolTest, OptionsAndUsage) {
+  ProcessResult help = zuzavi({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: zuzavi [-f MIBFILE] [-n] [COMMAND LINE ...]\n", 0), 0u);
+  EXPECT_EQ(help.err, "");
+  for (std::vector<std::string> bad : {std::vector<std::string>{"-x", "status"}, {"-f"}, {"--verbose"}}) {
+    ProcessResult r = zuzavi(bad);
+    EXPECT_EQ(r.status, 2) << bad[0];
+    EXPECT_EQ(r.out, "") << bad[0];
+    EXPECT_NE(r.err.find("usage: zuzavi"), std::string::npos) << bad[0];
+  }
+}
+
+TEST_F(ZuzaviToolTest, StandardInputModeRunsLinesUntilExit) {
+  ProcessResult r = zuzavi({"-f", db_}, "lookup sysName.0\n\ndescribe system; lookup sysDescr.0\nquit\nlookup ifIndex.1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            ".1.3.6.1.2.1.1.5.0 sysName.0\n"
+            "-- .1.3.6.1.2.1.1\n-- From MIB module RFC1213-MIB\nsystem OBJECT IDENTIFIER ::= { mib-2 1 }\n\n"
+            ".1.3.6.1.2.1.1.1.0 sysDescr.0\n");
+  EXPECT_EQ(r.err, "");
+
+  // Up to the end of input, without a last line feed; no prompt off a terminal,
+  // and no shell either.
+  r = zuzavi({"-f", db_}, "!echo from-shell\nlookup bogus\nlookup ifIndex.1");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, ".1.3.6.1.2.1.2.2.1.1.1 ifIndex.1\n");
+  EXPECT_EQ(r.err, "zuzavi: Unknown command\nzuzavi: Unknown or invalid variable 'bogus'.\n");
+}
+
+TEST_F(ZuzaviToolTest, TerminalUserGetsPromptAndShellEscape) {
+  ProcessResult r = runOnTerminal({ZUZAVI_PROGRAM, "-f", db_},
+                                  "lookup sysName.0\n!echo shell-$((40+2))\nexit\n",
+                                  {"SNMP_VARIABLES_FILE", "NMS_HOME"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  size_t prompt = r.out.find("zuzavi> ");
+  size_t lookup = r.out.find(".1.3.6.1.2.1.1.5.0 sysName.0");
+  size_t shell = r.out.find("shell-42");  // only the shell turns the input into this
+  ASSERT_NE(prompt, std::string::npos) << r.out;
+  ASSERT_NE(lookup, std::string::npos) << r.out;
+  ASSERT_NE(shell, std::string::npos) << r.out;
+  EXPECT_LT(prompt, lookup);
+  EXPECT_LT(lookup, shell);
+}
+
+TEST_F(ZuzaviToolTest, UnresolvableAgentInIsolatedNetwork) {
+  // A name lookup may ask a name server; in a network namespace of its own
+  // the query cannot leave the machine.
+  if (runProcess({"unshare", "-rn", "true"}).status != 0) GTEST_SKIP() << "no user network namespaces";
+  for (const char* text : {"no-such-host.invalid", "999.1.1.1.1"}) {
+    ProcessResult r = runProcess({"unshare", "-rn", ZUZAVI_PROGRAM, "agent", text, ";", "status"});
+    EXPECT_EQ(r.status, 1) << text;
+    EXPECT_EQ(r.err, std::string("zuzavi: Unable to resolve address of '") + text + "'\n");
+    EXPECT_NE(r.out.find("     Agent                   none\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
+  std::vector<std::string> args = {ZUZAVI_PROGRAM, "traplisten"};
+  if (geteuid() == 0) {
+    if (runProcess({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "true"}).status != 0)
+      GTEST_SKIP() << "cannot drop to an ordinary user";
+    args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  ProcessResult r = runProcess(args);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "zuzavi: Must be root user to use this command.\n");
+}
+
+}  // namespace
