@@ -1,0 +1,219 @@
+#include "platform/snmpmgr/snmp_mgr.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "mibdb/ber/ber_reader.h"
+#include "mibdb/ber/ber_writer.h"
+#include "platform/snmpmgr/snmp_mgr_session.h"
+#include "platform/snmpmgr/snmp_mgr_value_codec.h"
+#include "platform/snmpmgr/snmp_util.h"
+
+namespace {
+
+constexpr uint16_t kSnmpPort = 161;
+// Largest UDP payload over IPv4: room for any request we send and any answer.
+constexpr size_t kDatagramRoom = 65507;
+
+uint16_t defaultPort() {
+  const char* env = std::getenv("OIDSCOPE_SNMP_PORT");
+  if (!env || !*env) return kSnmpPort;
+  char* end = nullptr;
+  long port = std::strtol(env, &end, 10);
+  if (*end != '\0' || port < 1 || port > 65535) return kSnmpPort;
+  return static_cast<uint16_t>(port);
+}
+
+// Splits "host:port"; a text with no colon, or more than one (which no IPv4
+// address or host name has), is taken whole with the default port.
+bool splitAgent(const std::string& agent, std::string* host, uint16_t* port) {
+  size_t colon = agent.find(':');
+  if (colon == std::string::npos || agent.find(':', colon + 1) != std::string::npos) {
+    *host = agent;
+    *port = defaultPort();
+    return !host->empty();
+  }
+  std::string digits = agent.substr(colon + 1);
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  long p = std::strtol(digits.c_str(), nullptr, 10);
+  if (p < 1 || p > 65535) return false;
+  *host = agent.substr(0, colon);
+  *port = static_cast<uint16_t>(p);
+  return !host->empty();
+}
+
+bool resolveAgent(const std::string& host, uint16_t port, sockaddr_in* out) {
+  std::memset(out, 0, sizeof *out);
+  out->sin_family = AF_INET;
+  out->sin_port = htons(port);
+  if (inet_pton(AF_INET, host.c_str(), &out->sin_addr) == 1) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_DGRAM;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
+  out->sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  freeaddrinfo(found);
+  return true;
+}
+
+int32_t nextRequestId() {
+  static std::atomic<uint32_t> counter{std::random_device{}()};
+  // Positive 31-bit ids, never 0.
+  uint32_t id = counter.fetch_add(1) & 0x7FFFFFFF;
+  return static_cast<int32_t>(id ? id : 1);
+}
+
+bool fromAgent(const sockaddr_in& from, const sockaddr_in& agent) {
+  return from.sin_family == AF_INET && from.sin_addr.s_addr == agent.sin_addr.s_addr &&
+         from.sin_port == agent.sin_port;
+}
+
+// Per-thread buffers: sessions are short-lived and many are opened in a row
+// (one per request), so the datagram room is kept rather than allocated each time.
+std::vector<uint8_t>& sendRoom() {
+  thread_local std::vector<uint8_t> room(kDatagramRoom);
+  return room;
+}
+std::vector<uint8_t>& receiveRoom() {
+  thread_local std::vector<uint8_t> room(kDatagramRoom);
+  return room;
+}
+
+enum class WaitResult { Answered, TimedOut, Failed };
+
+// Waits up to timeoutMs for the answer to requestId; the answer is decoded
+// into *answer. Datagrams that are not that answer are dropped.
+WaitResult awaitAnswer(const SnmpMgrSession& s, int32_t requestId, size_t bindingsAsked, int timeoutMs,
+                       ber::Message* answer) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::vector<uint8_t>& room = receiveRoom();
+  for (;;) {
+    // Rounded up: a wait cut short by rounding would end the try early.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left < 0) left = 0;
+    pollfd p{s.socket, POLLIN, 0};
+    int ready = poll(&p, 1, static_cast<int>(left));
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return WaitResult::Failed;
+    }
+    if (ready == 0) return WaitResult::TimedOut;
+
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    ssize_t n = recvfrom(s.socket, room.data(), room.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
+                         &fromLength);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED) continue;
+      return WaitResult::Failed;
+    }
+    if (!fromAgent(from, s.agent)) continue;
+    ber::DecodeOptions lenient;
+    // Agents that send a counter of 2^31 or more without its leading zero
+    // octet are common; read such values as the unsigned numbers they mean.
+    lenient.strict = false;
+    if (ber::decodeMessage({room.data(), static_cast<size_t>(n)}, answer, lenient) != ber::kAsnOk) continue;
+    if (answer->type != ber::PduType::Response || answer->requestId != requestId) continue;
+    // A clean answer lists the variables asked; an error answer may not.
+    if (answer->errorStatus == 0 && answer->bindings.size() != bindingsAsked) continue;
+    return WaitResult::Answered;
+  }
+}
+
+// Replaces the bindings of *variables with those of the answer.
+bool takeBindings(const std::vector<ber::VarBind>& bindings, SnmpVarBindList* variables) {
+  SnmpVarBindList fresh{nullptr, 0};
+  if (!bindings.empty()) {
+    fresh.list = static_cast<SnmpVarBind*>(SnmpUtilMemAlloc(sizeof(SnmpVarBind) * bindings.size()));
+    if (!fresh.list) return false;
+    for (const ber::VarBind& b : bindings) {
+      if (!snmpmgr::fromCodecBinding(b, &fresh.list[fresh.len])) {
+        SnmpUtilVarBindListFree(&fresh);
+        return false;
+      }
+      ++fresh.len;
+    }
+  }
+  SnmpUtilVarBindListFree(variables);
+  *variables = fresh;
+  return true;
+}
+
+}  // namespace
+
+LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries) {
+  snmpmgr_seam::noteOpen({agent ? agent : "", community ? community : "", timeoutMs, retries});
+  if (!agent || !community) return nullptr;
+  std::string host;
+  uint16_t port = 0;
+  sockaddr_in address{};
+  if (!splitAgent(agent, &host, &port) || !resolveAgent(host, port, &address)) return nullptr;
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  auto* session = new SnmpMgrSession;
+  session->socket = fd;
+  session->agent = address;
+  session->community = community;
+  session->timeoutMs = snmpmgr_seam::timeoutFor(timeoutMs < 0 ? 0 : timeoutMs);
+  session->retries = retries < 0 ? 0 : retries;
+  return session;
+}
+
+bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList* variables,
+                    AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
+  if (!session || !variables || (variables->len && !variables->list)) return false;
+  if (pduType != SNMP_PDU_GET && pduType != SNMP_PDU_GETNEXT && pduType != SNMP_PDU_SET) return false;
+
+  ber::Message request;
+  request.community = session->community;
+  request.type = static_cast<ber::PduType>(pduType - SNMP_PDU_GET);
+  request.requestId = nextRequestId();
+  request.bindings.resize(variables->len);
+  for (uint32_t i = 0; i < variables->len; ++i) {
+    if (!snmpmgr::toCodecBinding(variables->list[i], &request.bindings[i])) return false;
+  }
+  std::vector<uint8_t>& room = sendRoom();
+  std::span<const uint8_t> datagram;
+  if (ber::encodeMessage(request, room, &datagram) != ber::kAsnOk) return false;
+
+  ber::Message answer;
+  for (int attempt = 0; attempt <= session->retries; ++attempt) {
+    ssize_t sent = sendto(session->socket, datagram.data(), datagram.size(), 0,
+                          reinterpret_cast<const sockaddr*>(&session->agent), sizeof session->agent);
+    if (sent < 0 && errno != ECONNREFUSED && errno != EINTR) return false;
+    snmpmgr_seam::noteDatagramSent();
+    // A late answer to an earlier try carries the same request id and counts.
+    WaitResult r = awaitAnswer(*session, request.requestId, request.bindings.size(), session->timeoutMs, &answer);
+    if (r == WaitResult::Failed) return false;
+    if (r == WaitResult::TimedOut) continue;
+    bool sameCount = answer.bindings.size() == variables->len;
+    if (sameCount && !takeBindings(answer.bindings, variables)) return false;
+    if (errorStatus) *errorStatus = answer.errorStatus;
+    if (errorIndex) *errorIndex = answer.errorIndex;
+    return true;
+  }
+  return false;
+}
+
+bool SnmpMgrClose(LPSNMP_MGR_SESSION session) {
+  if (!session) return false;
+  bool closed = ::close(session->socket) == 0;
+  delete session;
+  if (snmpmgr_seam::takeCloseFailure()) return false;
+  return closed;
+}

@@ -1,0 +1,48 @@
+// The SNMP manager interface: version-1 sessions with one agent over UDP.
+//
+// A session holds the agent's resolved address, the community, the timeout
+// of one try and the number of retries. SnmpMgrRequest sends one request and
+// waits for its answer: each try waits the timeout, then the request is sent
+// again, up to the retries. An answer counts only when it comes from the
+// agent's address and port, is a response, carries the request id sent and
+// decodes cleanly; anything else is dropped and the wait goes on.
+//
+// The agent text is a dotted IPv4 address or a host name, optionally followed
+// by ":port". Without a port the agent is asked on the port named by the
+// environment variable OIDSCOPE_SNMP_PORT, else on 161.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/snmpmgr/snmp_types.h"
+
+struct SnmpMgrSession;
+using LPSNMP_MGR_SESSION = SnmpMgrSession*;
+
+// Opens a session; nullptr when the agent text does not resolve to an IPv4
+// address or no socket can be had. The timeout is in milliseconds.
+LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries);
+
+// Sends a request of the PDU type (SNMP_PDU_GET, SNMP_PDU_GETNEXT or
+// SNMP_PDU_SET) for the bindings of *variables. True when an answer came: the
+// bindings of *variables are then replaced by those of the answer and the
+// error status and index are set. False when no answer came within the
+// retries, or the request could not be encoded or sent; *variables is then
+// unchanged.
+bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList* variables,
+                    AsnInteger32* errorStatus, AsnInteger32* errorIndex);
+
+// Closes the session and releases it. False when the socket could not be
+// closed cleanly (the session is released all the same).
+bool SnmpMgrClose(LPSNMP_MGR_SESSION session);
+
+// Dotted decimal text (with or without a leading dot) to identifier; the
+// identifier gets its own array (release with SnmpUtilOidFree). False for
+// anything else: empty parts, non-digits, a sub-identifier above 4294967295,
+// more than 128 sub-identifiers, no sub-identifier at all.
+bool SnmpMgrStrToOid(const char* text, AsnObjectIdentifier* oid);
+
+// Identifier to dotted decimal text with a leading dot (".1.3.6.1.2.1.1.1.0"),
+// the form SnmpMgrStrToOid reads back. *text is allocated with
+// SnmpUtilMemAlloc; the caller releases it with SnmpUtilMemFree.
+bool SnmpMgrOidToStr(const AsnObjectIdentifier* oid, char** text);

@@ -1,0 +1,78 @@
+#include "platform/snmpmgr/snmp_mgr_value_codec.h"
+
+#include <cstring>
+
+#include "platform/snmpmgr/snmp_util.h"
+
+namespace snmpmgr {
+
+bool toCodecValue(const AsnAny& value, ber::Value* out) {
+  ber::ValueType type;
+  if (value.asnType == ASN_NULL) {
+    *out = ber::Value::makeNull();
+    return true;
+  }
+  if (!ber::valueTypeOfTag(value.asnType, &type)) return false;
+  if (type == ber::ValueType::Integer) {
+    *out = ber::Value::makeInteger(value.asnValue.number);
+  } else if (ber::holdsUnsigned32(type)) {
+    *out = ber::Value::makeUnsigned(type, value.asnValue.unsigned32);
+  } else if (type == ber::ValueType::Counter64) {
+    *out = ber::Value::makeCounter64(value.asnValue.counter64.QuadPart);
+  } else if (ber::holdsOctets(type)) {
+    const AsnOctetString& s = value.asnValue.string;
+    if (s.length && !s.stream) return false;
+    *out = ber::Value::makeOctets(type, std::vector<uint8_t>(s.stream, s.stream + s.length));
+  } else if (type == ber::ValueType::ObjectIdentifier) {
+    const AsnObjectIdentifier& o = value.asnValue.object;
+    if (o.idLength && !o.ids) return false;
+    *out = ber::Value::makeOid(ber::Oid(o.ids, o.ids + o.idLength));
+  } else {
+    *out = ber::Value::makeNull(type);  // null and the exception values
+  }
+  return true;
+}
+
+bool toCodecBinding(const SnmpVarBind& binding, ber::VarBind* out) {
+  if (binding.name.idLength && !binding.name.ids) return false;
+  out->oid.assign(binding.name.ids, binding.name.ids + binding.name.idLength);
+  return toCodecValue(binding.value, &out->value);
+}
+
+bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out) {
+  std::memset(out, 0, sizeof *out);
+  out->value.asnType = ASN_NULL;
+  AsnObjectIdentifier name{static_cast<uint32_t>(binding.oid.size()), const_cast<uint32_t*>(binding.oid.data())};
+  if (!SnmpUtilOidCpy(&out->name, &name)) return false;
+
+  const ber::Value& v = binding.value;
+  AsnAny& any = out->value;
+  uint8_t tag = ber::valueTypeTag(v.type);
+  if (v.type == ber::ValueType::Integer) {
+    any.asnValue.number = v.integer;
+  } else if (ber::holdsUnsigned32(v.type)) {
+    any.asnValue.unsigned32 = v.unsigned32;
+  } else if (v.type == ber::ValueType::Counter64) {
+    any.asnValue.counter64.QuadPart = v.counter64;
+  } else if (ber::holdsOctets(v.type)) {
+    AsnOctetString& s = any.asnValue.string;
+    s.stream = static_cast<uint8_t*>(SnmpUtilMemAlloc(v.octets.size()));
+    if (!s.stream) {
+      SnmpUtilVarBindFree(out);
+      return false;
+    }
+    if (!v.octets.empty()) std::memcpy(s.stream, v.octets.data(), v.octets.size());
+    s.length = static_cast<uint32_t>(v.octets.size());
+    s.dynamic = true;
+  } else if (v.type == ber::ValueType::ObjectIdentifier) {
+    AsnObjectIdentifier source{static_cast<uint32_t>(v.oid.size()), const_cast<uint32_t*>(v.oid.data())};
+    if (!SnmpUtilOidCpy(&any.asnValue.object, &source)) {
+      SnmpUtilVarBindFree(out);
+      return false;
+    }
+  }
+  any.asnType = tag ? tag : ASN_NULL;
+  return true;
+}
+
+}  // namespace snmpmgr

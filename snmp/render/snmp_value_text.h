@@ -1,0 +1,36 @@
+// Value rendering: SNMP values to display text and operator text to values.
+#pragma once
+
+#include <string>
+
+#include "platform/snmpmgr/snmp_types.h"
+
+// The display text of a value returned for the variable oid (instance
+// included). The variable's syntax comes from the loaded MIB database:
+//   INTEGER       "label (n)" when the object's enumeration has a label of
+//                 value n, else "n"
+//   OCTET STRING  DisplayString: the characters up to the first zero byte;
+//                 PhysAddress: "%02x " per byte; any other syntax or an
+//                 object not in the database: the text itself when every
+//                 byte is printable or white space, else "%02x " per byte
+//   OBJECT IDENTIFIER ".1.3.6..."; IpAddress "a.b.c.d"; Counter, Gauge "n";
+//   TimeTicks     "(t) d days, h:mm:ss.hh"
+//   SEQUENCE, Opaque  empty; anything else "NOT SUPPORTED"
+// Takes the MIB library's lock while it reads the object's record.
+std::string FormatSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& value);
+
+// The duration part of a TimeTicks text: "h:mm:ss.hh", "1 day, h:mm:ss.hh",
+// "d days, h:mm:ss.hh".
+std::string FormatTimeTicksDuration(uint32_t ticks);
+
+// Fills *value, whose asnType is already set, from text:
+//   INTEGER                     signed decimal, 32-bit
+//   Counter, Gauge, TimeTicks   unsigned decimal, 32-bit
+//   OCTET STRING                the text's characters (owned copy)
+//   OBJECT IDENTIFIER           dotted decimal, or a name the database resolves
+//   IpAddress                   dotted quad
+// Blanks around a number or address are ignored. False, with the value left
+// as NULL, when the text does not convert or the type has no text form; the
+// request layer then sends nothing. A value filled here is released with
+// SnmpUtilAsnAnyFree.
+bool ParseSnmpValue(AsnAny* value, const std::string& text);

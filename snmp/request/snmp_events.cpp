@@ -1,0 +1,5 @@
+#include "snmp/request/snmp_events.h"
+
+AutoResetEvent StopWalkEvent;
+AutoResetEvent WalkStoppedEvent;
+AutoResetEvent SnmpCancelEvent;

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/snmpmgr/snmp_mgr.h"
+#include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "platform/snmpmgr/snmp_util.h"
+#include "snmp/scripted_agent.h"
+#include "support/snmpd_fixture.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Reply = ScriptedAgent::Reply;
+
+std::string textOf(const AsnObjectIdentifier& oid) {
+  char* text = nullptr;
+  EXPECT_TRUE(SnmpMgrOidToStr(&oid, &text));
+  std::string s = text ? text : "";
+  SnmpUtilMemFree(text);
+  return s;
+}
+
+// A one-entry get list for .1.3.6.1.2.1.1.5.0 with a NULL value.
+struct OneVariable {
+  SnmpVarBindList list{nullptr, 0};
+  OneVariable() {
+    list.list = static_cast<SnmpVarBind*>(SnmpUtilMemAlloc(sizeof(SnmpVarBind)));
+    list.len = 1;
+    EXPECT_TRUE(SnmpMgrStrToOid(".1.3.6.1.2.1.1.5.0", &list.list[0].name));
+    list.list[0].value.asnType = ASN_NULL;
+  }
+  ~OneVariable() { SnmpUtilVarBindListFree(&list); }
+};
+
+class SnmpMgrTest : public ::testing::Test {
+ protected:
+  void SetUp() override { snmpmgr_seam::reset(); }
+  void TearDown() override { snmpmgr_seam::reset(); }
+};
+
+TEST(SnmpMgrOidText, ConvertsDottedDecimalBothWays) {
+  struct Case {
+    const char* text;
+    bool converts;
+    const char* back;  // SnmpMgrOidToStr of the result
+  } cases[] = {
+      {".1.3.6.1.2.1.1.1.0", true, ".1.3.6.1.2.1.1.1.0"},
+      {"1.3.6.1.2.1.1.1.0", true, ".1.3.6.1.2.1.1.1.0"},
+      {".1.3.4294967295", true, ".1.3.4294967295"},
+      {".0", true, ".0"},
+      {".1.3.4294967296", false, nullptr},
+      {"", false, nullptr},
+      {".", false, nullptr},
+      {".1..3", false, nullptr},
+      {".1.3.", false, nullptr},
+      {"1.3.x", false, nullptr},
+      {"sysDescr.0", false, nullptr},
+      {" .1.3", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    AsnObjectIdentifier oid{0, nullptr};
+    EXPECT_EQ(SnmpMgrStrToOid(c.text, &oid), c.converts) << "'" << c.text << "'";
+    if (c.converts) {
+      EXPECT_EQ(textOf(oid), c.back);
+    }
+    SnmpUtilOidFree(&oid);
+  }
+  std::string longest, tooLong;
+  for (int i = 0; i < 128; ++i) longest += ".1";
+  tooLong = longest + ".1";
+  AsnObjectIdentifier oid{0, nullptr};
+  EXPECT_TRUE(SnmpMgrStrToOid(longest.c_str(), &oid));
+  EXPECT_EQ(oid.idLength, 128u);
+  SnmpUtilOidFree(&oid);
+  EXPECT_FALSE(SnmpMgrStrToOid(tooLong.c_str(), &oid));
+}
+
+TEST(SnmpUtil, ComparesIdentifiersOverAPrefix) {
+  auto oid = [](std::vector<uint32_t>& ids) { return AsnObjectIdentifier{static_cast<uint32_t>(ids.size()), ids.data()}; };
+  std::vector<uint32_t> root{1, 3, 6, 1, 2, 1, 2, 2, 1, 2}, inside{1, 3, 6, 1, 2, 1, 2, 2, 1, 2, 7},
+      next{1, 3, 6, 1, 2, 1, 2, 2, 1, 3, 1}, shorter{1, 3, 6, 1};
+  AsnObjectIdentifier r = oid(root), in = oid(inside), out = oid(next), s = oid(shorter);
+  struct Case {
+    const AsnObjectIdentifier* a;
+    const AsnObjectIdentifier* b;
+    uint32_t n;
+    int sign;
+  } cases[] = {
+      {&in, &r, 10, 0},    // in the subtree
+      {&out, &r, 10, 1},   // past it
+      {&s, &r, 10, -1},    // a proper prefix is not in the subtree
+      {&r, &r, 10, 0},
+      {&in, &r, 0, 0},
+      {&in, &out, 9, 0},
+  };
+  for (const auto& c : cases) {
+    int got = SnmpUtilOidNCmp(c.a, c.b, c.n);
+    EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.n;
+  }
+  EXPECT_LT(SnmpUtilOidCmp(&r, &in), 0);
+  EXPECT_GT(SnmpUtilOidCmp(&out, &in), 0);
+
+  AsnObjectIdentifier copy{0, nullptr};
+  ASSERT_TRUE(SnmpUtilOidCpy(&copy, &in));
+  EXPECT_NE(copy.ids, in.ids);
+  EXPECT_EQ(SnmpUtilOidCmp(&copy, &in), 0);
+  SnmpUtilOidFree(&copy);
+  EXPECT_EQ(copy.ids, nullptr);
+  EXPECT_EQ(copy.idLength, 0u);
+}
+
+TEST_F(SnmpMgrTest, OpenRefusesAgentsThatDoNotResolve) {
+  for (const char* agent : {"", ":161", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:x",
+                            "127.0.0.1:"}) {
+    LPSNMP_MGR_SESSION s = SnmpMgrOpen(agent, "public", 100, 0);
+    EXPECT_EQ(s, nullptr) << agent;
+    if (s) SnmpMgrClose(s);
+  }
+}
+
+TEST_F(SnmpMgrTest, DropsEveryDatagramThatIsNotTheAnswer) {
+  // Before the real answer the agent sends: the answer from another port,
+  // the answer with another request id, a request instead of a response,
+  // a truncated answer, a length of 0x83 octets, and noise.
+  ScriptedAgent agent([](const ber::Message& request) {
+    ber::Message good = ScriptedAgent::answerTo(request, ber::Value::makeOctets(ber::ValueType::OctetString, "right"));
+    ber::Message otherId = good;
+    otherId.requestId ^= 0x55;
+    otherId.bindings[0].value = ber::Value::makeOctets(ber::ValueType::OctetString, "wrong id");
+    ber::Message notResponse = good;
+    notResponse.type = ber::PduType::Get;
+    std::vector<uint8_t> truncated = ScriptedAgent::encode(good);
+    truncated.resize(truncated.size() - 3);
+    std::vector<uint8_t> bigLength = {0x30, 0x83, 0x01, 0x00, 0x00, 0x02, 0x01, 0x00};
+    ber::Message fewer = good;
+    fewer.bindings.clear();
+    return std::vector<Reply>{
+        {ScriptedAgent::encode(good), true},
+        {ScriptedAgent::encode(otherId)},
+        {ScriptedAgent::encode(notResponse)},
+        {truncated},
+        {bigLength},
+        {{0xde, 0xad, 0xbe, 0xef}},
+        {ScriptedAgent::encode(fewer)},
+        {ScriptedAgent::encode(good)},
+    };
+  });
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen(agent.agentText().c_str(), "public", 2000, 0);
+  ASSERT_NE(session, nullptr);
+  OneVariable vars;
+  AsnInteger32 status = -1, index = -1;
+  ASSERT_TRUE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(vars.list.len, 1u);
+  const AsnAny& v = vars.list.list[0].value;
+  ASSERT_EQ(v.asnType, ASN_OCTETSTRING);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.asnValue.string.stream), v.asnValue.string.length), "right");
+  EXPECT_EQ(textOf(vars.list.list[0].name), ".1.3.6.1.2.1.1.5.0");
+  EXPECT_TRUE(SnmpMgrClose(session));
+}
+
+TEST_F(SnmpMgrTest, WrongAnswersOnlyMeanNoAnswerAfterEveryTry) {
+  ScriptedAgent agent([](const ber::Message& request) {
+    ber::Message otherId = ScriptedAgent::answerTo(request, ber::Value::makeInteger(1));
+    otherId.requestId += 1;
+    return std::vector<Reply>{{ScriptedAgent::encode(otherId)},
+                              {ScriptedAgent::encode(ScriptedAgent::answerTo(request, ber::Value::makeInteger(1))), true}};
+  });
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen(agent.agentText().c_str(), "public", 60, 2);
+  ASSERT_NE(session, nullptr);
+  OneVariable vars;
+  AsnInteger32 status = 0, index = 0;
+  EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(agent.requestsSeen(), 3) << "the request and its two retries";
+  EXPECT_EQ(vars.list.list[0].value.asnType, ASN_NULL) << "the list is left as it was";
+  SnmpMgrClose(session);
+}
+
+TEST_F(SnmpMgrTest, ASilentAgentGetsOneTryPlusTheRetriesEachWaitingTheTimeout) {
+  testsupport::SilentUdpPort silent;
+  std::string agent = "127.0.0.1:" + std::to_string(silent.port());
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen(agent.c_str(), "public", 80, 2);
+  ASSERT_NE(session, nullptr);
+  OneVariable vars;
+  AsnInteger32 status = 0, index = 0;
+  auto start = Clock::now();
+  EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(240));
+  EXPECT_EQ(silent.drain(), 3);
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u);
+  SnmpMgrClose(session);
+}
+
+TEST_F(SnmpMgrTest, TheDefaultPortComesFromTheEnvironment) {
+  testsupport::SilentUdpPort silent;
+  setenv("OIDSCOPE_SNMP_PORT", std::to_string(silent.port()).c_str(), 1);
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen("127.0.0.1", "public", 10, 0);
+  unsetenv("OIDSCOPE_SNMP_PORT");
+  ASSERT_NE(session, nullptr);
+  OneVariable vars;
+  AsnInteger32 status = 0, index = 0;
+  EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(silent.drain(), 1);
+  SnmpMgrClose(session);
+}
+
+TEST_F(SnmpMgrTest, ErrorStatusAndIndexComeBackWithTheAnswer) {
+  testsupport::SnmpdFixture& snmpd = testsupport::SnmpdFixture::shared();
+  ASSERT_TRUE(snmpd.running()) << snmpd.error();
+  struct Case {
+    uint8_t pdu;
+    const char* oid;
+    AsnInteger32 status;
+    uint8_t type;
+  } cases[] = {
+      {SNMP_PDU_GET, ".1.3.6.1.2.1.1.5.0", 0, ASN_OCTETSTRING},
+      {SNMP_PDU_GET, ".1.3.6.1.2.1.1.3.0", 0, ASN_TIMETICKS},
+      {SNMP_PDU_GETNEXT, ".1.3.6.1.2.1.1.2", 0, ASN_OBJECTIDENTIFIER},
+      {SNMP_PDU_GET, ".1.3.6.1.2.1.1.99.0", SNMP_ERRORSTATUS_NOSUCHNAME, ASN_NULL},
+  };
+  for (const auto& c : cases) {
+    LPSNMP_MGR_SESSION session = SnmpMgrOpen(snmpd.peer().c_str(), snmpd.readCommunity().c_str(), 2000, 1);
+    ASSERT_NE(session, nullptr);
+    OneVariable vars;
+    SnmpUtilOidFree(&vars.list.list[0].name);
+    ASSERT_TRUE(SnmpMgrStrToOid(c.oid, &vars.list.list[0].name));
+    AsnInteger32 status = -1, index = -1;
+    ASSERT_TRUE(SnmpMgrRequest(session, c.pdu, &vars.list, &status, &index)) << c.oid;
+    EXPECT_EQ(status, c.status) << c.oid;
+    EXPECT_EQ(index, c.status ? 1 : 0) << c.oid;
+    EXPECT_EQ(vars.list.list[0].value.asnType, c.type) << c.oid;
+    EXPECT_TRUE(SnmpMgrClose(session));
+  }
+}
+
+TEST_F(SnmpMgrTest, CloseFailureCanBeForcedThroughTheSeam) {
+  snmpmgr_seam::failNextCloses(1);
+  LPSNMP_MGR_SESSION first = SnmpMgrOpen("127.0.0.1", "public", 10, 0);
+  LPSNMP_MGR_SESSION second = SnmpMgrOpen("127.0.0.1", "public", 10, 0);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_FALSE(SnmpMgrClose(first));
+  EXPECT_TRUE(SnmpMgrClose(second));
+}
+
+}  // namespace
