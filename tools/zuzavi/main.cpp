@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "mibdb/engine/zuzavi_engine.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/request_engine.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
   }
 
   zuzavi_set_warning_handler(showWarning);
+  zuzavi_engine_install();
   if (options.mibFile) zuzavi_set_mib_file(options.mibFile);
   if (options.numericOnly) zuzavi_settings().useNames = false;
 

@@ -1,0 +1,30 @@
+// The engine's process-wide state: sockets, packet buffer, request ids and
+// the hooks that tests and programs may replace. Internal to the engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "mibdb/ber/snmp_ber.h"
+#include "mibdb/engine/udp_socket.h"
+
+class ZuzaviOutput;
+
+struct ZuzaviEngineState {
+  UdpSocket requestSocket;  // opened before the first request, kept
+  UdpSocket trapSocket;     // bound to the trap port on first use, kept
+  ber::PacketBuffer packet;
+  // Room for a received datagram: the largest that UDP over IPv4 carries.
+  std::vector<uint8_t> receiveRoom = std::vector<uint8_t>(65535);
+  int32_t nextRequestId = 1;
+  uint16_t trapPort = 162;
+
+  // Where value texts go (nullptr: standard output); reads one input line
+  // for set (default: standard input).
+  ZuzaviOutput* valueOutput = nullptr;
+  std::function<bool(std::string* line)> readLine;
+};
+
+ZuzaviEngineState& zuzavi_engine_state();

@@ -1,0 +1,107 @@
+#include "mibdb/engine/response_printer.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "mibdb/db/mib.h"
+#include "mibdb/engine/engine_state.h"
+#include "mibdb/engine/mib_types.h"
+#include "mibdb/engine/value_text.h"
+#include "mibdb/interp/interp_settings.h"
+#include "mibdb/interp/zuzavi_messages.h"
+#include "mibdb/interp/zuzavi_output.h"
+
+namespace {
+
+MibOid view(const ber::Oid& oid) {
+  return MibOid{static_cast<uint32_t>(oid.size()), const_cast<uint32_t*>(oid.data())};
+}
+
+void logText(const std::string& text) {
+  // Through a helper so that the text is never read as a format.
+  struct Writer {
+    static void write(const char* format, ...) {
+      va_list args;
+      va_start(args, format);
+      zuzavi_log_vwrite(format, args);
+      va_end(args);
+    }
+  };
+  Writer::write("%s", text.c_str());
+}
+
+void writeValueText(const std::string& text) {
+  logText(text);
+  if (ZuzaviOutput* out = zuzavi_engine_state().valueOutput) {
+    out->write(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+// "label(value)" when the variable's record lists a label for the value.
+bool enumeratedText(const ber::VarBind& b, std::string* text) {
+  MibOid oid = view(b.oid);
+  MibRecord* rec = nullptr;
+  if (mib_lookup_record(&oid, &rec, nullptr) != MIB_OK || !rec) return false;
+  bool found = false;
+  if ((rec->kind == MIB_KIND_ENUM || rec->kind == MIB_KIND_BITS) && rec->items) {
+    for (const MibEnumItem* item = rec->items; item->name; ++item) {
+      if (item->value == b.value.integer) {
+        char num[16];
+        std::snprintf(num, sizeof num, "(%d)", b.value.integer);
+        *text = std::string(item->name) + num;
+        found = true;
+        break;
+      }
+    }
+  }
+  mib_free_record(rec);
+  return found;
+}
+
+}  // namespace
+
+std::string zuzavi_timestamp_prefix() {
+  const int mode = zuzavi_settings().timestamps;
+  if (mode == kZuzaviTimestampOff) return {};
+  const std::time_t now = std::time(nullptr);
+  char buf[64];
+  if (mode == kZuzaviTimestampDecimal) {
+    std::snprintf(buf, sizeof buf, "%ld ", static_cast<long>(now));
+    return buf;
+  }
+  std::tm t{};
+  localtime_r(&now, &t);
+  std::snprintf(buf, sizeof buf, "%02d/%02d/%02d %2d:%02d:%02d ", t.tm_year % 100, t.tm_mon + 1, t.tm_mday,
+                t.tm_hour, t.tm_min, t.tm_sec);
+  return buf;
+}
+
+std::string zuzavi_binding_name(const ber::Oid& id) {
+  const ZuzaviSettings& s = zuzavi_settings();
+  MibOid oid = view(id);
+  const char* text = s.useNames ? mib_oid_to_name(&oid, s.shortNames ? 1 : 0) : mib_oid_to_numeric(&oid);
+  return text ? std::string(text) : ber::oidToText(id);
+}
+
+void zuzavi_print_value(const ber::VarBind& b) {
+  const ZuzaviSettings& s = zuzavi_settings();
+  std::string text;
+  if (!(s.useNames && b.value.type == ber::ValueType::Integer && enumeratedText(b, &text)))
+    text = zuzavi_value_text(b.value, s.printFormat);
+  writeValueText(text);
+}
+
+void zuzavi_print_response(const ber::Message& response, const std::string& prefix) {
+  const bool check = zuzavi_settings().checkTypes;
+  for (const ber::VarBind& b : response.bindings) {
+    zuzavi_print("%s%s \t", prefix.c_str(), zuzavi_binding_name(b.oid).c_str());
+    zuzavi_print_value(b);
+    zuzavi_print("\n");
+    if (check) {
+      const int r = zuzavi_type_check(b);
+      if (r != kTypeMatch) zuzavi_warning(ZUZAVI_W_TYPE_CHECK, "Type check error: %s", zuzavi_type_check_text(r));
+    }
+  }
+}

@@ -1,0 +1,39 @@
+// The engine's datagram sockets (IPv4). Waiting is a poll() on the socket
+// with a deadline, so that a wait interrupted by other traffic goes on for
+// the rest of its time.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+
+class UdpSocket {
+ public:
+  UdpSocket() = default;
+  ~UdpSocket();
+  UdpSocket(const UdpSocket&) = delete;
+  UdpSocket& operator=(const UdpSocket&) = delete;
+
+  // Opens the socket bound to the port on all local addresses (0: any free
+  // port). False with errorText() set.
+  bool open(uint16_t port);
+  bool isOpen() const { return fd_ >= 0; }
+  void close();
+
+  // Sends the datagram to address (network byte order) and port.
+  bool sendTo(uint32_t address, uint16_t port, std::span<const uint8_t> packet);
+
+  enum class Wait { Datagram, Timeout, Error };
+  // Waits until the deadline for one datagram; on Datagram *size, *fromAddress
+  // (network byte order) and *fromPort tell what came.
+  Wait receive(std::chrono::steady_clock::time_point deadline, std::span<uint8_t> buffer, size_t* size,
+               uint32_t* fromAddress, uint16_t* fromPort);
+
+  // The text of the last system error.
+  const std::string& errorText() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  std::string error_;
+};
