@@ -1,0 +1,51 @@
+// Builds the database image from the loaded modules: module 0 (the built-in
+// base), every definition at its place in the tree with its record, and the
+// textual-convention table. Where two modules define one node, the module
+// that comes first in the module table keeps it (its name and record); a
+// definition only replaces what the built-in base put there.
+#pragma once
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "compiler/smi/diagnostics.h"
+#include "mibdb/db/mib_writer.h"
+#include "tools/rivirir/linker.h"
+#include "tools/rivirir/module_catalog.h"
+#include "tools/rivirir/syntax_kinds.h"
+
+namespace rivirir {
+
+class DatabaseBuilder {
+ public:
+  DatabaseBuilder(ModuleCatalog& catalog, smi::DiagnosticSink& diags)
+      : catalog_(catalog), diags_(diags), linker_(catalog, diags), kinds_(linker_, diags) {}
+
+  void build(MibDatabaseWriter& writer);
+
+ private:
+  struct NodeInfo {
+    std::string name;
+    uint32_t module = 0;
+    bool hasRecord = false;
+  };
+  MibDatabaseWriter::NodeId ensurePath(MibDatabaseWriter& w, const std::vector<uint32_t>& oid);
+  void placeDefinition(MibDatabaseWriter& w, LoadedModule& m, const smi::Definition& d);
+  MibWriterRecord recordFor(LoadedModule& m, const smi::Definition& d);
+  void addConventions(MibDatabaseWriter& w);
+
+  ModuleCatalog& catalog_;
+  smi::DiagnosticSink& diags_;
+  Linker linker_;
+  SyntaxKinds kinds_;
+  std::unordered_map<MibDatabaseWriter::NodeId, NodeInfo> nodes_;
+  // Descriptor -> where and by which module it was first placed.
+  std::unordered_map<std::string, std::pair<std::vector<uint32_t>, const LoadedModule*>> placed_;
+};
+
+// Dotted numeric form for messages: 1.3.6.1.2.1.
+std::string dotted(const std::vector<uint32_t>& oid);
+
+}  // namespace rivirir

@@ -1,0 +1,153 @@
+#include "tools/rivirir/module_catalog.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "compiler/smi/compile_source.h"
+#include "compiler/smi/int_format.h"
+
+namespace rivirir {
+
+namespace {
+
+bool hasSuffix(const std::string& s, const char* suffix) {
+  size_t n = std::strlen(suffix);
+  if (s.size() < n) return false;
+  for (size_t i = 0; i < n; ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i]) return false;
+  return true;
+}
+
+bool looksCompiled(const std::string& bytes) {
+  return bytes.size() >= sizeof smi::kIntMagic && std::memcmp(bytes.data(), smi::kIntMagic, sizeof smi::kIntMagic) == 0;
+}
+
+}  // namespace
+
+bool isBaseSmiModule(const std::string& name) {
+  return name == "SNMPv2-SMI" || name == "RFC1155-SMI" || name == "RFC1065-SMI" || name == "SNMPv2-CONF" ||
+         name == "RFC-1212" || name == "RFC-1215";
+}
+
+ModuleCatalog::ModuleCatalog(std::string folder, smi::DiagnosticSink& diags)
+    : folder_(std::move(folder)), diags_(diags) {}
+
+LoadedModule* ModuleCatalog::find(const std::string& name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+void ModuleCatalog::addModule(smi::Module m, const std::string& origin) {
+  if (LoadedModule* first = find(m.name)) {
+    // The same module listed twice (rfc1213.int and RFC1213-MIB.int) is loaded once.
+    if (first->origin != origin && first->ast.sourcePath != m.sourcePath)
+      diags_.report(smi::DiagId::warn_duplicate_module, {m.sourcePath, m.where.line, m.where.column},
+                    {smi::quoted(m.name), origin, first->origin});
+    return;
+  }
+  auto lm = std::make_unique<LoadedModule>();
+  lm->ast = std::move(m);
+  lm->origin = origin;
+  lm->tableIndex = static_cast<uint32_t>(modules_.size()) + 1;  // 0 is the built-in base
+  lm->baseSmi = isBaseSmiModule(lm->ast.name);
+  for (const auto& d : lm->ast.definitions) {
+    bool isType = d.kind == smi::DefKind::TypeAssignment || d.kind == smi::DefKind::TextualConvention ||
+                  d.kind == smi::DefKind::Macro;
+    if (isType) lm->types.try_emplace(d.name, &d);
+    else lm->values[d.name].push_back(&d);
+  }
+  for (const auto& imp : lm->ast.imports)
+    for (const auto& s : imp.symbols) lm->importOf.try_emplace(s.name, &imp);
+  byName_[lm->ast.name] = lm.get();
+  modules_.push_back(std::move(lm));
+}
+
+bool ModuleCatalog::loadFile(const std::string& path, const smi::DiagLocation& from) {
+  if (!filesRead_.insert(path).second) return true;
+  std::string bytes, error;
+  if (!smi::readWholeFile(path, smi::SourceFile::kMaxSize, &bytes, &error)) {
+    diags_.report(smi::DiagId::err_list_file, from, {error});
+    return false;
+  }
+  std::vector<smi::Module> mods;
+  if (looksCompiled(bytes)) {
+    if (!smi::decodeIntFile(bytes, &mods, &error)) {
+      diags_.report(smi::DiagId::err_int_file, from, {"'" + path + "': " + error});
+      return false;
+    }
+  } else {
+    // A MIB source: compiled here with the same parser as mibcomp.
+    smi::SourceFile file(path, std::move(bytes));
+    smi::DiagnosticSink local;
+    mods = smi::compileSource(file, local);
+    for (const auto& d : local.all()) {
+      smi::Diagnostic copy = d;
+      auto& r = diags_.report(copy.id, copy.where, copy.args);
+      r.notes = copy.notes;
+    }
+    if (local.hasErrors()) return false;
+  }
+  for (auto& m : mods) addModule(std::move(m), path);
+  return true;
+}
+
+bool ModuleCatalog::addListed(const ListEntry& entry, const std::string& listPath) {
+  return loadFile(entry.path, {listPath, entry.line, 1});
+}
+
+void ModuleCatalog::indexFolder() {
+  if (folderIndexed_) return;
+  folderIndexed_ = true;
+  DIR* dir = ::opendir(folder_.c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const auto& n : names) {
+    std::string path = folder_ + n;
+    std::string error;
+    if (hasSuffix(n, ".int")) {
+      std::vector<std::string> mods;
+      if (!smi::readIntModuleNames(path, &mods, &error)) continue;  // unreadable: not a candidate
+      for (auto& m : mods) compiledInFolder_.try_emplace(m, path);
+    } else if (hasSuffix(n, ".my") || hasSuffix(n, ".mib") || hasSuffix(n, ".txt") || hasSuffix(n, ".smi")) {
+      std::string bytes;
+      if (!smi::readWholeFile(path, smi::SourceFile::kMaxSize, &bytes, &error)) continue;
+      smi::SourceFile file(path, std::move(bytes));
+      for (auto& m : smi::scanModuleNames(file)) sourcesInFolder_.try_emplace(m, path);
+    }
+  }
+}
+
+bool ModuleCatalog::loadImports() {
+  bool ok = true;
+  // modules_ grows while it is walked: imported modules join the end of the table.
+  for (size_t i = 0; i < modules_.size(); ++i) {
+    std::vector<const smi::Import*> imports;
+    for (const auto& imp : modules_[i]->ast.imports) imports.push_back(&imp);
+    for (const smi::Import* imp : imports) {
+      if (find(imp->module)) continue;
+      const LoadedModule& from = *modules_[i];
+      smi::DiagLocation at = from.at(imp->where);
+      indexFolder();
+      bool loaded = false;
+      if (auto c = compiledInFolder_.find(imp->module); c != compiledInFolder_.end())
+        loaded = loadFile(c->second, at) && find(imp->module);
+      if (!loaded) {
+        if (auto s = sourcesInFolder_.find(imp->module); s != sourcesInFolder_.end())
+          loaded = loadFile(s->second, at) && find(imp->module);
+      }
+      if (loaded || isBaseSmiModule(imp->module)) continue;
+      diags_.report(smi::DiagId::err_module_not_found, at,
+                    {smi::quoted(imp->module), smi::quoted(modules_[i]->ast.name), folder_});
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace rivirir

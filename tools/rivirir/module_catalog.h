@@ -1,0 +1,66 @@
+// The modules that go into one database: the listed ones in list order, then
+// those they import, found by module name (never by file name) among the
+// listed modules, the compiled modules of the list's folder and, compiled on
+// the fly, the MIB sources of that folder.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "compiler/smi/diagnostics.h"
+#include "compiler/smi/module_ast.h"
+#include "tools/rivirir/list_file.h"
+
+namespace rivirir {
+
+struct LoadedModule {
+  smi::Module ast;
+  std::string origin;       // the file it was read from
+  uint32_t tableIndex = 0;  // position in the database's module table
+  bool baseSmi = false;     // one of the modules that define the SMI itself
+  // Names defined by the module: values (several when a vendor module places
+  // one name twice) and types (textual conventions, type assignments, macros).
+  std::unordered_map<std::string, std::vector<const smi::Definition*>> values;
+  std::unordered_map<std::string, const smi::Definition*> types;
+  // Imported name -> the import clause that names it.
+  std::unordered_map<std::string, const smi::Import*> importOf;
+
+  smi::DiagLocation at(const smi::Position& p) const { return {ast.sourcePath, p.line, p.column}; }
+};
+
+// Modules whose content the loader knows without their source.
+bool isBaseSmiModule(const std::string& name);
+
+class ModuleCatalog {
+ public:
+  ModuleCatalog(std::string folder, smi::DiagnosticSink& diags);
+
+  // Loads the modules of one listed file. False when it cannot be read (reported).
+  bool addListed(const ListEntry& entry, const std::string& listPath);
+  // Loads every imported module, transitively. False when one is missing (reported).
+  bool loadImports();
+
+  LoadedModule* find(const std::string& name) const;
+  // In module-table order: listed modules first, then imported ones.
+  const std::vector<std::unique_ptr<LoadedModule>>& modules() const { return modules_; }
+
+ private:
+  bool loadFile(const std::string& path, const smi::DiagLocation& from);
+  void addModule(smi::Module m, const std::string& origin);
+  void indexFolder();
+
+  std::string folder_;
+  smi::DiagnosticSink& diags_;
+  std::vector<std::unique_ptr<LoadedModule>> modules_;
+  std::unordered_map<std::string, LoadedModule*> byName_;
+  std::unordered_set<std::string> filesRead_;
+  bool folderIndexed_ = false;
+  std::map<std::string, std::string> compiledInFolder_;  // module -> .int path
+  std::map<std::string, std::string> sourcesInFolder_;   // module -> source path
+};
+
+}  // namespace rivirir
