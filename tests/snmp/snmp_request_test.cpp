@@ -87,8 +87,8 @@ TEST_F(SnmpRequestTest, GetAndGetNextFillNameValueAndTypeUnderEveryProfile) {
       ASSERT_EQ(SnmpRequest(r, c.kind, profile), SNMP_RESULT_OK) << c.oid;
       EXPECT_EQ(r.m_strResultOid, c.resultOid);
       EXPECT_EQ(r.m_nType, c.type);
-      if (c.type == 0x04) EXPECT_EQ(r.m_strValue, sysDescr);
-      if (c.type == 0x06) EXPECT_EQ(r.m_strValue, referenceValues({kSysObjectId}).at(0));
+      const std::string expected = c.type == 0x04 ? sysDescr : referenceValues({kSysObjectId}).at(0);
+      EXPECT_EQ(r.m_strValue, expected) << c.oid;
     }
   }
 }
@@ -227,7 +227,9 @@ TEST_F(SnmpRequestTest, FailuresGiveTheirCodes) {
     EXPECT_EQ(r.m_arrValues, std::vector<std::string>{"kept"}) << c.what;
     if (c.sendsNothing) {
       EXPECT_EQ(snmpmgr_seam::datagramsSent(), 0u) << c.what;
-      if (c.code != SNMP_RESULT_NO_SESSION) EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty()) << c.what;
+      if (c.code != SNMP_RESULT_NO_SESSION) {
+        EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty()) << c.what;
+      }
     }
   }
 }
