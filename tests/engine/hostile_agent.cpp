@@ -1,0 +1,79 @@
+#include "engine/hostile_agent.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int boundLoopbackSocket(uint16_t* port) {
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return -1;
+  if (port) *port = ntohs(a.sin_port);
+  return fd;
+}
+
+}  // namespace
+
+HostileAgent::HostileAgent(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
+  fd_ = boundLoopbackSocket(&port_);
+  otherFd_ = boundLoopbackSocket(nullptr);
+  thread_ = std::thread([this] { serve(); });
+}
+
+HostileAgent::~HostileAgent() {
+  stop_ = true;
+  thread_.join();
+  close(fd_);
+  close(otherFd_);
+}
+
+std::vector<ber::Message> HostileAgent::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+ber::Message HostileAgent::responseTo(const ber::Message& request) {
+  ber::Message m = request;
+  m.type = ber::PduType::Response;
+  m.errorStatus = 0;
+  m.errorIndex = 0;
+  return m;
+}
+
+std::vector<uint8_t> HostileAgent::encode(const ber::Message& message) {
+  ber::PacketBuffer packet;
+  packet.encode(message);
+  return {packet.message().begin(), packet.message().end()};
+}
+
+void HostileAgent::serve() {
+  uint8_t buf[4096];
+  while (!stop_) {
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    sockaddr_in from{};
+    socklen_t len = sizeof from;
+    const ssize_t n = recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
+    if (n <= 0) continue;
+    ber::Message request;
+    if (ber::decodeMessage({buf, static_cast<size_t>(n)}, &request) != ber::kAsnOk) continue;
+    int seen;
+    {
+      std::lock_guard lock(mutex_);
+      seen = static_cast<int>(requests_.size());
+      requests_.push_back(request);
+    }
+    for (const Reply& r : behaviour_(request, seen))
+      sendto(r.fromOtherPort ? otherFd_ : fd_, r.bytes.data(), r.bytes.size(), 0,
+             reinterpret_cast<sockaddr*>(&from), len);
+  }
+}

@@ -1,0 +1,226 @@
+// The request cycle against an agent that misbehaves: every answer that is
+// not the agent's, or not for the request sent, is dropped; damaged and
+// wrong answers end the command with their warnings; a walk never loops.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine_fixture.h"
+#include "engine/hostile_agent.h"
+
+namespace {
+
+using ber::Message;
+using ber::Value;
+using ber::ValueType;
+using Reply = HostileAgent::Reply;
+using Bytes = std::vector<uint8_t>;
+
+const ber::Oid kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
+const ber::Oid kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
+
+// Every binding answered with the same text.
+Message answered(const Message& request, const std::string& text) {
+  Message m = HostileAgent::responseTo(request);
+  for (auto& b : m.bindings) b.value = Value::makeOctets(ValueType::OctetString, text);
+  return m;
+}
+
+Bytes encoded(const Message& m) { return HostileAgent::encode(m); }
+
+// The behaviours of the cases.
+HostileAgent::Behaviour always(std::function<std::vector<Reply>(const Message&)> f) {
+  return [f](const Message& request, int) { return f(request); };
+}
+
+struct Case {
+  const char* what;
+  HostileAgent::Behaviour behaviour;
+  const char* command;
+  const char* printed;
+  std::vector<EngineWarning> warnings;
+};
+
+class HostileAgentTest : public EngineTest {};
+
+TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
+  const std::vector<Case> cases = {
+      {"wrong request id first", always([](const Message& r) {
+         Message stale = answered(r, "stale");
+         stale.requestId = r.requestId + 1;
+         return std::vector<Reply>{{encoded(stale)}, {encoded(answered(r, "right"))}};
+       }),
+       "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
+      {"only wrong request ids", always([](const Message& r) {
+         Message stale = answered(r, "stale");
+         stale.requestId = r.requestId - 1;
+         return std::vector<Reply>{{encoded(stale)}};
+       }),
+       "get sysDescr.0", "", {{7, "Receive timeout, giving up."}}},
+      {"answer from another port first", always([](const Message& r) {
+         return std::vector<Reply>{{encoded(answered(r, "spoofed")), true}, {encoded(answered(r, "right"))}};
+       }),
+       "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
+      {"garbage from another port first", always([](const Message& r) {
+         return std::vector<Reply>{{Bytes{0x30, 0x83, 0xFF}, true}, {encoded(answered(r, "right"))}};
+       }),
+       "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
+      {"a get in place of a response", always([](const Message& r) {
+         Message m = answered(r, "x");
+         m.type = ber::PduType::Get;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0", "", {{8, "Received message was not a SNMP response, was type 0."}}},
+      {"a set in place of a response", always([](const Message& r) {
+         Message m = answered(r, "x");
+         m.type = ber::PduType::Set;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0", "", {{8, "Received message was not a SNMP response, was type 3."}}},
+      {"fewer bindings than asked", always([](const Message& r) {
+         Message m = answered(r, "x");
+         m.bindings.pop_back();
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0 sysName.0 sysContact.0", "", {{8, "Requested 3 variables but received 2."}}},
+      {"error status, index in range", always([](const Message& r) {
+         Message m = HostileAgent::responseTo(r);
+         m.errorStatus = 3;
+         m.errorIndex = 2;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0 sysName.0",
+       "",
+       {{8, "Error returned from agent: bad value"}, {8, "Variable in error: sysName.0"}}},
+      {"error status, index beyond the list", always([](const Message& r) {
+         Message m = HostileAgent::responseTo(r);
+         m.errorStatus = 5;
+         m.errorIndex = 9;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0 sysName.0",
+       "",
+       {{8, "Error returned from agent: generic error"}, {8, "Variable number 9 in error."}}},
+      {"error status, index 0", always([](const Message& r) {
+         Message m = HostileAgent::responseTo(r);
+         m.errorStatus = 42;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0", "", {{8, "Error returned from agent: error 42"}, {8, "Variable number 0 in error."}}},
+      {"truncated message", always([](const Message& r) {
+         Bytes b = encoded(answered(r, "right"));
+         b.resize(b.size() / 2);
+         return std::vector<Reply>{{b}};
+       }),
+       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: message too short"}}},
+      {"length octet 0x83", always([](const Message& r) {
+         Bytes b = encoded(answered(r, "right"));
+         b[1] = 0x83;
+         return std::vector<Reply>{{b}};
+       }),
+       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: bad length"}}},
+      {"version 2c answer", always([](const Message& r) {
+         Bytes b = encoded(answered(r, "right"));
+         b[4] = 1;
+         return std::vector<Reply>{{b}};
+       }),
+       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: SNMP version not 1"}}},
+      {"value type unlike the MIB's", always([](const Message& r) { return std::vector<Reply>{{encoded(answered(r, "soon"))}}; }),
+       "checktype on; get sysUpTime.0",
+       "sysUpTime.0 \t\"soon\"\n",
+       {{19, "Type check error: variable type doesn't match MIB database type"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostileAgent agent(c.behaviour);
+    warnings_.clear();
+    EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 0; checktype off; " + c.command), c.printed);
+    EXPECT_EQ(warnings_, c.warnings);
+  }
+}
+
+// Answers getnext from a fixed list: the first identifier after the one asked.
+HostileAgent::Behaviour tableOf(std::vector<std::pair<ber::Oid, std::string>> rows, bool endWithNoSuchName) {
+  return always([rows, endWithNoSuchName](const Message& r) {
+    Message m = HostileAgent::responseTo(r);
+    for (size_t i = 0; i < m.bindings.size(); ++i) {
+      auto& b = m.bindings[i];
+      auto next = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return b.oid < row.first; });
+      if (next == rows.end()) {
+        if (endWithNoSuchName) {
+          m.errorStatus = 2;
+          m.errorIndex = static_cast<int32_t>(i + 1);
+        } else {
+          b.value = Value::makeNull(ValueType::EndOfMibView);
+        }
+        continue;
+      }
+      b.oid = next->first;
+      b.value = Value::makeOctets(ValueType::OctetString, next->second);
+    }
+    return std::vector<Reply>{{encoded(m)}};
+  });
+}
+
+TEST_F(HostileAgentTest, WalksEndAndNeverLoop) {
+  const std::vector<std::pair<ber::Oid, std::string>> system = {
+      {kSysDescr, "d"}, {kSysName, "n"}, {{1, 3, 6, 1, 2, 1, 2, 1, 0}, "outside"}};
+  const std::vector<Case> cases = {
+      {"leaving the subtree", tableOf(system, true), "walk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
+      {"end of the agent's view by noSuchName", tableOf({{kSysDescr, "d"}}, true), "walk system",
+       "sysDescr.0 \t\"d\"\n", {}},
+      {"end of MIB view values", tableOf({{kSysDescr, "d"}}, false), "walk system", "sysDescr.0 \t\"d\"\n", {}},
+      {"two subtrees, one ending first", tableOf(system, true), "walk sysDescr sysName",
+       "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
+      {"the same identifier forever", always([](const Message& r) {
+         Message m = answered(r, "again");
+         for (auto& b : m.bindings) b.oid = kSysDescr;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "walk system",
+       "sysDescr.0 \t\"again\"\n",
+       {{8, "Agent answered .1.3.6.1.2.1.1.1.0, which does not follow .1.3.6.1.2.1.1.1.0; walk stopped."}}},
+      {"an identifier going backwards", always([](const Message& r) {
+         Message m = answered(r, "back");
+         for (auto& b : m.bindings) b.oid = b.oid == kSysName ? kSysDescr : kSysName;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "walk system",
+       "sysName.0 \t\"back\"\n",
+       {{8, "Agent answered .1.3.6.1.2.1.1.1.0, which does not follow .1.3.6.1.2.1.1.5.0; walk stopped."}}},
+      {"an error status other than noSuchName", always([](const Message& r) {
+         Message m = HostileAgent::responseTo(r);
+         m.errorStatus = 5;
+         m.errorIndex = 1;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "walk system", "", {{8, "Error returned from agent: generic error"}, {8, "Variable in error: system"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostileAgent agent(c.behaviour);
+    warnings_.clear();
+    EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 0; " + c.command), c.printed);
+    EXPECT_EQ(warnings_, c.warnings);
+  }
+}
+
+TEST_F(HostileAgentTest, RetrySendsTheSameRequestAgain) {
+  // Silent to the first try, answers the second.
+  HostileAgent agent([](const Message& r, int seen) {
+    return seen == 0 ? std::vector<Reply>{} : std::vector<Reply>{{encoded(answered(r, "late"))}};
+  });
+  EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 1; get sysDescr.0; get sysName.0"),
+            "sysDescr.0 \t\"late\"\nsysName.0 \t\"late\"\n");
+  EXPECT_TRUE(warnings_.empty());
+  const std::vector<Message> requests = agent.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0], requests[1]);
+  EXPECT_EQ(requests[2].requestId, requests[1].requestId + 1);
+  EXPECT_EQ(requests[0].community, "public");
+  EXPECT_EQ(requests[0].bindings[0].value.type, ValueType::Null);
+}
+
+}  // namespace
