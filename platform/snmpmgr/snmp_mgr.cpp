@@ -14,10 +14,9 @@
 #include <random>
 #include <vector>
 
-#include "mibdb/ber/ber_reader.h"
 #include "mibdb/ber/ber_writer.h"
 #include "platform/snmpmgr/snmp_mgr_session.h"
-#include "platform/snmpmgr/snmp_mgr_value_codec.h"
+#include "platform/snmpmgr/snmp_mgr_answer.h"
 #include "platform/snmpmgr/snmp_util.h"
 
 namespace {
@@ -123,35 +122,9 @@ WaitResult awaitAnswer(const SnmpMgrSession& s, int32_t requestId, size_t bindin
       return WaitResult::Failed;
     }
     if (!fromAgent(from, s.agent)) continue;
-    ber::DecodeOptions lenient;
-    // Agents that send a counter of 2^31 or more without its leading zero
-    // octet are common; read such values as the unsigned numbers they mean.
-    lenient.strict = false;
-    if (ber::decodeMessage({room.data(), static_cast<size_t>(n)}, answer, lenient) != ber::kAsnOk) continue;
-    if (answer->type != ber::PduType::Response || answer->requestId != requestId) continue;
-    // A clean answer lists the variables asked; an error answer may not.
-    if (answer->errorStatus == 0 && answer->bindings.size() != bindingsAsked) continue;
+    if (!snmpmgr::decodeAnswer({room.data(), static_cast<size_t>(n)}, requestId, bindingsAsked, answer)) continue;
     return WaitResult::Answered;
   }
-}
-
-// Replaces the bindings of *variables with those of the answer.
-bool takeBindings(const std::vector<ber::VarBind>& bindings, SnmpVarBindList* variables) {
-  SnmpVarBindList fresh{nullptr, 0};
-  if (!bindings.empty()) {
-    fresh.list = static_cast<SnmpVarBind*>(SnmpUtilMemAlloc(sizeof(SnmpVarBind) * bindings.size()));
-    if (!fresh.list) return false;
-    for (const ber::VarBind& b : bindings) {
-      if (!snmpmgr::fromCodecBinding(b, &fresh.list[fresh.len])) {
-        SnmpUtilVarBindListFree(&fresh);
-        return false;
-      }
-      ++fresh.len;
-    }
-  }
-  SnmpUtilVarBindListFree(variables);
-  *variables = fresh;
-  return true;
 }
 
 }  // namespace
@@ -202,7 +175,7 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
     if (r == WaitResult::Failed) return false;
     if (r == WaitResult::TimedOut) continue;
     bool sameCount = answer.bindings.size() == variables->len;
-    if (sameCount && !takeBindings(answer.bindings, variables)) return false;
+    if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;
     if (errorStatus) *errorStatus = answer.errorStatus;
     if (errorIndex) *errorIndex = answer.errorIndex;
     return true;

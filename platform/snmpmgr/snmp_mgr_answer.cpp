@@ -1,6 +1,8 @@
-#include "platform/snmpmgr/snmp_mgr_value_codec.h"
+#include "platform/snmpmgr/snmp_mgr_answer.h"
 
 #include <cstring>
+
+#include "mibdb/ber/ber_reader.h"
 
 #include "platform/snmpmgr/snmp_util.h"
 
@@ -72,6 +74,35 @@ bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out) {
     }
   }
   any.asnType = tag ? tag : ASN_NULL;
+  return true;
+}
+
+bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out) {
+  ber::DecodeOptions lenient;
+  // Agents that send a counter of 2^31 or more without its leading zero
+  // octet are common; such values are read as the unsigned numbers they mean.
+  lenient.strict = false;
+  if (ber::decodeMessage(datagram, out, lenient) != ber::kAsnOk) return false;
+  if (out->type != ber::PduType::Response || out->requestId != requestId) return false;
+  // A clean answer lists the variables asked; an error answer need not.
+  return out->errorStatus != 0 || out->bindings.size() == bindingsAsked;
+}
+
+bool takeAnswerBindings(const std::vector<ber::VarBind>& bindings, SnmpVarBindList* variables) {
+  SnmpVarBindList fresh{nullptr, 0};
+  if (!bindings.empty()) {
+    fresh.list = static_cast<SnmpVarBind*>(SnmpUtilMemAlloc(sizeof(SnmpVarBind) * bindings.size()));
+    if (!fresh.list) return false;
+    for (const ber::VarBind& b : bindings) {
+      if (!fromCodecBinding(b, &fresh.list[fresh.len])) {
+        SnmpUtilVarBindListFree(&fresh);
+        return false;
+      }
+      ++fresh.len;
+    }
+  }
+  SnmpUtilVarBindListFree(variables);
+  *variables = fresh;
   return true;
 }
 

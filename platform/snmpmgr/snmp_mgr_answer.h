@@ -1,0 +1,32 @@
+// Requests and answers between the manager interface's value model
+// (AsnAny, SnmpVarBind) and the codec's (ber::Message, ber::VarBind).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "mibdb/ber/snmp_message.h"
+#include "mibdb/ber/snmp_value.h"
+#include "platform/snmpmgr/snmp_types.h"
+
+namespace snmpmgr {
+
+// False for a type byte the codec does not know.
+bool toCodecValue(const AsnAny& value, ber::Value* out);
+bool toCodecBinding(const SnmpVarBind& binding, ber::VarBind* out);
+
+// The binding gets arrays and strings of its own (release with
+// SnmpUtilVarBindFree). False when memory runs out; the binding is then empty.
+bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out);
+
+// True when the datagram is the answer to the request: a version-1
+// response that decodes cleanly with the request id sent, and, when its
+// error status is 0, exactly the number of bindings asked.
+bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out);
+
+// Replaces the bindings of *variables with those of an answer; false (and
+// *variables unchanged) when memory runs out.
+bool takeAnswerBindings(const std::vector<ber::VarBind>& bindings, SnmpVarBindList* variables);
+
+}  // namespace snmpmgr
