@@ -7,6 +7,7 @@
 #include <string>
 
 #include "mibdb/db/mib.h"
+#include "mibdb/interp/find_pattern.h"
 #include "mibdb/interp/interp_commands.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/mib_describe.h"
@@ -69,6 +70,10 @@ void zuzavi_cmd_find(CommandContext& ctx) {
   std::string pattern = lowerCase(ctx.args.rest());
   if (pattern.empty()) {
     zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  if (zuzavi_find_pattern_size(pattern) > kFindPatternMaxNodes) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", "pattern too complex");
     return;
   }
   regex_t re;

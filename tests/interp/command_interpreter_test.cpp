@@ -241,6 +241,36 @@ TEST_F(CommandTest, FindMatchesFullNamesCaseInsensitively) {
   EXPECT_EQ(warnings_[0].text.rfind("Error in find regular expression: ", 0), 0u) << warnings_[0].text;
 }
 
+TEST_F(CommandTest, FindRefusesPatternsThatExplode) {
+  // The C library copies a repeated part once per repetition operator; these
+  // would take gigabytes to compile.
+  struct Case {
+    std::string pattern;
+    bool refused;
+  } cases[] = {
+      {"^." + std::string(120, '+') + "*re", true},
+      {std::string(300, '(') + "a" + std::string(300, ')'), true},
+      {"(a{1000}){1000}", true},
+      {"((x+)+)+" + std::string(20, '+'), true},
+      {"a{1000}", false},
+      {"[[:alpha:]]+(in|out)+octets", false},
+      {std::string(50, '(') + "ifin" + std::string(50, ')'), false},
+  };
+  for (const Case& c : cases) {
+    warnings_.clear();
+    std::string out = run("find " + c.pattern);
+    if (c.refused) {
+      EXPECT_EQ(out, "") << c.pattern;
+      EXPECT_EQ(warnings_, (std::vector<Warning>{{6, "Error in find regular expression: pattern too complex"}}))
+          << c.pattern;
+    } else {
+      EXPECT_TRUE(warnings_.empty()) << c.pattern;
+    }
+  }
+  EXPECT_EQ(run(std::string("find ") + std::string(50, '(') + "ifin" + std::string(50, ')') + "oct"),
+            ".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifInOctets\r\n");
+}
+
 TEST_F(CommandTest, FindVisitsEveryNodeOnceInTreeOrder) {
   auto out = lines(run("find ."));
   std::set<std::string> distinct(out.begin(), out.end());
