@@ -1,0 +1,125 @@
+// Whole-process walk of the test agent's MIB (.1.3, SNMP version 1): the
+// zuzavi tool against net-snmp's snmpwalk, run alternately in one run on the
+// same private snmpd. Reports the median wall time and the median CPU time
+// (user + system) of each client process, and the ratios.
+//
+//   zuzavi_walk_bench [ROUNDS]
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "support/snmpd_fixture.h"
+
+namespace {
+
+struct Sample {
+  double wall = 0;  // seconds
+  double cpu = 0;   // user + system seconds of the client
+};
+
+// Runs the program with its output to a file (or /dev/null), no shell.
+Sample timeProcess(const std::vector<std::string>& argv, const char* outPath) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  Sample s;
+  s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  s.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s exited with status %d\n", argv[0].c_str(), status);
+    std::exit(1);
+  }
+  return s;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+size_t countLines(const char* path, char firstChar) {
+  FILE* f = std::fopen(path, "r");
+  size_t n = 0;
+  char line[8192];
+  while (f && std::fgets(line, sizeof line, f))
+    if (line[0] == firstChar) ++n;
+  if (f) std::fclose(f);
+  return n;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+  // net-snmp must not read the machine's configuration ("mibs :").
+  const std::string confDir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/walk-bench-conf";
+  mkdir(confDir.c_str(), 0755);
+  setenv("SNMPCONFPATH", confDir.c_str(), 1);
+
+  testsupport::SnmpdFixture agent;
+  if (!agent.start()) {
+    std::fprintf(stderr, "snmpd: %s\n", agent.error().c_str());
+    return 1;
+  }
+  const std::string port = std::to_string(agent.port());
+  struct Client {
+    const char* name;
+    std::vector<std::string> argv;
+    std::vector<Sample> samples;
+  };
+  std::vector<Client> clients = {
+      {"zuzavi walk", {ZUZAVI_PROGRAM, "-n", "agent 127.0.0.1; port " + port + "; community public; walk .1.3"}, {}},
+      {"snmpwalk -m ''", {"snmpwalk", "-v1", "-On", "-m", "", "-c", "public", agent.peer(), ".1.3"}, {}},
+      {"snmpwalk (default MIBs)", {"snmpwalk", "-v1", "-On", "-c", "public", agent.peer(), ".1.3"}, {}},
+  };
+
+  // Both list the same number of variables.
+  const std::string ours = confDir + "/zuzavi.out", theirs = confDir + "/snmpwalk.out";
+  timeProcess(clients[0].argv, ours.c_str());
+  timeProcess(clients[1].argv, theirs.c_str());
+  const size_t oursCount = countLines(ours.c_str(), '.'), theirsCount = countLines(theirs.c_str(), '.');
+  std::printf("variables: zuzavi %zu, snmpwalk %zu\n", oursCount, theirsCount);
+  if (oursCount != theirsCount || oursCount == 0) return 1;
+
+  for (int r = 0; r < rounds; ++r)
+    for (Client& c : clients) c.samples.push_back(timeProcess(c.argv, "/dev/null"));
+
+  std::printf("%d rounds, alternating; medians:\n", rounds);
+  std::vector<double> wall, cpu;
+  for (const Client& c : clients) {
+    std::vector<double> w, u;
+    for (const Sample& s : c.samples) {
+      w.push_back(s.wall);
+      u.push_back(s.cpu);
+    }
+    wall.push_back(median(w));
+    cpu.push_back(median(u));
+    std::printf("  %-26s wall %7.1f ms   client cpu %7.1f ms\n", c.name, wall.back() * 1e3, cpu.back() * 1e3);
+  }
+  for (size_t i = 1; i < clients.size(); ++i)
+    std::printf("zuzavi / %-26s wall %.2fx   cpu %.2fx\n", clients[i].name, wall[0] / wall[i], cpu[0] / cpu[i]);
+  return 0;
+}
