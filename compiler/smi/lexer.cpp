@@ -37,18 +37,34 @@ void Lexer::skipSpaceAndComments() {
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
       ++pos_;
     } else if (c == '-' && pos_ + 1 < n && text_[pos_ + 1] == '-') {
-      pos_ += 2;
-      // Ends at the line end or at the next "--".
-      while (pos_ < n && text_[pos_] != '\n') {
-        if (text_[pos_] == '-' && pos_ + 1 < n && text_[pos_ + 1] == '-') {
-          pos_ += 2;
-          break;
-        }
-        ++pos_;
-      }
+      skipComment();
     } else {
       break;
     }
+  }
+}
+
+// A comment runs to the line end, or to the next pair of dashes. Runs of three
+// or more dashes (separator lines, "--- note ---") never end a comment, so
+// that "------" lines of any length stay comments, as in real modules.
+void Lexer::skipComment() {
+  const uint32_t n = static_cast<uint32_t>(text_.size());
+  auto dashRun = [&](uint32_t at) {
+    uint32_t e = at;
+    while (e < n && text_[e] == '-') ++e;
+    return e - at;
+  };
+  uint32_t opening = dashRun(pos_);
+  pos_ += opening;
+  bool toLineEnd = opening > 2;
+  while (pos_ < n && text_[pos_] != '\n') {
+    if (text_[pos_] == '-') {
+      uint32_t run = dashRun(pos_);
+      pos_ += run;
+      if (run == 2 && !toLineEnd) return;
+      continue;
+    }
+    ++pos_;
   }
 }
 

@@ -1,5 +1,5 @@
 // Splits MIB module text into tokens. Comments follow ASN.1: "--" starts one,
-// which ends at the end of the line or at the next "--".
+// which ends at the end of the line or at the next "--" (see skipComment).
 #pragma once
 
 #include <vector>
@@ -19,6 +19,7 @@ class Lexer {
  private:
   Token next();
   void skipSpaceAndComments();
+  void skipComment();
   Token make(TokenKind kind, uint32_t start);
   Token lexIdentifier(uint32_t start);
   Token lexNumber(uint32_t start);

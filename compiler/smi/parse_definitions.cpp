@@ -136,7 +136,10 @@ bool Parser::parseObjectType(Definition& d) {
   require(d.syntax.has_value(), "SYNTAX");
   require(!d.access.empty(), "ACCESS or MAX-ACCESS");
   require(!d.status.empty(), "STATUS");
-  return parseTail(d) && complete;
+  // A missing clause is reported, and the definition is still read to its
+  // end, so parsing goes on with the next one.
+  (void)complete;
+  return parseTail(d);
 }
 
 // moduleIdentity ::= MODULE-IDENTITY LAST-UPDATED text ORGANIZATION text CONTACT-INFO text
@@ -245,7 +248,8 @@ bool Parser::parseTrapType(Definition& d) {
     expected("a trap number after '::='");
     return false;
   }
-  return parseArc(consume(), d.trapNumber) && complete;
+  (void)complete;  // reported; the definition is still read to its end
+  return parseArc(consume(), d.trapNumber);
 }
 
 // group ::= ( OBJECT-GROUP | NOTIFICATION-GROUP ) ( OBJECTS | NOTIFICATIONS ) '{' names '}'

@@ -138,14 +138,15 @@ void Parser::checkName(const Token& t) {
 bool Parser::atAssignmentStart() const {
   if (!tok().is(TokenKind::Identifier)) return false;
   const Token& n = peek(1);
-  if (n.is(TokenKind::Assign)) return true;
+  // "Name ::=" opens a type assignment; values are never assigned that way,
+  // so "current ::=" after a broken clause list is not taken for one.
+  if (n.is(TokenKind::Assign)) return tok().spelling[0] >= 'A' && tok().spelling[0] <= 'Z';
   if (n.kind != TokenKind::Identifier) return false;
   if (n.spelling == "OBJECT") return peek(2).isKeyword("IDENTIFIER") && peek(3).is(TokenKind::Assign);
   return isMacroKeyword(n.spelling) || n.spelling == "DEFINITIONS";
 }
 
 void Parser::skipToNextAssignment() {
-  if (!atEnd()) consume();
   while (!atEnd() && !tok().isKeyword("END") && !atAssignmentStart()) consume();
 }
 
@@ -215,7 +216,10 @@ bool Parser::parseModule(Module& m) {
 
   defined_.clear();
   if (tok().isKeyword("EXPORTS")) parseExports();
-  if (tok().isKeyword("IMPORTS") && !parseImports(m)) skipToNextAssignment();
+  if (tok().isKeyword("IMPORTS") && !parseImports(m)) {
+    if (!atEnd()) consume();
+    skipToNextAssignment();
+  }
 
   for (;;) {
     if (tryConsumeKeyword("END")) return true;
@@ -228,7 +232,11 @@ bool Parser::parseModule(Module& m) {
       d.notes.push_back(std::move(note));
       return true;
     }
-    if (!parseAssignment(m)) skipToNextAssignment();
+    size_t before = pos_;
+    if (!parseAssignment(m)) {
+      if (pos_ == before) consume();
+      skipToNextAssignment();
+    }
   }
 }
 

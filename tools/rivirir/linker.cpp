@@ -43,7 +43,7 @@ Linker::ValueRef Linker::findExported(LoadedModule& m, const std::string& name, 
   return r;
 }
 
-Linker::ValueRef Linker::findValue(LoadedModule& m, const std::string& name) {
+Linker::ValueRef Linker::findValue(LoadedModule& m, const std::string& name, const smi::Position& usedAt) {
   ValueRef r = findExported(m, name, kMaxImportChain);  // own definitions only
   if (r.def) return r;
   if (auto it = m.importOf.find(name); it != m.importOf.end()) {
@@ -62,7 +62,7 @@ Linker::ValueRef Linker::findValue(LoadedModule& m, const std::string& name) {
   for (const auto& other : catalog_.modules()) {
     auto it = other->values.find(name);
     if (it == other->values.end()) continue;
-    warnOnce(smi::DiagId::warn_not_imported, {m.ast.sourcePath, 0, 0}, {smi::quoted(name), smi::quoted(m.ast.name)});
+    warnOnce(smi::DiagId::warn_not_imported, m.at(usedAt), {smi::quoted(name), smi::quoted(m.ast.name)});
     return findExported(*other, name, kMaxImportChain);
   }
   return r;
@@ -95,7 +95,7 @@ const Placement* Linker::place(LoadedModule& m, const smi::Definition& d, int de
     p.oid.push_back(*first.number);
     if (!first.name.empty()) p.names.emplace_back(1, first.name);
   } else {
-    ValueRef parent = findValue(m, first.name);
+    ValueRef parent = findValue(m, first.name, d.where);
     if (parent.ambiguous) {
       diags_.report(smi::DiagId::err_ambiguous_parent, m.at(d.where),
                     {smi::quoted(d.name), smi::quoted(first.name), smi::quoted(parent.module->ast.name)});
@@ -145,7 +145,7 @@ TypeRef Linker::findTypeExported(LoadedModule& m, const std::string& name, int d
   return {};
 }
 
-TypeRef Linker::findType(LoadedModule& m, const std::string& name) {
+TypeRef Linker::findType(LoadedModule& m, const std::string& name, const smi::Position& usedAt) {
   if (TypeRef own = findTypeExported(m, name, kMaxImportChain); own.def) return own;
   if (auto it = m.importOf.find(name); it != m.importOf.end()) {
     const smi::Import& imp = *it->second;
@@ -159,12 +159,12 @@ TypeRef Linker::findType(LoadedModule& m, const std::string& name) {
   for (const auto& other : catalog_.modules()) {
     auto it = other->types.find(name);
     if (it == other->types.end()) continue;
-    warnOnce(smi::DiagId::warn_not_imported, {m.ast.sourcePath, 0, 0}, {smi::quoted(name), smi::quoted(m.ast.name)});
+    warnOnce(smi::DiagId::warn_not_imported, m.at(usedAt), {smi::quoted(name), smi::quoted(m.ast.name)});
     return {other.get(), it->second};
   }
   if (baseTypeKind(name) >= 0 && name.find(' ') == std::string::npos && name != "INTEGER" && name != "BITS" &&
       name != "NULL")
-    warnOnce(smi::DiagId::warn_not_imported, {m.ast.sourcePath, 0, 0}, {smi::quoted(name), smi::quoted(m.ast.name)});
+    warnOnce(smi::DiagId::warn_not_imported, m.at(usedAt), {smi::quoted(name), smi::quoted(m.ast.name)});
   return {};
 }
 

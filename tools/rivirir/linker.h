@@ -36,7 +36,7 @@ class Linker {
   // be placed (reported once, at the definition whose parent is missing).
   const Placement* place(LoadedModule& m, const smi::Definition& d);
   // The definition of a type name as seen from module m; empty when none.
-  TypeRef findType(LoadedModule& m, const std::string& name);
+  TypeRef findType(LoadedModule& m, const std::string& name, const smi::Position& usedAt);
 
  private:
   struct ValueRef {
@@ -45,7 +45,7 @@ class Linker {
     const BaseNode* base = nullptr;
     bool ambiguous = false;
   };
-  ValueRef findValue(LoadedModule& m, const std::string& name);
+  ValueRef findValue(LoadedModule& m, const std::string& name, const smi::Position& usedAt);
   ValueRef findExported(LoadedModule& m, const std::string& name, int depth);
   TypeRef findTypeExported(LoadedModule& m, const std::string& name, int depth);
   const Placement* place(LoadedModule& m, const smi::Definition& d, int depth);

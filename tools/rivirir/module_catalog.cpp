@@ -8,6 +8,8 @@
 
 #include "compiler/smi/compile_source.h"
 #include "compiler/smi/int_format.h"
+#include "compiler/smi/parser.h"
+#include "tools/rivirir/base_smi.h"
 
 namespace rivirir {
 
@@ -23,6 +25,15 @@ bool hasSuffix(const std::string& s, const char* suffix) {
 
 bool looksCompiled(const std::string& bytes) {
   return bytes.size() >= sizeof smi::kIntMagic && std::memcmp(bytes.data(), smi::kIntMagic, sizeof smi::kIntMagic) == 0;
+}
+
+// An import of nothing but what the loader knows by itself (the SMI macros,
+// base types and nodes), such as "TEXTUAL-CONVENTION FROM SNMPv2-TC", needs
+// no module.
+bool onlyBaseSymbols(const smi::Import& imp) {
+  for (const auto& s : imp.symbols)
+    if (!smi::isMacroKeyword(s.name) && baseTypeKind(s.name) < 0 && !findBaseNode(s.name)) return false;
+  return true;
 }
 
 }  // namespace
@@ -141,7 +152,7 @@ bool ModuleCatalog::loadImports() {
         if (auto s = sourcesInFolder_.find(imp->module); s != sourcesInFolder_.end())
           loaded = loadFile(s->second, at) && find(imp->module);
       }
-      if (loaded || isBaseSmiModule(imp->module)) continue;
+      if (loaded || isBaseSmiModule(imp->module) || onlyBaseSymbols(*imp)) continue;
       diags_.report(smi::DiagId::err_module_not_found, at,
                     {smi::quoted(imp->module), smi::quoted(modules_[i]->ast.name), folder_});
       ok = false;

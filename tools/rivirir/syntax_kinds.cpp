@@ -66,7 +66,7 @@ KindInfo SyntaxKinds::objectKind(LoadedModule& m, const smi::Definition& object)
       break;
   }
   if (keywordKind(m, s, object.name, k)) return k;
-  TypeRef t = linker_.findType(m, s.name);
+  TypeRef t = linker_.findType(m, s.name, s.where);
   if (t.def && t.def->kind != smi::DefKind::Macro && !t.module->baseSmi) {
     if (t.def->kind == smi::DefKind::TypeAssignment && t.def->syntax) {
       if (t.def->syntax->form == smi::Syntax::Form::Sequence) {
@@ -111,7 +111,7 @@ KindInfo SyntaxKinds::baseKind(LoadedModule& m, const smi::Syntax& s, const std:
       break;
   }
   if (keywordKind(m, s, user, k)) return k;
-  TypeRef t = linker_.findType(m, s.name);
+  TypeRef t = linker_.findType(m, s.name, s.where);
   if (t.def && t.def->syntax && !t.module->baseSmi && depth < kMaxConventionDepth) {
     k = baseKind(*t.module, *t.def->syntax, user, depth + 1);
     // A refinement that lists its own numbers ("SYNTAX SomeEnum { a(1) }") keeps them.

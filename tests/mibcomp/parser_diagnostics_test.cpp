@@ -1,0 +1,132 @@
+// The compiler's messages for every fixture module, good and broken, are
+// exactly those written beside the faulty text (see diagnostic_expectations.h).
+#include <gtest/gtest.h>
+
+#include "compiler/smi/compile_source.h"
+#include "mibcomp/diagnostic_expectations.h"
+#include "mibcomp/test_support.h"
+
+namespace {
+
+struct FixtureCase {
+  const char* file;
+  bool compiles;  // no errors (warnings allowed)
+};
+
+class ParserDiagnosticsTest : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(ParserDiagnosticsTest, MessagesAreExactlyTheAnnotatedOnes) {
+  const std::string path = mibtest::fixture(GetParam().file);
+  smi::SourceFile file("", "");
+  std::string error;
+  ASSERT_TRUE(smi::SourceFile::load(path, &file, &error)) << error;
+  smi::DiagnosticSink diags;
+  std::vector<smi::Module> modules = smi::compileSource(file, diags);
+  std::string printed = smi::renderAll(diags.all());
+  EXPECT_EQ(mibtest::compareDiagnostics(mibtest::readExpectations(path, false),
+                                        mibtest::parsePrinted(printed, path)),
+            "")
+      << printed;
+  EXPECT_EQ(!diags.hasErrors(), GetParam().compiles) << printed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, ParserDiagnosticsTest,
+                         testing::Values(FixtureCase{"good/FIXTURE-SMI2-MIB.my", true},
+                                         FixtureCase{"good/FIXTURE-SMI1-MIB.my", true},
+                                         FixtureCase{"good/FIXTURE-USER-MIB.my", true},
+                                         FixtureCase{"good/vendor-stuff.txt", true},
+                                         FixtureCase{"broken/MISSING-END-MIB.my", false},
+                                         FixtureCase{"broken/BAD-SYNTAX-MIB.my", false},
+                                         FixtureCase{"broken/UNTERMINATED-MIB.my", false},
+                                         FixtureCase{"broken/NOT-A-MODULE.my", false},
+                                         FixtureCase{"broken/DUPLICATES-MIB.my", true},
+                                         FixtureCase{"broken/UNKNOWN-IMPORT-MIB.my", true},
+                                         FixtureCase{"broken/ORPHAN-MIB.my", true}),
+                         [](const testing::TestParamInfo<FixtureCase>& info) {
+                           std::string name = info.param.file;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+// What the parser keeps of a module: every construct as written, unresolved.
+TEST(ParserContentTest, KeepsConstructsAsWritten) {
+  smi::SourceFile file("", "");
+  std::string error;
+  ASSERT_TRUE(smi::SourceFile::load(mibtest::fixture("good/FIXTURE-SMI2-MIB.my"), &file, &error)) << error;
+  smi::DiagnosticSink diags;
+  std::vector<smi::Module> modules = smi::compileSource(file, diags);
+  ASSERT_EQ(modules.size(), 1u);
+  const smi::Module& m = modules[0];
+  EXPECT_EQ(m.name, "FIXTURE-SMI2-MIB");
+  EXPECT_TRUE(m.smiV2);
+  ASSERT_EQ(m.imports.size(), 3u);
+  EXPECT_EQ(m.imports[0].module, "SNMPv2-SMI");
+  EXPECT_EQ(m.imports[0].symbols.size(), 14u);
+  auto find = [&](const std::string& name) -> const smi::Definition* {
+    for (const auto& d : m.definitions)
+      if (d.name == name) return &d;
+    return nullptr;
+  };
+  const smi::Definition* entry = find("fxEntry");
+  ASSERT_TRUE(entry);
+  ASSERT_EQ(entry->index.size(), 2u);
+  EXPECT_FALSE(entry->index[0].implied);
+  EXPECT_TRUE(entry->index[1].implied);
+  EXPECT_EQ(entry->index[1].name, "fxKey");
+  const smi::Definition* mode = find("fxMode");
+  ASSERT_TRUE(mode && mode->syntax);
+  ASSERT_EQ(mode->syntax->items.size(), 3u);
+  EXPECT_EQ(mode->syntax->items[2].name, "off");
+  EXPECT_EQ(mode->syntax->items[2].value, -1);
+  EXPECT_EQ(mode->defval, "auto");
+  EXPECT_EQ(find("fxColours")->defval, "{ red, blue }");
+  EXPECT_EQ(find("fxAddress")->defval, "'c0a80001'H");
+  EXPECT_EQ(find("fxExtEntry")->augments, "fxEntry");
+  EXPECT_EQ(find("fxSpeed")->units, "megabits per second");
+  EXPECT_EQ(find("fxSpeed")->syntax->constraint, "(0..1000)");
+  const smi::Definition* identity = find("fixtureSmi2");
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(identity->description, "A module for the compiler's tests.");  // not a revision's
+  const smi::Definition* tc = find("FxShortName");
+  ASSERT_TRUE(tc && tc->syntax);
+  EXPECT_EQ(tc->kind, smi::DefKind::TextualConvention);
+  EXPECT_EQ(tc->syntax->name, "FxName");
+  EXPECT_EQ(tc->displayHint, "32a");
+  EXPECT_EQ(find("fxCompliance")->description, "What an agent must do.");
+  EXPECT_EQ(find("fxCapabilities")->status, "current");
+  EXPECT_EQ(find("FIXTURE-MACRO")->kind, smi::DefKind::Macro);
+  EXPECT_EQ(find("fxMaxValue"), nullptr);  // plain values are not kept
+  const smi::Definition* row = find("FxEntry");
+  ASSERT_TRUE(row && row->syntax);
+  EXPECT_EQ(row->syntax->form, smi::Syntax::Form::Sequence);
+  EXPECT_EQ(row->syntax->members.size(), 10u);
+}
+
+TEST(ParserContentTest, TrapTypeAndNamedArcsOfSmiV1) {
+  smi::SourceFile file("", "");
+  std::string error;
+  ASSERT_TRUE(smi::SourceFile::load(mibtest::fixture("good/FIXTURE-SMI1-MIB.my"), &file, &error)) << error;
+  smi::DiagnosticSink diags;
+  std::vector<smi::Module> modules = smi::compileSource(file, diags);
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_FALSE(modules[0].smiV2);
+  const smi::Definition* trap = nullptr;
+  const smi::Definition* named = nullptr;
+  for (const auto& d : modules[0].definitions) {
+    if (d.name == "fxOldRestart") trap = &d;
+    if (d.name == "fxOldNamed") named = &d;
+  }
+  ASSERT_TRUE(trap && named);
+  EXPECT_EQ(trap->kind, smi::DefKind::TrapType);
+  EXPECT_EQ(trap->trapNumber, 7u);
+  ASSERT_EQ(trap->oid.size(), 1u);
+  EXPECT_EQ(trap->oid[0].name, "fixtureSmi1");
+  EXPECT_EQ(trap->objects, (std::vector<std::string>{"fxOldName", "fxOldState"}));
+  ASSERT_EQ(named->oid.size(), 8u);
+  EXPECT_EQ(named->oid[1].name, "org");
+  EXPECT_EQ(named->oid[1].number, 3u);
+  EXPECT_FALSE(named->oid[0].number.has_value());
+}
+
+}  // namespace

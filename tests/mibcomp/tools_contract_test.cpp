@@ -1,0 +1,110 @@
+// The two programs as the Compiler page runs them: command lines, exit
+// codes, "Error.out" in the working directory, and output files that are
+// written whole or not at all.
+#include <gtest/gtest.h>
+
+#include "mibcomp/test_support.h"
+
+namespace {
+
+using mibtest::exists;
+using mibtest::readFile;
+using mibtest::run;
+
+TEST(MibcompContractTest, GoodSourceWritesIntAndExitsZero) {
+  mibtest::TempFolder dir;
+  std::string out = dir.path() + "FIXTURE-SMI1-MIB.int";
+  auto r = run({MIBCOMP_PROGRAM, "-o", out, mibtest::fixture("good/FIXTURE-SMI1-MIB.my")}, dir.path());
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(exists(out));
+  // Warnings are reported too, in the same file, without failing the run.
+  EXPECT_EQ(readFile(dir.path() + "Error.out"), r.err);
+  EXPECT_NE(r.err.find(": warning: extra ',' before '}'"), std::string::npos) << r.err;
+}
+
+TEST(MibcompContractTest, BrokenSourceFailsAndKeepsThePreviousOutput) {
+  mibtest::TempFolder dir;
+  std::string out = dir.path() + "BAD-SYNTAX-MIB.int";
+  mibtest::writeFile(out, "previous");
+  std::string source = mibtest::fixture("broken/BAD-SYNTAX-MIB.my");
+  auto r = run({MIBCOMP_PROGRAM, "-o", out, source}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(readFile(out), "previous");
+  std::string errors = readFile(dir.path() + "Error.out");
+  EXPECT_EQ(errors, r.err);
+  EXPECT_EQ(errors.rfind(source + ":12:5: error: expected the SYNTAX clause in OBJECT-TYPE 'badNoSyntax', found '::='\n", 0), 0u)
+      << errors;
+}
+
+TEST(MibcompContractTest, CommandLineAndFileFaults) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errorStart;
+  };
+  mibtest::TempFolder dir;
+  const Case cases[] = {
+      {{}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {{"-o", "x.int"}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {{"-o", "x.int", dir.path() + "absent.my"}, 2, dir.path() + "absent.my: error: cannot open '" + dir.path() + "absent.my': No such file or directory\n"},
+      {{"-o", dir.path() + "no/such/folder/x.int", mibtest::fixture("good/FIXTURE-USER-MIB.my")}, 2,
+       dir.path() + "no/such/folder/x.int: error: cannot create"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{MIBCOMP_PROGRAM};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = run(argv, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << r.err;
+    EXPECT_EQ(readFile(dir.path() + "Error.out"), r.err);
+  }
+}
+
+TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
+  mibtest::TempFolder dir;
+  ASSERT_EQ(run({MIBCOMP_PROGRAM, "-o", dir.path() + "FIXTURE-USER-MIB.int", mibtest::fixture("good/FIXTURE-USER-MIB.my")},
+                dir.path()).status, 0);
+  ASSERT_EQ(run({MIBCOMP_PROGRAM, "-o", dir.path() + "vendor.int", mibtest::fixture("good/vendor-stuff.txt")},
+                dir.path()).status, 0);
+  mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "FIXTURE-USER-MIB.int\r\n");
+  auto ok = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
+  EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(readFile(dir.path() + "Temp.bin").substr(0, 8), std::string("Ymibzqk\0", 8));
+
+  // A list naming a module that imports the unknown: failure, Temp.bin as it was.
+  ASSERT_EQ(run({MIBCOMP_PROGRAM, "-o", dir.path() + "UNKNOWN-IMPORT-MIB.int",
+                 mibtest::fixture("broken/UNKNOWN-IMPORT-MIB.my")}, dir.path()).status, 0);
+  std::string before = readFile(dir.path() + "Temp.bin");
+  mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "FIXTURE-USER-MIB.int\r\n" + dir.path() + "UNKNOWN-IMPORT-MIB.int\r\n");
+  auto bad = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(readFile(dir.path() + "Temp.bin"), before);
+  EXPECT_EQ(readFile(dir.path() + "Error.out"), bad.err);
+  EXPECT_NE(bad.err.find("error: cannot find module 'NO-SUCH-MIB'"), std::string::npos) << bad.err;
+
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string error;
+  };
+  mibtest::writeFile(dir.path() + "empty.lst", "\r\n\r\n");
+  mibtest::writeFile(dir.path() + "dangling.lst", "nowhere.int\n");
+  const Case cases[] = {
+      {{}, 2, "usage: rivirir LISTFILE OUTPUT\n"},
+      {{dir.path() + "absent.lst", "x.bin"}, 2,
+       dir.path() + "absent.lst: error: cannot open '" + dir.path() + "absent.lst': No such file or directory\n"},
+      {{dir.path() + "empty.lst", "x.bin"}, 2, dir.path() + "empty.lst: error: the list names no compiled module\n"},
+      {{dir.path() + "dangling.lst", "x.bin"}, 1,
+       dir.path() + "dangling.lst:1:1: error: cannot open '" + dir.path() + "nowhere.int': No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{RIVIRIR_PROGRAM};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = run(argv, dir.path());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.error);
+    EXPECT_FALSE(exists(dir.path() + "x.bin"));
+  }
+}
+
+}  // namespace
