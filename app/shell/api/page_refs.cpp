@@ -1,0 +1,10 @@
+#include "app/shell/api/page_refs.h"
+
+CPageHost* TheTabHost = nullptr;
+bool PagesCreated = false;
+CAutoDiscoveryPage* TheAgentsPage = nullptr;
+CWalkPage* TheWalkPage = nullptr;
+CMonitorPage* TheMonitorPage = nullptr;
+CCompilerPage* TheCompilerPage = nullptr;
+CMibInfoPane* TheMibInfoPane = nullptr;
+CMibTreeHost* TheMibTreeHost = nullptr;

@@ -1,0 +1,48 @@
+// Process-wide references through which the parts of the main window reach
+// each other: the tab host with its four pages, the MIB information pane and
+// the main frame's MIB services. Each is set by whoever creates the object
+// and cleared when it goes away; a null reference means "not there (yet)".
+//
+// Only forward declarations here: a caller includes the header of the class
+// it uses and links its library.
+#pragma once
+
+#include <string>
+
+class CTabPage;
+class CAutoDiscoveryPage;
+class CWalkPage;
+class CMonitorPage;
+class CCompilerPage;
+class CMibInfoPane;
+
+// What the pages ask of the tab host that holds them.
+class CPageHost {
+ public:
+  virtual ~CPageHost() = default;
+  // Hides and disables the current page, selects the tab at index and shows
+  // and enables its page (the Graph page's list passes 2).
+  virtual void SelectGraphTab(int index) = 0;
+  // The page of the selected tab.
+  virtual CTabPage* CurrentPage() const = 0;
+};
+
+// What the pages ask of the main frame about the MIB database and its tree.
+class CMibTreeHost {
+ public:
+  virtual ~CMibTreeHost() = default;
+  // Loads programDir + file as the current database (the caller sets
+  // MibSwitchInProgress around the switch); returns the library's code.
+  virtual int LoadMibDatabase(const std::string& file) = 0;
+  // Refills the "MIB Tree" box from the loaded database and selects "Root".
+  virtual void FillMibTreeBox() = 0;
+};
+
+extern CPageHost* TheTabHost;
+extern bool PagesCreated;
+extern CAutoDiscoveryPage* TheAgentsPage;
+extern CWalkPage* TheWalkPage;
+extern CMonitorPage* TheMonitorPage;
+extern CCompilerPage* TheCompilerPage;
+extern CMibInfoPane* TheMibInfoPane;
+extern CMibTreeHost* TheMibTreeHost;

@@ -1,0 +1,36 @@
+// Values that start-up determines once and other parts of the program read:
+// where the program's files are, and the local host with its network.
+#pragma once
+
+#include <string>
+
+struct CProgramEnv {
+  std::string programDir;       // ends with "/"
+  std::string mibFolder;        // programDir + "Mib Files/"
+  std::string settingsPath;     // programDir + "Options.Dat"
+  std::string intFilesPath;     // programDir + "IntFiles.Dat"
+  std::string mibDatabasePath;  // programDir + the current database file ("user.bin" at start)
+
+  std::string localHostName;    // empty when the host name could not be found or resolved
+  std::string localIPAddress;   // dotted text of its first IPv4 address
+  int localSnmp = 0;            // 1 when the local host answered the SNMP probe
+  std::string sweepStart;       // the local network with last octet 1 ...
+  std::string sweepEnd;         // ... and 254: the default discovery range
+
+  // Sets the program directory and every path derived from it; dir may lack
+  // its final "/".
+  void SetProgramDir(std::string dir);
+};
+
+CProgramEnv& ProgramEnv();
+
+// The program directory: $OIDSCOPE_HOME when set, else the directory that
+// holds the running program (given as its path), with a final "/".
+std::string DetermineProgramDir(const std::string& programPath);
+
+// The local host: $OIDSCOPE_LOCAL_HOST when set (a name or an address), else
+// the host name from gethostname. Fills name and first IPv4 address, and the
+// sweep range from that address; leaves all of them empty when the name
+// cannot be found or does not resolve to an IPv4 address. Returns whether it
+// resolved.
+bool FindLocalHost(CProgramEnv& env);

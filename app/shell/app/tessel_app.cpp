@@ -1,0 +1,67 @@
+#include "app/shell/app/tessel_app.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include "app/shell/api/program_env.h"
+#include "app/shell/dialogs/splash_wnd.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/workspace/snmp_setting_doc.h"
+#include "app/workspace/workspace_lists.h"
+#include "compiler/lists/int_list_doc.h"
+#include "mibdb/db/mib.h"
+#include "platform/messages/message_service.h"
+
+CTesselApp::CTesselApp() = default;
+CTesselApp::~CTesselApp() = default;
+
+bool CTesselApp::ParseCommandLine(const QStringList& arguments, Options* options, QString* error) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("VANTIS Oidscope, an SNMP management workstation"));
+  const QCommandLineOption startupTime(QStringLiteral("startup-time"),
+                                       QStringLiteral("Print the time to the first shown window, then quit."));
+  const QCommandLineOption noSplash(QStringLiteral("no-splash"), QStringLiteral("Start without the splash screen."));
+  parser.addOption(startupTime);
+  parser.addOption(noSplash);
+  parser.addPositionalArgument(QStringLiteral("workspace"), QStringLiteral("A workspace file (.mgt) to open."));
+  if (!parser.parse(QStringList{QStringLiteral("oidscope")} + arguments)) {
+    if (error) *error = parser.errorText();
+    return false;
+  }
+  options->reportStartup = parser.isSet(startupTime);
+  options->splash = !parser.isSet(noSplash);
+  const QStringList files = parser.positionalArguments();
+  if (files.size() > 1) {
+    if (error) *error = QStringLiteral("Only one workspace file can be opened.");
+    return false;
+  }
+  options->workspace = files.value(0);
+  return true;
+}
+
+bool CTesselApp::InitInstance(const Options& options, const std::string& programPath) {
+  ProgramEnv().SetProgramDir(DetermineProgramDir(programPath));
+  if (options.splash) (new CSplashWnd)->ShowSplashScreen();
+  frame_ = std::make_unique<CMainFrame>();
+  frame_->InitialUpdate();
+  if (!options.workspace.isEmpty())
+    frame_->OpenDocumentFile(options.workspace);
+  else
+    frame_->OnFileNew();
+  frame_->show();
+  return true;
+}
+
+void CTesselApp::ExitInstance() {
+  {
+    MibLockGuard lock(mib_lock());
+    mib_unload();
+  }
+  const CProgramEnv& env = ProgramEnv();
+  const DocResult settings = SettingDoc().Save(env.settingsPath);
+  if (!settings.ok()) MessageService::instance().show(settings.message, MessageIcon::Exclamation);
+  const DocResult lists = IntListDoc().OnSaveDocument(env.intFilesPath);
+  if (!lists.ok()) MessageService::instance().show(lists.message, MessageIcon::Exclamation);
+  AgentList().clear();
+  frame_.reset();
+}

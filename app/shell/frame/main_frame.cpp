@@ -1,0 +1,203 @@
+#include "app/shell/frame/main_frame.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include "agents/discovery/auto_discovery_page.h"
+#include "app/shell/api/command_ids.h"
+#include "app/shell/api/default_agent.h"
+#include "app/shell/api/program_env.h"
+#include "app/shell/dialogs/help_window.h"
+#include "app/shell/dialogs/tree_find_dialog.h"
+#include "app/shell/frame/my_splitter_wnd.h"
+#include "app/shell/frame/toolbar_boxes.h"
+#include "app/tabhost/tab_host_dlg.h"
+#include "app/workspace/snmp_setting_doc.h"
+#include "app/workspace/workspace_lists.h"
+#include "browser/info/mib_info_pane.h"
+#include "browser/tree/mib_tree_state.h"
+#include "browser/tree/my_tree_view.h"
+#include "compiler/lists/int_list_doc.h"
+#include "mibdb/db/mib.h"
+#include "monitor/graph/monitor_page.h"
+#include "platform/messages/message_service.h"
+#include "res/res_paths.h"
+#include "snmp/probes/agent_probes.h"
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+  setWindowIcon(QIcon(QString::fromLatin1(res::kImageProgram)));
+  TheMibTreeHost = this;
+  createClientArea();
+  createMenus();
+  createToolBar();
+  FillMibTreeBox();
+  createStatusBar();
+  infoPane_ = new CMibInfoPane(this);
+  infoPane_->SetFocusTarget(treeView_);
+  TheMibInfoPane = infoPane_;
+  infoPane_->Show(false);
+  findDialog_ = new CTreeFindDialog(this);
+  connect(findDialog_, &CTreeFindDialog::findNext, this, &CMainFrame::OnFindNext);
+  doc_.SetPages(TheAgentsPage, TheMonitorPage);
+  recentFiles_.Load();
+  updateRecentFileMenu();
+  updateTitle();
+  resize(900, 620);
+}
+
+CMainFrame::~CMainFrame() {
+  if (tabHost_) tabHost_->ClosePages();
+  if (TheMibInfoPane == infoPane_) TheMibInfoPane = nullptr;
+  if (TheMibTreeHost == this) TheMibTreeHost = nullptr;
+}
+
+void CMainFrame::createClientArea() {
+  loadSettings();
+  findLocalHost();
+  const DocResult lists = IntListDoc().LoadAtStartUp(ProgramEnv().intFilesPath, ProgramEnv().mibFolder);
+  if (lists.status == DocResult::kDamaged)
+    MessageService::instance().show(lists.message, MessageIcon::Exclamation, MessageButtons::Ok);
+  {
+    MibSwitchGuard switching;
+    LoadMibDatabase("user.bin");
+  }
+  splitter_ = new CMySplitterWnd(this);
+  treeView_ = splitter_->TreeView();
+  tabHost_ = splitter_->TabHost();
+  setCentralWidget(splitter_);
+  tabHost_->Initialise();
+  connect(treeView_, &CMyTreeView::treeRebuiltAfterReload, this, &CMainFrame::FillMibTreeBox);
+}
+
+void CMainFrame::loadSettings() {
+  // A missing file gives the defaults without a word; a damaged one is reported.
+  const DocResult settings = SettingDoc().Load(ProgramEnv().settingsPath);
+  if (settings.status == DocResult::kDamaged)
+    MessageService::instance().show(settings.message, MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void CMainFrame::findLocalHost() {
+  CProgramEnv& env = ProgramEnv();
+  env.localSnmp = 0;
+  if (FindLocalHost(env)) env.localSnmp = ProbeSysObjectId(env.localIPAddress, "public", true) ? 1 : 0;
+}
+
+int CMainFrame::LoadMibDatabase(const std::string& file) {
+  const std::string path = ProgramEnv().programDir + file;
+  ProgramEnv().mibDatabasePath = path;
+  MibLockGuard lock(mib_lock());
+  return mib_open_file(path.c_str());
+}
+
+void CMainFrame::FillMibTreeBox() {
+  QSignalBlocker quiet(mibTreeBox_);
+  mibTreeBox_->clear();
+  mibTreeBox_->addItem(QStringLiteral("Root"));
+  {
+    MibLockGuard lock(mib_lock());
+    for (int index = 1;; ++index) {
+      const char* name = mib_module_name(index);
+      if (!name) break;
+      mibTreeBox_->addItem(QString::fromLatin1(name));
+    }
+  }
+  mibTreeBox_->setCurrentIndex(0);
+}
+
+void CMainFrame::createToolBar() {
+  toolBar_ = new QToolBar(tr("Toolbar"), this);
+  toolBar_->setObjectName(QStringLiteral("mainToolBar"));
+  toolBar_->setIconSize(QSize(16, 15));
+  mibTreeBox_ = new CMibTreeBox(toolBar_);
+  connect(mibTreeBox_, &CMibTreeBox::listClosed, this, &CMainFrame::OnMibTreeBoxClosed);
+  agentBox_ = new CDefaultAgentBox(toolBar_);
+  toolBar_->addWidget(mibTreeBox_);
+  toolBar_->addSeparator();
+  toolBar_->addAction(Action(ID_FILE_OPEN));
+  toolBar_->addAction(Action(ID_FILE_SAVE));
+  toolBar_->addSeparator();
+  toolBar_->addWidget(agentBox_);
+  toolBar_->addSeparator();
+  toolBar_->addAction(Action(ID_APP_ABOUT));
+  toolBar_->addAction(Action(ID_CONTEXT_HELP));
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+  addLocalHostAgent();
+}
+
+void CMainFrame::addLocalHostAgent() {
+  const CProgramEnv& env = ProgramEnv();
+  PendingAgent().Update([&env](CSNMPAgent& agent) {
+    agent.m_strIPAddress = env.localIPAddress;
+    agent.m_strHostName = env.localHostName;
+    agent.m_nSNMP = env.localSnmp;
+    agent.m_strReadCommunity = "public";
+    agent.m_strWriteCommunity = "public";
+  });
+  if (TheAgentsPage)
+    TheAgentsPage->AddAgentRow(PendingAgent().Get(), CAutoDiscoveryPage::kDiscovered, true, env.localSnmp == 1);
+}
+
+void CMainFrame::createStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->showMessage(tr("Ready"));
+  for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+    auto* pane = new QLabel(QString::fromLatin1(indicator), bar);
+    pane->setObjectName(QString::fromLatin1(indicator));
+    pane->setFrameShape(QFrame::Panel);
+    pane->setFrameShadow(QFrame::Sunken);
+    pane->setEnabled(false);
+    bar->addPermanentWidget(pane);
+  }
+}
+
+void CMainFrame::InitialUpdate() {
+  treeView_->OnInitialUpdate();
+  QSignalBlocker quiet(mibTreeBox_);
+  if (mibTreeBox_->count() > 1) mibTreeBox_->setCurrentIndex(1);
+}
+
+void CMainFrame::OnMibTreeBoxClosed() {
+  if (MibSwitchInProgress) return;
+  const int module = mibTreeBox_->currentIndex();
+  if (module < 0) return;
+  treeView_->CollapseTopItem();
+  MibLockGuard lock(mib_lock());
+  treeView_->RerootByModule(mib_root(), module);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  // The workspace is never marked modified by editing: closing marks it, so
+  // the operator is always asked whether to save it.
+  if (askOnClose_ && !SaveModified()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  findDialog_->close();
+  if (helpWindow_) helpWindow_->close();
+  infoPane_->hide();
+  tabHost_->ClosePages();
+  event->accept();
+}
+
+void CMainFrame::CloseWithoutAsking() {
+  askOnClose_ = false;
+  close();
+}
+
+bool CMainFrame::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  if (event->type() == QEvent::Paint && !shownOnce_) {
+    shownOnce_ = true;
+    emit firstShown();
+  }
+  return handled;
+}

@@ -1,0 +1,144 @@
+// The main window: menus, toolbar with the "MIB Tree" and "Default SNMP
+// Agent" boxes, status bar, and the splitter with the MIB tree on the left
+// and the tab host with the four pages on the right; beside it the floating
+// MIB information pane. It also carries the workspace document's File
+// commands.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/shell/api/page_refs.h"
+#include "app/shell/frame/recent_file_list.h"
+#include "app/workspace/tessel_doc.h"
+#include "browser/tree/tree_search.h"
+
+class CAboutDlg;
+class CDefaultAgentBox;
+class CHelpWindow;
+class CMibInfoPane;
+class CMibTreeBox;
+class CMyTreeView;
+class CMySplitterWnd;
+class CTabHostDlg;
+class CTreeFindDialog;
+class QAction;
+class QLabel;
+class QMenu;
+class QPrinter;
+class QToolBar;
+
+class CMainFrame : public QMainWindow, public CMibTreeHost {
+  Q_OBJECT
+ public:
+  // Asks the operator for a workspace file to open or to save to; an empty
+  // answer means cancelled. Replaceable so that tests need no file dialog.
+  using FileChooser = std::function<QString(bool forSaving, const QString& suggestedName)>;
+
+  // Builds the whole window: reads the settings, finds and probes the local
+  // host, reads the compiled-MIB lists, loads "user.bin", creates the panes,
+  // the toolbar and the status bar.
+  explicit CMainFrame(QWidget* parent = nullptr);
+  ~CMainFrame() override;
+
+  // The first initial update of the tree: fills it, shows module 1 and
+  // selects entry 1 in the "MIB Tree" box.
+  void InitialUpdate();
+
+  // ---- workspace document ----
+  void OnFileNew();
+  bool OpenDocumentFile(const QString& path);
+  bool OnFileOpen();
+  bool OnFileSave();
+  bool OnFileSaveAs();
+  // Asks whether to save the workspace; false when the operator cancelled
+  // (or a wanted save did not happen).
+  bool SaveModified();
+  void SetFileChooser(FileChooser chooser) { chooseFile_ = std::move(chooser); }
+  QString DocumentPath() const { return docPath_; }
+  QString DocumentTitle() const;
+  CRecentFileList& RecentFiles() { return recentFiles_; }
+
+  // ---- commands ----
+  QAction* Action(int commandId) const;
+  void OnMibTreeBoxClosed();
+  void OnTreeSearch();
+  void OnFindNext(const QString& text);
+  void OnViewMibInformation();
+  void OnHelp();
+  void ShowHelpTopic(int topic);
+  int HelpTopicForEnabledPage() const;
+  void OnAppAbout();
+
+  // ---- CMibTreeHost ----
+  int LoadMibDatabase(const std::string& file) override;
+  void FillMibTreeBox() override;
+
+  // Closes without the question about saving (timing runs).
+  void CloseWithoutAsking();
+
+  CMibTreeBox* MibTreeBox() const { return mibTreeBox_; }
+  CDefaultAgentBox* DefaultAgentBox() const { return agentBox_; }
+  CMyTreeView* TreeView() const { return treeView_; }
+  CTabHostDlg* TabHost() const { return tabHost_; }
+  CMibInfoPane* InfoPane() const { return infoPane_; }
+  CTreeFindDialog* FindDialog() const { return findDialog_; }
+  CHelpWindow* HelpWindow() const { return helpWindow_; }
+  CMySplitterWnd* Splitter() const { return splitter_; }
+  TreeSearchState& SearchState() { return search_; }
+
+ signals:
+  // The window has been shown and painted for the first time.
+  void firstShown();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // Construction steps.
+  void createClientArea();
+  void loadSettings();
+  void findLocalHost();
+  void createMenus();
+  void createToolBar();
+  void createStatusBar();
+  void addLocalHostAgent();
+
+  // Menu helpers (main_frame_menus.cpp).
+  QAction* addCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
+                      const QKeySequence& keys, std::function<void()> handler);
+  void updateRecentFileMenu();
+  void updateTitle();
+  void openRecentFile(int index);
+  bool saveTo(const QString& path);
+  void onPrintSetup();
+
+  CTesselDoc doc_;
+  QString docPath_;
+  CRecentFileList recentFiles_;
+  FileChooser chooseFile_;
+  std::map<int, QAction*> actions_;
+  QMenu* fileMenu_ = nullptr;
+  QAction* recentSeparator_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  std::vector<QAction*> recentActions_;
+
+  CMySplitterWnd* splitter_ = nullptr;
+  CMyTreeView* treeView_ = nullptr;
+  CTabHostDlg* tabHost_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  CMibTreeBox* mibTreeBox_ = nullptr;
+  CDefaultAgentBox* agentBox_ = nullptr;
+  CMibInfoPane* infoPane_ = nullptr;
+  CTreeFindDialog* findDialog_ = nullptr;
+  CHelpWindow* helpWindow_ = nullptr;
+  std::unique_ptr<QPrinter> printer_;
+  TreeSearchState search_;
+  bool closing_ = false;
+  bool askOnClose_ = true;
+  bool shownOnce_ = false;
+};

@@ -1,0 +1,25 @@
+// The client area of the main window: one row, two columns; the MIB tree
+// view on the left, a third of the width, and the tab host on the right.
+#pragma once
+
+#include <QSplitter>
+
+class CMyTreeView;
+class CTabHostDlg;
+
+class CMySplitterWnd : public QSplitter {
+  Q_OBJECT
+ public:
+  explicit CMySplitterWnd(QWidget* parent = nullptr);
+
+  CMyTreeView* TreeView() const { return tree_; }
+  CTabHostDlg* TabHost() const { return tabHost_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  CMyTreeView* tree_;
+  CTabHostDlg* tabHost_;  // owned: the pane of row 0, column 1
+  bool sized_ = false;
+};

@@ -1,0 +1,117 @@
+#include "app/tabhost/tab_host_dlg.h"
+
+#include <QResizeEvent>
+#include <QStyle>
+
+#include "agents/discovery/auto_discovery_page.h"
+#include "app/tabhost/page_tab_ctrl.h"
+#include "browser/walk/walk_page.h"
+#include "compiler/page/compiler_page.h"
+#include "monitor/graph/monitor_page.h"
+
+CTabHostDlg::CTabHostDlg(QWidget* parent) : QWidget(parent), tabs_(new CPageTabCtrl(this)) {
+  connect(tabs_, &CPageTabCtrl::selectionChanging, this, &CTabHostDlg::hidePage);
+  connect(tabs_, &CPageTabCtrl::selectionChanged, this, &CTabHostDlg::showPage);
+}
+
+CTabHostDlg::~CTabHostDlg() {
+  ClosePages();
+  if (TheTabHost == this) TheTabHost = nullptr;
+}
+
+void CTabHostDlg::Initialise() {
+  if (initialised_) return;
+  initialised_ = true;
+  TheTabHost = this;
+  PagesCreated = true;
+
+  struct NewPage {
+    const char* caption;
+    CTabPage* page;
+  };
+  auto* agents = new CAutoDiscoveryPage(tabs_);
+  TheAgentsPage = agents;
+  agents->SetUp();
+  auto* browser = new CWalkPage(tabs_);
+  TheWalkPage = browser;
+  browser->SetUp();
+  auto* graph = new CMonitorPage(tabs_);
+  TheMonitorPage = graph;
+  graph->SetUp();
+  auto* compiler = new CCompilerPage(tabs_);
+  TheCompilerPage = compiler;
+  compiler->SetUp();
+
+  const NewPage pages[] = {{"Agents", agents}, {"Browser", browser}, {"Graph", graph}, {"Compiler", compiler}};
+  for (int tab = 0; tab < 4; ++tab) {
+    CTabPage* page = pages[tab].page;
+    tabs_->InsertTab(tab, tr(pages[tab].caption), page);
+    page->move(kPageLeft, kPageTop);
+    const bool first = tab == kAgentsTab;
+    page->setVisible(first);
+    page->setEnabled(first);
+  }
+  for (CTabPage* page : std::initializer_list<CTabPage*>{graph, browser, agents, compiler}) page->TransferInitialValues();
+  tabs_->SetCurrentIndex(kAgentsTab);
+  // Lay the pages out for the size the pane already has.
+  resizeEvent(nullptr);
+}
+
+CTabPage* CTabHostDlg::Page(int tab) const { return qobject_cast<CTabPage*>(tabs_->PageAt(tab)); }
+
+CTabPage* CTabHostDlg::CurrentPage() const { return Page(tabs_->CurrentIndex()); }
+
+void CTabHostDlg::hidePage(int tab) {
+  if (CTabPage* page = Page(tab)) {
+    page->hide();
+    page->setEnabled(false);
+  }
+}
+
+void CTabHostDlg::showPage(int tab) {
+  if (CTabPage* page = Page(tab)) {
+    page->setEnabled(true);
+    page->show();
+  }
+}
+
+void CTabHostDlg::SelectGraphTab(int index) {
+  hidePage(tabs_->CurrentIndex());
+  tabs_->SetCurrentIndex(index);
+  showPage(kGraphTab);
+}
+
+int CTabHostDlg::frameWidth() const { return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this); }
+
+int CTabHostDlg::frameHeight() const { return frameWidth(); }
+
+void CTabHostDlg::resizeEvent(QResizeEvent* event) {
+  if (event) QWidget::resizeEvent(event);
+  const int w = width();
+  const int h = height();
+  const int cx = frameWidth();
+  const int cy = frameHeight();
+  tabs_->setGeometry(cx / 4, cy + 10, w, h);
+  const int pageWidth = std::max(0, w - 4 * cx);
+  const int pageHeight = std::max(0, h - cy - (cy + 10) - kPageTop);
+  for (int tab = 0; tab < tabs_->Count(); ++tab)
+    if (CTabPage* page = Page(tab)) page->setGeometry(cx, kPageTop, pageWidth, pageHeight);
+}
+
+void CTabHostDlg::ClosePages() {
+  if (!initialised_ || tabs_->Count() == 0) return;
+  CTabPage* order[] = {Page(kBrowserTab), Page(kGraphTab), Page(kAgentsTab), Page(kCompilerTab)};
+  const int tabOf[] = {kBrowserTab, kGraphTab, kAgentsTab, kCompilerTab};
+  for (int i = 0; i < 4; ++i) {
+    if (!order[i]) continue;
+    order[i]->ShutDown();
+    emit pageStopped(tabOf[i]);
+  }
+  TheWalkPage = nullptr;
+  TheMonitorPage = nullptr;
+  TheAgentsPage = nullptr;
+  TheCompilerPage = nullptr;
+  tabs_->RemoveAll();
+  for (CTabPage* page : order) delete page;
+  PagesCreated = false;
+}

@@ -1,0 +1,66 @@
+#include "browser/info/mib_info_pane.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+
+#include "mibdb/db/mib.h"
+#include "mibdb/interp/command_interpreter.h"
+
+namespace {
+// Place of the text box inside the pane.
+constexpr int kTextLeft = 10;
+constexpr int kTextTop = 24;
+constexpr int kTextWidthMargin = 30;
+constexpr int kTextHeightMargin = 34;
+}  // namespace
+
+CMibInfoPane::CMibInfoPane(QWidget* owner) : CRollupWnd(QString::fromLatin1(kCaption), owner), owner_(owner) {
+  label_ = new QLabel(tr("Description:"), this);
+  label_->move(kTextLeft, 5);
+  text_ = new QPlainTextEdit(this);
+  text_->setObjectName(QStringLiteral("description"));
+  text_->setReadOnly(true);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QFont fixed(QStringLiteral("Monospace"));
+  fixed.setStyleHint(QFont::TypeWriter);
+  text_->setFont(fixed);
+  resize(460, 320);
+}
+
+void CMibInfoPane::Show(bool visible) {
+  AttachTo(owner_, QString::fromLatin1(kCaption));
+  if (visible) {
+    show();
+    raise();
+  } else {
+    hide();
+  }
+  if (focusTarget_) focusTarget_->setFocus();
+}
+
+void CMibInfoPane::ShowDescription(const std::string& oidText) {
+  std::string line = "describe " + oidText;
+  std::string output;
+  {
+    MibLockGuard lock(mib_lock());
+    mib_run_command(line.data(), output);
+  }
+  // The library ends its lines with CR LF; the text box wants line feeds.
+  std::string text;
+  text.reserve(output.size());
+  for (size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\r' && i + 1 < output.size() && output[i + 1] == '\n') continue;
+    text += output[i];
+  }
+  text_->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  m_strDescription = text;
+}
+
+void CMibInfoPane::resizeEvent(QResizeEvent* event) {
+  CRollupWnd::resizeEvent(event);
+  const QSize size = event->size();
+  text_->setGeometry(kTextLeft, kTextTop, std::max(0, size.width() - kTextWidthMargin),
+                     std::max(0, size.height() - kTextHeightMargin));
+}

@@ -1,0 +1,43 @@
+// The MIB information pane: a small floating window beside the main window
+// that shows the definition text of the MIB object picked last, as the
+// "describe" command of the MIB library prints it.
+#pragma once
+
+#include <QPointer>
+#include <string>
+
+#include "widgets/rollup/rollup_window.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+class CMibInfoPane : public CRollupWnd {
+  Q_OBJECT
+ public:
+  static constexpr const char* kCaption = "MIB Information";
+
+  explicit CMibInfoPane(QWidget* owner = nullptr);
+
+  // Attaches the pane to its owner with its caption, then shows it (true) or
+  // hides it (false); the keyboard focus goes back to the focus target.
+  void Show(bool visible);
+  void SetFocusTarget(QWidget* target) { focusTarget_ = target; }
+
+  // Replaces the text with the definition of the object (shown or not), the
+  // whole text however long.
+  void ShowDescription(const std::string& oidText);
+
+  // The text last shown (the dialog data of the text box).
+  const std::string& Description() const { return m_strDescription; }
+  QPlainTextEdit* TextBox() const { return text_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QWidget* owner_;
+  QPointer<QWidget> focusTarget_;
+  QLabel* label_;
+  QPlainTextEdit* text_;
+  std::string m_strDescription;
+};

@@ -1,0 +1,97 @@
+// The MIB tree view: the left pane of the main window. It shows the object
+// identifier tree of the current MIB database, always under one top item,
+// and is where the operator picks the MIB object to work on.
+#pragma once
+
+#include <QIcon>
+#include <QTreeView>
+#include <array>
+
+#include "browser/tree/mib_tree_model.h"
+#include "browser/tree/tree_search.h"
+
+class QMenu;
+class QAction;
+struct MibNode;
+
+class CMyTreeView : public QTreeView {
+  Q_OBJECT
+ public:
+  // Image indexes of an item.
+  enum Image { kNoImage = -1, kExpanded = 0, kCollapsed = 1, kLeaf = 2, kGraphableLeaf = 3 };
+
+  explicit CMyTreeView(QWidget* parent = nullptr);
+  ~CMyTreeView() override;
+
+  // The view that the main frame's Tree commands act on (null when none).
+  static CMyTreeView* Instance();
+
+  // The first fill, once per view: the top item "Root" bound to the database
+  // root's first child with the root's children below it, then the subtree
+  // of module 1 when the database has one.
+  void OnInitialUpdate();
+
+  // Rebuilds the whole tree with node as the top item ("Root" for the
+  // database root). The caller holds mib_lock() while it takes node and calls.
+  void RerootTree(const MibNode* node);
+  // Index 0 rebuilds on the database root; otherwise on the first node, in
+  // tree order from start, whose definition belongs to module index. Gives 0
+  // when it rebuilt, 1 when no node matched (the tree stays as it was). The
+  // caller holds mib_lock() while it takes start and calls.
+  int RerootByModule(const MibNode* start, int moduleIndex);
+  // Collapses the top item (before a rebuild from the "MIB Tree" box).
+  void CollapseTopItem();
+
+  // Selects the next item, in tree order, whose text contains text (letter
+  // case ignored) and that is not the selected item, at or after the previous
+  // hit of the same search. Without a hit nothing changes; gives whether it hit.
+  bool FindNextInTree(const QString& text, TreeSearchState& state);
+
+  void ExpandAll();
+  void CollapseAll();
+  void ExpandBranch();
+  void CollapseBranch();
+  // Graph MIB Variable: the selected object for the default agent.
+  void GraphMibVariable();
+
+  // The image of an item, computed each time it is drawn.
+  int ItemImage(const QModelIndex& index) const;
+  const QIcon& ImageIcon(int image) const;
+
+  MibTreeModel* treeModel() const { return model_; }
+  QString TopItemText() const;
+  // The item selected now (-1 for none).
+  int SelectedItem() const;
+  // Selects an item as the operator would.
+  void SelectItem(int item);
+  // The context menu (menu 149, its "Tree" popup).
+  QMenu* ContextMenu() const { return contextMenu_; }
+  QAction* ContextAction(int commandId) const;
+
+  // When the database was reloaded behind the view's back (its load counter
+  // moved), rebuilds the tree on the new root and gives true.
+  bool RebuildIfReloaded();
+
+ signals:
+  // The tree was rebuilt on the root of a database that something else
+  // reloaded; the owner refreshes what it shows of the old database.
+  void treeRebuiltAfterReload();
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void onSelectionChanged();
+  bool isStale() const;
+  void queueReloadCheck() const;
+  void buildContextMenu();
+  void fillTree(const MibNode* topNode, const MibNode* chainParent, const QString& topText);
+  void setBranchExpanded(int item, bool expanded);
+
+  MibTreeModel* model_;
+  QMenu* contextMenu_ = nullptr;
+  std::array<QIcon, 4> images_;
+  bool initialised_ = false;
+  mutable bool reloadCheckQueued_ = false;
+};
