@@ -1,0 +1,164 @@
+// The zuzavi tool as a whole process: the trap listener receiving traps that
+// net-snmp's snmptrap sends to 127.0.0.1:162, and Ctrl-C ending a trap
+// listener or a repeating request cleanly.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "support/mib_fixture.h"
+#include "support/snmpd_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A child process with its standard output in a file.
+class ToolProcess {
+ public:
+  ToolProcess(const std::vector<std::string>& argv, const std::string& outPath) : outPath_(outPath) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(fd, STDOUT_FILENO);
+      close(fd);
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      execv(args[0], args.data());
+      _exit(127);
+    }
+  }
+  ~ToolProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  std::string output() const {
+    std::ifstream in(outPath_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Waits until the output holds at least `count` lines.
+  bool waitForLines(size_t count, std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string out = output();
+      if (static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count) return true;
+      std::this_thread::sleep_for(20ms);
+    }
+    return false;
+  }
+  // Sends Ctrl-C and waits for the exit; -1 when it did not end in time.
+  int interrupt(std::chrono::milliseconds limit) {
+    kill(pid_, SIGINT);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string outPath_;
+};
+
+// True once a UDP socket is bound to the port (from /proc/net/udp).
+bool udpPortBound(int port, std::chrono::milliseconds limit) {
+  char needle[16];
+  std::snprintf(needle, sizeof needle, ":%04X ", port);
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in("/proc/net/udp");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line))
+      if (line.substr(0, 40).find(needle) != std::string::npos) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+class ToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zuzavi-tool-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string dir_;
+};
+
+TEST_F(ToolTest, TrapListenerPrintsTrapsUntilCtrlC) {
+  if (geteuid() != 0) GTEST_SKIP() << "the trap port needs the superuser";
+  const std::string db = writeMibFixture(dir_);
+  ToolProcess tool({ZUZAVI_PROGRAM, "-f", db, "traplisten"}, dir_ + "/out.txt");
+  ASSERT_TRUE(udpPortBound(162, 5000ms)) << tool.output();
+
+  std::string ignored;
+  ASSERT_EQ(testsupport::runProgram({"snmptrap", "-v1", "-m", "", "-c", "public", "127.0.0.1:162",
+                                     ".1.3.6.1.4.1.8072.2.3", "127.0.0.1", "6", "17", "4242", ".1.3.6.1.2.1.1.5.0",
+                                     "s", "trap-test", ".1.3.6.1.2.1.2.2.1.1.1", "i", "1"},
+                                    &ignored),
+            0);
+  ASSERT_TRUE(tool.waitForLines(3, 5000ms)) << tool.output();
+  ASSERT_EQ(testsupport::runProgram({"snmptrap", "-v1", "-m", "", "-c", "public", "127.0.0.1:162",
+                                     ".1.3.6.1.4.1.99998", "127.0.0.1", "0", "0", "77"},
+                                    &ignored),
+            0);
+  ASSERT_TRUE(tool.waitForLines(4, 5000ms)) << tool.output();
+  EXPECT_EQ(tool.interrupt(3000ms), 0);
+
+  std::vector<std::string> lines;
+  std::istringstream in(tool.output());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 4u) << tool.output();
+  const std::string stamp = "[0-9]{2}/[0-9]{2}/[0-9]{2} [ 0-9][0-9]:[0-9]{2}:[0-9]{2} ";
+  // Sender's host name: whatever the resolver says for 127.0.0.1, padded to 8.
+  const std::string sender = "127\\.0\\.0\\.1  ([^ ]{8,}|[^ ]{0,7} +) ";
+  EXPECT_TRUE(std::regex_match(lines[0], std::regex(stamp + "Vendor specific #17   4242            " + sender +
+                                                    "\\.1\\.3\\.6\\.1\\.4\\.1\\.8072\\.2\\.3")))
+      << lines[0];
+  EXPECT_EQ(lines[1], "     sysName.0 \t\"trap-test\"");
+  EXPECT_EQ(lines[2], "     ifIndex.1 \t1 ");
+  EXPECT_TRUE(std::regex_match(lines[3], std::regex(stamp + "Cold start            77              " + sender +
+                                                    "\\.1\\.3\\.6\\.1\\.4\\.1\\.99998")))
+      << lines[3];
+}
+
+TEST_F(ToolTest, CtrlCEndsARepeatingRequest) {
+  testsupport::SnmpdFixture& agent = testsupport::SnmpdFixture::shared();
+  ASSERT_TRUE(agent.running()) << agent.error();
+  ToolProcess tool({ZUZAVI_PROGRAM, "-n",
+                    "agent 127.0.0.1; port " + std::to_string(agent.port()) +
+                        "; community public; repeat 1; repeatsep ----; get .1.3.6.1.2.1.2.2.1.1.1"},
+                   dir_ + "/out.txt");
+  ASSERT_TRUE(tool.waitForLines(3, 5000ms)) << tool.output();
+  EXPECT_EQ(tool.interrupt(3000ms), 0);
+  const std::string out = tool.output();
+  EXPECT_TRUE(std::regex_match(out, std::regex("(\\.1\\.3\\.6\\.1\\.2\\.1\\.2\\.2\\.1\\.1\\.1 \t1 \n----\n)+"
+                                               "(\\.1\\.3\\.6\\.1\\.2\\.1\\.2\\.2\\.1\\.1\\.1 \t1 \n)?")))
+      << out;
+}
+
+}  // namespace
