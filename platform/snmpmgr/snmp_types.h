@@ -55,6 +55,7 @@ inline constexpr uint8_t ASN_COUNTER32 = 0x41;
 inline constexpr uint8_t ASN_GAUGE32 = 0x42;
 inline constexpr uint8_t ASN_TIMETICKS = 0x43;
 inline constexpr uint8_t ASN_OPAQUE = 0x44;
+inline constexpr uint8_t ASN_NSAPADDRESS = 0x45;
 inline constexpr uint8_t ASN_COUNTER64 = 0x46;
 inline constexpr uint8_t ASN_UNSIGNED32 = 0x47;
 inline constexpr uint8_t SNMP_EXCEPTION_NOSUCHOBJECT = 0x80;

@@ -22,6 +22,7 @@ uint32_t* duplicateIds(const uint32_t* ids, uint32_t count) {
 bool ownsStream(uint8_t type) {
   switch (type) {
     case ASN_OCTETSTRING: case ASN_BITS: case ASN_SEQUENCE: case ASN_IPADDRESS: case ASN_OPAQUE:
+    case ASN_NSAPADDRESS:
       return true;
     default:
       return false;
@@ -160,7 +161,7 @@ void SnmpUtilPrintAsnAnyTo(std::FILE* out, const AsnAny* value) {
     case ASN_GAUGE32: std::fprintf(out, "Gauge32 %" PRIu32 "\n", v.asnValue.gauge); break;
     case ASN_TIMETICKS: std::fprintf(out, "TimeTicks %" PRIu32 "\n", v.asnValue.ticks); break;
     case ASN_COUNTER64: std::fprintf(out, "Counter64 %" PRIu64 "\n", v.asnValue.counter64.QuadPart); break;
-    case ASN_OCTETSTRING: case ASN_BITS: case ASN_SEQUENCE: case ASN_OPAQUE: {
+    case ASN_OCTETSTRING: case ASN_BITS: case ASN_SEQUENCE: case ASN_OPAQUE: case ASN_NSAPADDRESS: {
       std::fprintf(out, "String ");
       for (uint32_t i = 0; i < v.asnValue.string.length; ++i) {
         uint8_t c = v.asnValue.string.stream[i];
