@@ -34,6 +34,10 @@ Sample timeProcess(const std::vector<std::string>& argv, const char* outPath) {
     int fd = open(outPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(fd, STDOUT_FILENO);
     close(fd);
+    // net-snmp's complaints about modules missing from the default MIB set.
+    int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    close(null);
     std::vector<char*> args;
     for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);

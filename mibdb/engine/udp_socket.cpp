@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +13,8 @@ UdpSocket::~UdpSocket() { close(); }
 void UdpSocket::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  connected_ = false;
+  armed_ = std::chrono::microseconds(-1);
 }
 
 bool UdpSocket::open(uint16_t port) {
@@ -36,13 +37,23 @@ bool UdpSocket::open(uint16_t port) {
 }
 
 bool UdpSocket::sendTo(uint32_t address, uint16_t port, std::span<const uint8_t> packet) {
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = address;
+  if (!connected_ || peerAddress_ != address || peerPort_ != port) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = address;
+    if (::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+      error_ = std::strerror(errno);
+      connected_ = false;
+      return false;
+    }
+    connected_ = true;
+    peerAddress_ = address;
+    peerPort_ = port;
+  }
   ssize_t n;
   do {
-    n = ::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    n = ::send(fd_, packet.data(), packet.size(), 0);
   } while (n < 0 && errno == EINTR);
   if (n < 0) {
     error_ = std::strerror(errno);
@@ -51,32 +62,47 @@ bool UdpSocket::sendTo(uint32_t address, uint16_t port, std::span<const uint8_t>
   return static_cast<size_t>(n) == packet.size();
 }
 
+bool UdpSocket::armTimeout(std::chrono::microseconds left) {
+  using std::chrono::microseconds;
+  // Within a millisecond of the armed time is close enough: a wait may end
+  // that much early or late, never more.
+  const auto diff = left > armed_ ? left - armed_ : armed_ - left;
+  if (armed_.count() >= 0 && diff < microseconds(1000)) return true;
+  timeval tv{};
+  tv.tv_sec = static_cast<time_t>(left.count() / 1000000);
+  tv.tv_usec = static_cast<suseconds_t>(left.count() % 1000000);
+  if (tv.tv_sec == 0 && tv.tv_usec == 0) tv.tv_usec = 1;  // 0 would mean "wait forever"
+  if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  armed_ = left;
+  return true;
+}
+
 UdpSocket::Wait UdpSocket::receive(std::chrono::steady_clock::time_point deadline, std::span<uint8_t> buffer,
                                    size_t* size, uint32_t* fromAddress, uint16_t* fromPort) {
+  using namespace std::chrono;
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    // Round up so that a wait never ends before its deadline.
-    const int ms = left.count() <= 0 ? 0 : static_cast<int>(left.count()) + 1;
-    pollfd p{fd_, POLLIN, 0};
-    const int r = ::poll(&p, 1, ms);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      error_ = std::strerror(errno);
+    const auto left = duration_cast<microseconds>(deadline - steady_clock::now());
+    int flags = MSG_TRUNC;
+    if (left.count() <= 0) {
+      flags |= MSG_DONTWAIT;  // only what is already there
+    } else if (!armTimeout(left)) {
       return Wait::Error;
-    }
-    if (r == 0) {
-      if (std::chrono::steady_clock::now() >= deadline) return Wait::Timeout;
-      continue;
     }
     sockaddr_in from{};
     socklen_t len = sizeof from;
-    const ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_TRUNC,
-                                 reinterpret_cast<sockaddr*>(&from), &len);
+    const ssize_t n =
+        ::recvfrom(fd_, buffer.data(), buffer.size(), flags, reinterpret_cast<sockaddr*>(&from), &len);
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      // An ICMP port-unreachable from an earlier send surfaces here; it says
-      // nothing about this request, so the wait goes on.
-      if (errno == ECONNREFUSED) continue;
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        if (left.count() <= 0 || steady_clock::now() >= deadline) return Wait::Timeout;
+        continue;
+      }
+      // A signal, or an ICMP port-unreachable for an earlier send: neither
+      // ends the wait.
+      if (errno == EINTR || errno == ECONNREFUSED) continue;
       error_ = std::strerror(errno);
       return Wait::Error;
     }

@@ -1,6 +1,10 @@
-// The engine's datagram sockets (IPv4). Waiting is a poll() on the socket
-// with a deadline, so that a wait interrupted by other traffic goes on for
-// the rest of its time.
+// The engine's datagram sockets (IPv4). A wait has a deadline, so that a
+// wait interrupted by other traffic goes on for the rest of its time.
+//
+// Each request costs two system calls: the socket is connected to the agent
+// (the kernel then keeps the route and drops datagrams from anyone else), and
+// the wait is a blocking receive whose timeout is only re-armed when the time
+// left differs from the armed one.
 #pragma once
 
 #include <chrono>
@@ -21,7 +25,8 @@ class UdpSocket {
   bool isOpen() const { return fd_ >= 0; }
   void close();
 
-  // Sends the datagram to address (network byte order) and port.
+  // Sends the datagram to address (network byte order) and port; the socket
+  // is connected to that peer first when it is not already.
   bool sendTo(uint32_t address, uint16_t port, std::span<const uint8_t> packet);
 
   enum class Wait { Datagram, Timeout, Error };
@@ -34,6 +39,12 @@ class UdpSocket {
   const std::string& errorText() const { return error_; }
 
  private:
+  bool armTimeout(std::chrono::microseconds left);
+
   int fd_ = -1;
+  bool connected_ = false;
+  uint32_t peerAddress_ = 0;
+  uint16_t peerPort_ = 0;
+  std::chrono::microseconds armed_{-1};
   std::string error_;
 };
