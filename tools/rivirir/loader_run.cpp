@@ -1,5 +1,7 @@
 #include "tools/rivirir/loader_run.h"
 
+#include <memory>
+
 #include "compiler/smi/diagnostics.h"
 #include "mibdb/db/mib_writer.h"
 #include "tools/rivirir/database_builder.h"
@@ -8,7 +10,7 @@
 
 namespace rivirir {
 
-LoaderResult runLoader(const std::string& listPath, const std::string& output) {
+LoaderResult runLoader(const std::string& listPath, const std::string& output, bool releaseMemory) {
   LoaderResult result;
   std::vector<ListEntry> entries;
   std::string error;
@@ -23,14 +25,22 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output) {
     return result;
   }
   smi::DiagnosticSink diags;
-  ModuleCatalog catalog(folderOf(listPath), diags);
+  auto catalogOwner = std::make_unique<ModuleCatalog>(folderOf(listPath), diags);
+  auto writerOwner = std::make_unique<MibDatabaseWriter>();
+  ModuleCatalog& catalog = *catalogOwner;
+  MibDatabaseWriter& writer = *writerOwner;
+  std::unique_ptr<DatabaseBuilder> builder;
+  if (!releaseMemory) {
+    (void)catalogOwner.release();
+    (void)writerOwner.release();
+  }
   bool ok = true;
   for (const auto& e : entries) ok = catalog.addListed(e, listPath) && ok;
   ok = catalog.loadImports() && ok;
-  MibDatabaseWriter writer;
   if (ok) {
-    DatabaseBuilder builder(catalog, diags);
-    builder.build(writer);
+    builder = std::make_unique<DatabaseBuilder>(catalog, diags);
+    builder->build(writer);
+    if (!releaseMemory) (void)builder.release();
   }
   result.messages = smi::renderAll(diags.all());
   if (!ok || diags.hasErrors()) {

@@ -13,6 +13,9 @@ struct LoaderResult {
 // Reads the list, loads the modules and their imports, and writes the
 // database to output through a temporary file, so a failed run leaves
 // output as it was.
-LoaderResult runLoader(const std::string& listPath, const std::string& output);
+// With releaseMemory false, the modules and the image are left to the end
+// of the process instead of being taken apart one by one: the program exits
+// right after the run, and the teardown would cost as much as the reading.
+LoaderResult runLoader(const std::string& listPath, const std::string& output, bool releaseMemory = true);
 
 }  // namespace rivirir

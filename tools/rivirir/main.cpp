@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     r.exitCode = 2;
     r.messages = "usage: rivirir LISTFILE OUTPUT\n";
   } else {
-    r = rivirir::runLoader(argv[1], argv[2]);
+    r = rivirir::runLoader(argv[1], argv[2], /*releaseMemory=*/false);
   }
   if (!r.messages.empty()) {
     std::fputs(r.messages.c_str(), stderr);
