@@ -119,8 +119,12 @@ void expectRecord(const MibRecord* got, const std::optional<MibWriterRecord>& wr
 int indexHeight(const MibNode* n, const char* low, const char* high, size_t* count) {
   if (!n) return 0;
   ++*count;
-  if (low) EXPECT_GE(std::strcmp(n->name, low), 0) << n->name;
-  if (high) EXPECT_LE(std::strcmp(n->name, high), 0) << n->name;
+  if (low) {
+    EXPECT_GE(std::strcmp(n->name, low), 0) << n->name;
+  }
+  if (high) {
+    EXPECT_LE(std::strcmp(n->name, high), 0) << n->name;
+  }
   return 1 + std::max(indexHeight(n->left, low, n->name, count), indexHeight(n->right, n->name, high, count));
 }
 
