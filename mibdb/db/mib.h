@@ -97,17 +97,34 @@ std::recursive_mutex& mib_lock();
 using MibLockGuard = std::lock_guard<std::recursive_mutex>;
 
 // ---- Database file and loader ----
+// Result codes: MibResult. A damaged file (lengths, offsets, links, texts or
+// item lists outside their area; a sibling, child or name-index chain that
+// loops) is refused with MIB_UNREADABLE; MIB_NOT_DATABASE is the magic only.
+
+// Names the database file and loads it. nullptr forgets the named path, so
+// that loads go back to $SNMP_VARIABLES_FILE, then $NMS_HOME + "/etc/mib.bin".
 int mib_open_file(const char* path);
+// (Re)loads the file; errno is ENOENT when no file is named at all.
 int mib_load();
+// 0 when loaded and current; otherwise loads or reloads. A change of the
+// file's change time (touch, rewrite, rename over it) is seen at the next call.
 int mib_ensure_loaded();
+// Releases the tree and tables; the file handle stays open.
 void mib_unload();
+// The root (arc 0, first node of the area), or nullptr. Neither loads nor checks.
 const MibNode* mib_root();
+// Reads one record by its offset (relative to the record base). The record
+// is the caller's: release it with mib_free_record. nullptr in *out on failure.
 int mib_read_record(uint32_t recordOffset, MibRecord** out);
 void mib_free_record(MibRecord* record);
+// Module name by index (nullptr when out of range); does not load.
 const char* mib_module_name(int index);
 int mib_module_count();
+// Textual-convention name by its position in the (name-sorted) table.
 const char* mib_tc_name(int index);
 int mib_tc_count();
+// Finds a textual convention by name (bisection) and reads its record:
+// 0 found, 3 not there (or name nullptr), 2 unreadable record.
 int mib_tc_lookup(const char* name, MibRecord** out);
 // Path of the loaded file (nullptr when none).
 const char* mib_loaded_path();
@@ -116,20 +133,52 @@ const char* mib_loaded_path();
 uint64_t mib_load_count();
 
 // ---- Resolution and tree queries (results in static areas) ----
+// Each of these first makes sure the database is loaded and current, and
+// gives nullptr / 0 / the loader's code when it is not. Identifier results
+// point at one static MibOid (at most kMibMaxSubIds sub-identifiers) and text
+// results at one static area of kMibTextArea bytes: the next call overwrites
+// them. A result that would not fit gives nullptr; nothing writes past them.
+
+// Identifier text: .1.3.6.1, .iso.org.dod, _2.1 (below internet), sysDescr.0,
+// ifTable.ifEntry.ifDescr.3, ifDescr.`ab`1 (one sub-identifier per byte).
 const MibOid* mib_name_to_oid(const char* text);
+// The same without descriptors, without the tree and without validation.
 const MibOid* mib_parse_numeric_oid(const char* text);
+// shortForm 0: .iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0;
+// otherwise sysDescr.0. Numeric text when no sub-identifier names a node.
 const char* mib_oid_to_name(const MibOid* oid, int shortForm);
+// .1.3.6.1 (empty text for no sub-identifiers); no tree.
 const char* mib_oid_to_numeric(const MibOid* oid);
+// The record of the deepest node the identifier names (the rest is an
+// instance): 0, 3 (an arc below an inner node names no child), 2, or the
+// loader's code. *record is new and the caller's (mib_free_record). When
+// matched is given, its array is released (delete[]) and replaced by a new[]
+// copy of the identifier cut to the matched nodes.
 int mib_lookup_record(const MibOid* oid, MibRecord** record, MibOid* matched);
+// The children of the node named (arc order), ended by an entry with name
+// nullptr; nullptr for a leaf or an identifier not in the tree. The list is
+// new[]: release it with mib_free_children; names belong to the database.
 MibChild* mib_children(const MibOid* oid);
 void mib_free_children(MibChild* children);
+// 1 when the identifier names a node with children (nullptr or empty: the root).
 int mib_has_children(const MibOid* oid);
+// The next node in tree order; nullptr or empty gives the root's arc alone.
 const MibOid* mib_next_oid(const MibOid* oid);
 
 // ---- Identifier helpers (no tree, no loading) ----
+// a minus b at the first unequal sub-identifier (clamped to int, sign always
+// right), else count of a minus count of b.
 int mib_oid_compare(const MibOid* a, const MibOid* b);
+// The same over the first n sub-identifiers; 0 when n < 1.
 int mib_oid_compare_prefix(const MibOid* a, const MibOid* b, int n);
+// Copies source into target, releasing target's previous array (delete[]).
+// With target nullptr a new value is made with `new MibOid` (the caller
+// releases its array with mib_oid_release, then the value with delete).
+// Returns target, or nullptr when memory runs out.
 MibOid* mib_oid_copy(MibOid* target, const MibOid* source);
+// As copy, but target's previous array is not released.
 MibOid* mib_oid_duplicate(MibOid* target, const MibOid* source);
+// Copies into target's existing array, which must hold source->count entries.
 void mib_oid_assign(MibOid* target, const MibOid* source);
+// Releases the array (delete[]) and empties the value; not the value itself.
 void mib_oid_release(MibOid* oid);
