@@ -16,7 +16,10 @@ struct DocResult {
   };
 
   Status status = kOk;
-  std::string message;  // for the operator; empty for kOk
+  // For the operator. Empty for kOk and kDeclined (the page has shown its
+  // own message), and for kMissing of the settings and list files, which
+  // fall back to their defaults silently; every other outcome carries one.
+  std::string message;
 
   bool ok() const { return status == kOk; }
   static DocResult Ok() { return {}; }
