@@ -254,13 +254,13 @@ void CMyTreeView::CollapseAll() {
 
 void CMyTreeView::setBranchExpanded(int item, bool expanded) {
   if (expanded) {
-    expandRecursively(model_->indexOfItem(item));
+    if (model_->itemHasChildren(item)) expandRecursively(model_->indexOfItem(item));
   } else {
     // The head first: once it is collapsed the items below are no longer
     // shown, so collapsing them does not lay the view out again each time.
     const int end = model_->subtreeEnd(item);
     for (int id = item; id < end; ++id) {
-      if (!model_->itemHasChildren(id)) continue;
+      // Leaves too: expanding a branch recursively marks its leaves expanded.
       const QModelIndex index = model_->indexOfItem(id);
       if (isExpanded(index)) collapse(index);
     }
