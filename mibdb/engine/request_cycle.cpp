@@ -51,7 +51,16 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
   if (type == ber::PduType::Get || type == ber::PduType::GetNext)
     for (ber::VarBind& b : request.bindings) b.value.release();
 
-  if (!st.requestSocket.isOpen() && !st.requestSocket.open(0)) return kSendFailed;
+  // A port the datagram cannot go to, or a socket that cannot send, is said
+  // rather than failing without a word.
+  if (settings.port < 1 || settings.port > 65535) {
+    zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: port %d is not a UDP port", settings.port);
+    return kSendFailed;
+  }
+  if (!st.requestSocket.isOpen() && !st.requestSocket.open(0)) {
+    zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.requestSocket.errorText().c_str());
+    return kSendFailed;
+  }
   const uint32_t agent = settings.agent.address;
   const auto agentPort = static_cast<uint16_t>(settings.port);
   const ber::DecodeOptions options{settings.strictSnmp};
@@ -63,7 +72,10 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
       return kSendFailed;
     }
     zuzavi_dump_packet(true, st.packet.message(), agent, settings.dumpStyle);
-    if (!st.requestSocket.sendTo(agent, agentPort, st.packet.message())) return kSendFailed;
+    if (!st.requestSocket.sendTo(agent, agentPort, st.packet.message())) {
+      zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.requestSocket.errorText().c_str());
+      return kSendFailed;
+    }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.timeout);
     for (;;) {

@@ -207,6 +207,8 @@ TEST_F(AgentTest, RequestsThatCannotBeSent) {
       {"walk system", {{13, "A valid agent name has not been specified."}}},
       {"agent 127.0.0.1; bulk system", {{17, "Bulk only available with SNMP version 2."}}},
       {"agent 127.0.0.1; getbulk sysDescr.0", {{17, "Bulk only available with SNMP version 2."}}},
+      {"agent 127.0.0.1; port 70000; get sysDescr.0", {{20, "Error sending SNMP packet: port 70000 is not a UDP port"}}},
+      {"agent 127.0.0.1; port 0; get sysDescr.0", {{20, "Error sending SNMP packet: port 0 is not a UDP port"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
