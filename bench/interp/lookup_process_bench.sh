@@ -8,7 +8,7 @@
 #   ZUZAVI   the zuzavi program            [BUILD_DIR/bin/zuzavi]
 #   MIB_DB   compiled database             [BUILD_DIR/bin/rfc.bin]
 #   MIB_DIR  folder of the MIB modules     [BUILD_DIR/bin/Mib Files]
-#   MODULES  modules snmptranslate loads   [ALL: every module of MIB_DIR]
+#   MODULES  modules snmptranslate loads   [the modules of MIB_DB, from 1 on]
 #   NAME     the name looked up            [ifInOctets.3]
 # Exit status 77 when the database or the modules are not there yet.
 set -euo pipefail
@@ -18,7 +18,7 @@ runs=${2:-51}
 zuzavi=${ZUZAVI:-$build/bin/zuzavi}
 db=${MIB_DB:-$build/bin/rfc.bin}
 mibdir=${MIB_DIR:-$build/bin/Mib Files}
-modules=${MODULES:-ALL}
+modules=${MODULES:-}
 name=${NAME:-ifInOctets.3}
 
 for need in "$zuzavi" "$db"; do
@@ -39,8 +39,13 @@ trap 'rm -rf "$conf"' EXIT
 export SNMPCONFPATH=$conf
 unset MIBS MIBDIRS SNMP_VARIABLES_FILE NMS_HOME
 
+# snmptranslate loads the modules that were compiled into the database (the
+# first entry of its module table is the built-in base, not a module file).
+if [ -z "$modules" ]; then
+  modules=$("$zuzavi" -f "$db" modulelist | tail -n +2 | paste -sd:)
+fi
 zuzavi_cmd=("$zuzavi" -f "$db" lookup "$name")
-ref_cmd=(snmptranslate -M "$mibdir" -m "$modules" -On "$name")
+ref_cmd=(snmptranslate -M "$mibdir" -m "$modules" -IR -On "$name")
 
 # Both must give the same identifier before their times mean anything.
 ours=$("${zuzavi_cmd[@]}" | awk '{print $1}')
@@ -60,18 +65,23 @@ elapsed() {
 
 median() { sort -n | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2] + v[NR/2+1]) / 2}'; }
 
-zfile=$(mktemp) rfile=$(mktemp)
-trap 'rm -rf "$conf" "$zfile" "$rfile"' EXIT
+zfile=$(mktemp) rfile=$(mktemp) bfile=$(mktemp)
+trap 'rm -rf "$conf" "$zfile" "$rfile" "$bfile"' EXIT
+# The floor: starting and ending a process that does nothing.
+floor_cmd=(/bin/true)
 for ((i = 0; i < 3; i++)); do elapsed "${zuzavi_cmd[@]}" >/dev/null; elapsed "${ref_cmd[@]}" >/dev/null; done
 for ((i = 0; i < runs; i++)); do
   elapsed "${zuzavi_cmd[@]}" >>"$zfile"
   elapsed "${ref_cmd[@]}" >>"$rfile"
+  elapsed "${floor_cmd[@]}" >>"$bfile"
 done
 zmed=$(median <"$zfile")
 rmed=$(median <"$rfile")
-awk -v z="$zmed" -v r="$rmed" -v n="$runs" -v name="$name" -v m="$modules" 'BEGIN {
-  printf "lookup %s, %d runs each, snmptranslate modules: %s\n", name, n, m
+bmed=$(median <"$bfile")
+awk -v z="$zmed" -v r="$rmed" -v b="$bmed" -v n="$runs" -v name="$name" -v m="$modules" 'BEGIN {
+  printf "lookup %s, %d runs each, snmptranslate -m %s\n", name, n, m
   printf "  zuzavi -f DB lookup     median %8.0f us\n", z
   printf "  snmptranslate -On       median %8.0f us\n", r
+  printf "  /bin/true (start floor) median %8.0f us\n", b
   printf "  ratio                   %8.1fx\n", r / z
 }'

@@ -73,12 +73,13 @@ TEST(RealModulesTest, LookupAgreesWithSnmptranslate) {
 
   std::filesystem::path conf = std::filesystem::temp_directory_path() / "zuzavi-empty-snmpconf";
   std::filesystem::create_directories(conf);
-  std::vector<std::string> ref = {"snmptranslate", "-M", p.mibFolder, "-m", "ALL", "-On"};
+  std::vector<std::string> ref = {"snmptranslate", "-M", p.mibFolder, "-m", "ALL", "-IR", "-On"};
   ref.insert(ref.end(), names.begin(), names.end());
   ProcessResult theirs = runProcess(ref, "", {"SNMPCONFPATH=" + conf.string(), "MIBS", "MIBDIRS"});
   ASSERT_EQ(theirs.status, 0) << theirs.err;
 
   auto ourLines = splitLines(ours.out), theirLines = splitLines(theirs.out);
+  std::erase(theirLines, "");  // snmptranslate puts an empty line between its answers
   ASSERT_EQ(ourLines.size(), names.size()) << ours.out;
   ASSERT_EQ(theirLines.size(), names.size()) << theirs.out;
   for (size_t i = 0; i < names.size(); ++i) {
