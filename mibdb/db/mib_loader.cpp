@@ -97,9 +97,13 @@ void watchFile(MibDatabaseState& s, const std::string& path, const struct stat& 
   s.watchReliable = false;
   if (s.notifyFd < 0) s.notifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (s.notifyFd < 0) return;
-  if (s.watch >= 0) ::inotify_rm_watch(s.notifyFd, s.watch);
   drainEvents(s.notifyFd);
-  s.watch = ::inotify_add_watch(s.notifyFd, path.c_str(), kChangeEvents);
+  // Watching the same file again keeps its watch (same descriptor); a watch
+  // is removed only when another file takes its place, because removing one
+  // waits for the kernel and would dominate the time of a reload.
+  int watch = ::inotify_add_watch(s.notifyFd, path.c_str(), kChangeEvents);
+  if (s.watch >= 0 && s.watch != watch) ::inotify_rm_watch(s.notifyFd, s.watch);
+  s.watch = watch;
   struct stat named;
   s.watchReliable = s.watch >= 0 && ::stat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
                     named.st_ino == opened.st_ino;

@@ -9,6 +9,15 @@ using namespace mibfmt;
 
 namespace {
 
+// Node starts are sparse (a node takes 29 bytes or more, so a 64-bit word
+// holds a few starts at most): clearing bits one by one beats the library's
+// generic population count on processors without the instruction.
+uint32_t bitCount(uint64_t b) {
+  uint32_t n = 0;
+  for (; b; b &= b - 1) ++n;
+  return n;
+}
+
 // Set of reached node starts, one bit per byte offset of the area, with a
 // running count per 64-bit word so that a link turns into an index of the
 // node array in constant time. Node indices follow file order.
@@ -24,12 +33,12 @@ class NodeStarts {
     uint32_t n = 0;
     for (size_t w = 0; w < bits_.size(); ++w) {
       before_[w] = n;
-      n += uint32_t(std::popcount(bits_[w]));
+      n += bitCount(bits_[w]);
     }
   }
   uint32_t index(uint32_t at) const {
     uint64_t below = bits_[at >> 6] & ((uint64_t(1) << (at & 63)) - 1);
-    return before_[at >> 6] + uint32_t(std::popcount(below));
+    return before_[at >> 6] + bitCount(below);
   }
 
   template <class F>
