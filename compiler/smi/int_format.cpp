@@ -212,6 +212,7 @@ void readDefinition(ByteReader& r, Definition& d) {
     uint8_t has = r.flag();
     uint32_t num = r.u32();
     if (has) c.number = num;
+    else if (num != 0) r.fail("number given for a component without one");  // only one form is valid
     d.oid.push_back(std::move(c));
   }
   d.trapNumber = r.u32();
