@@ -90,12 +90,11 @@ build_db() {  # database seed-list
   fi
 }
 if [ -f "$mibdir/rfc1213.int" ]; then
-  status=0
-  build_db user.bin user.lst || status=1
-  build_db private.bin private.lst || status=1
-  build_db rfc.bin rfc.lst || status=1
-  build_db windows.bin windows.lst || status=1
-  exit $status
+  # A database that cannot be built (a module's import was in a source that
+  # could not be had) is reported; the set-up goes on without it.
+  for pair in user.bin:user.lst private.bin:private.lst rfc.bin:rfc.lst windows.bin:windows.lst; do
+    build_db "${pair%%:*}" "${pair##*:}" || say "${pair%%:*} is not up to date"
+  done
 else
   say "RFC1213-MIB could not be gathered; no MIB databases built"
 fi
