@@ -50,6 +50,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 }
 
 CMainFrame::~CMainFrame() {
+  if (mibTreeBox_) mibTreeBox_->disconnect(this);
   if (tabHost_) tabHost_->ClosePages();
   if (TheMibInfoPane == infoPane_) TheMibInfoPane = nullptr;
   if (TheMibTreeHost == this) TheMibTreeHost = nullptr;

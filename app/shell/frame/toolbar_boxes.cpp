@@ -1,5 +1,7 @@
 #include "app/shell/frame/toolbar_boxes.h"
 
+#include <QAbstractItemView>
+
 #include "app/shell/api/command_ids.h"
 #include "app/shell/api/default_agent.h"
 
@@ -30,8 +32,11 @@ CMibTreeBox::CMibTreeBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void CMibTreeBox::hidePopup() {
+  // Only a list that was open closes (the box also hides its list when it
+  // is itself hidden or destroyed).
+  const bool wasOpen = view() && view()->isVisible();
   QComboBox::hidePopup();
-  emit listClosed();
+  if (wasOpen) emit listClosed();
 }
 
 CDefaultAgentBox::CDefaultAgentBox(QWidget* parent) : QComboBox(parent) {

@@ -1,0 +1,102 @@
+// The "Default SNMP Agent" box: the list of agents made default and its view.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <thread>
+
+#include "app/shell/api/default_agent.h"
+#include "app/shell/frame/toolbar_boxes.h"
+
+namespace {
+
+CSNMPAgent agent(const char* ip, const char* host, const char* read = "public", const char* write = "public") {
+  CSNMPAgent a;
+  a.m_strIPAddress = ip;
+  a.m_strHostName = host;
+  a.m_strReadCommunity = read;
+  a.m_strWriteCommunity = write;
+  return a;
+}
+
+std::vector<std::string> shown(const CDefaultAgentList& list) {
+  std::vector<std::string> texts;
+  for (const auto& entry : list.Entries()) texts.push_back(entry.display);
+  return texts;
+}
+
+TEST(DefaultAgentList, MakingAgentsDefault) {
+  CDefaultAgentList list;
+  CSNMPAgent none;
+  EXPECT_EQ(list.GetDefaultAgent(none), 0);
+
+  struct Step {
+    int select;  // entry the operator picks first, -2 for none
+    CSNMPAgent agent;
+    std::vector<std::string> entries;
+    int selected;
+    const char* readOfSelected;
+  };
+  const Step steps[] = {
+      {-2, agent("10.0.0.1", "alpha", "r1", "w1"), {"alpha"}, 0, "r1"},
+      // The selected agent again: one entry, its communities updated.
+      {-2, agent("10.0.0.1", "alpha", "r2", "w2"), {"alpha"}, 0, "r2"},
+      // Without a host name the address is shown.
+      {-2, agent("10.0.0.2", ""), {"10.0.0.2", "alpha"}, 0, "public"},
+      // In the box but not selected: a second entry on top.
+      {1, agent("10.0.0.2", "", "r3"), {"10.0.0.2", "10.0.0.2", "alpha"}, 0, "r3"},
+      {-2, agent("10.0.0.3", "gamma"), {"gamma", "10.0.0.2", "10.0.0.2", "alpha"}, 0, "public"},
+      // A fifth entry pushes the oldest out.
+      {-2, agent("10.0.0.4", "delta"), {"delta", "gamma", "10.0.0.2", "10.0.0.2"}, 0, "public"},
+  };
+  for (const Step& step : steps) {
+    if (step.select != -2) list.Select(step.select);
+    list.SetDefaultAgent(step.agent);
+    EXPECT_EQ(shown(list), step.entries);
+    EXPECT_EQ(list.Selected(), step.selected);
+    CSNMPAgent current;
+    ASSERT_EQ(list.GetDefaultAgent(current), 1);
+    EXPECT_EQ(current.m_strReadCommunity, step.readOfSelected);
+    EXPECT_EQ(current.m_strIPAddress, step.agent.m_strIPAddress);
+  }
+  const auto entries = list.Entries();
+  EXPECT_EQ(entries[0].agent.m_strWriteCommunity, "public");
+  list.Select(-1);
+  EXPECT_EQ(list.GetDefaultAgent(none), 0);
+}
+
+TEST(DefaultAgentList, FiveAgentsLeaveTheFourNewest) {
+  CDefaultAgentList list;
+  for (const char* ip : {"10.1.0.1", "10.1.0.2", "10.1.0.3", "10.1.0.4", "10.1.0.5"}) list.SetDefaultAgent(agent(ip, ""));
+  EXPECT_EQ(shown(list), (std::vector<std::string>{"10.1.0.5", "10.1.0.4", "10.1.0.3", "10.1.0.2"}));
+}
+
+TEST(DefaultAgentBox, FollowsTheListFromAnyThreadAndHandsBackTheChoice) {
+  DefaultAgents().Clear();
+  CDefaultAgentBox box;
+  EXPECT_EQ(box.count(), 0);
+  EXPECT_EQ(box.toolTip(), QStringLiteral("Default SNMP Agent"));
+  EXPECT_FALSE(box.isEditable());
+
+  QSignalSpy changed(&DefaultAgents(), &CDefaultAgentList::changed);
+  std::thread worker([] {
+    DefaultAgents().SetDefaultAgent(agent("10.2.0.1", "one"));
+    DefaultAgents().SetDefaultAgent(agent("10.2.0.2", "two"));
+  });
+  worker.join();
+  for (int i = 0; i < 50 && box.count() < 2; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.itemText(0), QStringLiteral("two"));
+  EXPECT_EQ(box.currentIndex(), 0);
+
+  // The operator picks the older agent.
+  box.setCurrentIndex(1);
+  emit box.activated(1);
+  CSNMPAgent current;
+  ASSERT_EQ(GetDefaultAgent(current), 1);
+  EXPECT_EQ(current.m_strHostName, "one");
+  DefaultAgents().Clear();
+  EXPECT_EQ(box.count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,299 @@
+// The whole main window, started as the program starts it, in a private
+// program directory.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <thread>
+
+#include "agents/discovery/auto_discovery_page.h"
+#include "app/shell/api/command_ids.h"
+#include "app/shell/api/default_agent.h"
+#include "app/shell/api/program_env.h"
+#include "app/shell/app/tessel_app.h"
+#include "app/shell/dialogs/help_window.h"
+#include "app/shell/dialogs/tree_find_dialog.h"
+#include "app/shell/frame/main_frame.h"
+#include "app/shell/frame/my_splitter_wnd.h"
+#include "app/shell/frame/toolbar_boxes.h"
+#include "app/tabhost/page_tab_ctrl.h"
+#include "app/tabhost/tab_host_dlg.h"
+#include "app/workspace/workspace_lists.h"
+#include "browser/info/mib_info_pane.h"
+#include "browser/tree/mib_tree_state.h"
+#include "browser/tree/my_tree_view.h"
+#include "program_dir.h"
+#include "res/res_paths.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+QStringList boxTexts(const QComboBox* box) {
+  QStringList texts;
+  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+  return texts;
+}
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::make_unique<TestProgramDir>();
+    app_ = std::make_unique<CTesselApp>();
+    CTesselApp::Options options;
+    options.splash = false;
+    ASSERT_TRUE(app_->InitInstance(options, "oidscope"));
+    frame_ = app_->MainFrame();
+    frame_->SetFileChooser([this](bool, const QString&) { return chosenFile_; });
+  }
+  void TearDown() override {
+    if (frame_->isVisible()) {
+      dir_->answer({MessageAnswer::No});
+      frame_->close();
+    }
+    app_->ExitInstance();
+    app_.reset();
+    dir_.reset();
+  }
+
+  int itemNamed(const QString& name) const {
+    const MibTreeModel* model = frame_->TreeView()->treeModel();
+    for (int i = 0; i < model->itemCount(); ++i)
+      if (model->itemText(i) == name) return i;
+    return -1;
+  }
+  void chooseInMibTreeBox(int index) {
+    frame_->MibTreeBox()->showPopup();
+    frame_->MibTreeBox()->setCurrentIndex(index);
+    frame_->MibTreeBox()->hidePopup();  // the list closes
+  }
+
+  std::unique_ptr<TestProgramDir> dir_;
+  std::unique_ptr<CTesselApp> app_;
+  CMainFrame* frame_ = nullptr;
+  QString chosenFile_;
+};
+
+TEST_F(MainWindowTest, StartUpBuildsTheWindowOnTheInstalledDatabase) {
+  EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Untitled - VANTIS Oidscope"));
+  EXPECT_EQ(boxTexts(frame_->MibTreeBox()),
+            (QStringList{QStringLiteral("Root"), QStringLiteral("RFC1213-MIB"), QStringLiteral("OIDSCOPE-TEST-MIB")}));
+  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 1);
+  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("mib-2"));
+  EXPECT_EQ(frame_->MibTreeBox()->toolTip(), QStringLiteral("MIB Tree"));
+  EXPECT_EQ(frame_->DefaultAgentBox()->toolTip(), QStringLiteral("Default SNMP Agent"));
+  EXPECT_FALSE(frame_->InfoPane()->isVisible());
+
+  // The local host (forced to the loopback address) is the pending agent and
+  // the Agents page's first row; nothing answers SNMP there, so no default.
+  const CProgramEnv& env = ProgramEnv();
+  EXPECT_EQ(env.localIPAddress, "127.0.0.1");
+  EXPECT_EQ(env.sweepStart, "127.0.0.1");
+  EXPECT_EQ(env.sweepEnd, "127.0.0.254");
+  EXPECT_EQ(PendingAgent().Get().m_strReadCommunity, "public");
+  auto* agents = static_cast<CAutoDiscoveryPage*>(frame_->TabHost()->Page(CTabHostDlg::kAgentsTab));
+  ASSERT_FALSE(agents->Rows().empty());
+  EXPECT_EQ(agents->Rows()[0].m_strIPAddress, "127.0.0.1");
+  EXPECT_EQ(agents->ReadCommunityBox()->text(), QStringLiteral("public"));
+  EXPECT_EQ(agents->WriteCommunityBox()->text(), QStringLiteral("public"));
+  EXPECT_EQ(agents->StartAddressBox()->text(), QStringLiteral("127.0.0.1"));
+  if (env.localSnmp == 0) EXPECT_EQ(frame_->DefaultAgentBox()->count(), 0);
+
+  // The tree takes a third of the width.
+  const QList<int> sizes = frame_->Splitter()->sizes();
+  ASSERT_EQ(sizes.size(), 2);
+  EXPECT_NEAR(sizes[0] * 3.0, sizes[0] + sizes[1], 6.0);
+}
+
+TEST_F(MainWindowTest, MenusCarryTheirCommandsKeysAndPrompts) {
+  const struct {
+    int id;
+    const char* text;
+    const char* prompt;
+    const char* keys;
+  } commands[] = {
+      {ID_FILE_NEW, "&New\tCtrl+N", "Create a new document", "Ctrl+N"},
+      {ID_FILE_OPEN, "&Open...\tCtrl+O", "Open an existing document", "Ctrl+O"},
+      {ID_FILE_SAVE, "&Save\tCtrl+S", "Save the active document", "Ctrl+S"},
+      {ID_FILE_SAVE_AS, "Save &As...", "Save the active document with a new name", ""},
+      {ID_FILE_PRINT_SETUP, "P&rint Setup...", "Change the printer and printing options", ""},
+      {ID_APP_EXIT, "E&xit", "Quit the application; prompts to save documents", ""},
+      {ID_VIEW_MIBINFO, "&MIB Information...", "Show MIB Information", ""},
+      {ID_TREE_SEARCH, "&Search...", "Search MIB Tree", ""},
+      {ID_TREE_EXPAND_BRANCH, "&Expand Branch", "Expand the Branch", ""},
+      {ID_TREE_COLLAPSE_BRANCH, "&Collapse Branch", "Collapse the Branch", ""},
+      {ID_TREE_EXPAND_ALL, "Expand &All", "Expand the Tree", ""},
+      {ID_TREE_COLLAPSE_ALL, "C&ollapse All", "Collapse the Tree", ""},
+      {ID_HELP_GETTING_STARTED, "Getting &Started", nullptr, ""},
+      {ID_HELP_FINDER, "&Help Topics", "List Help topics", ""},
+      {ID_APP_ABOUT, "&About Oidscope...", nullptr, ""},
+      {ID_HELP, nullptr, nullptr, "F1"},
+      {ID_CONTEXT_HELP, nullptr, nullptr, "Shift+F1"},
+  };
+  for (const auto& c : commands) {
+    QAction* action = frame_->Action(c.id);
+    ASSERT_NE(action, nullptr) << c.id;
+    EXPECT_EQ(action->data().toInt(), c.id);
+    if (c.text) EXPECT_EQ(action->text().toStdString(), c.text);
+    if (c.prompt) EXPECT_EQ(action->statusTip().toStdString(), c.prompt);
+    EXPECT_EQ(action->shortcut().toString().toStdString(), c.keys) << c.id;
+  }
+  // The four recent workspaces: an empty list shows one disabled entry.
+  EXPECT_FALSE(frame_->Action(ID_FILE_MRU_FILE1)->isEnabled());
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(frame_->Action(ID_FILE_MRU_FILE1 + i)->isVisible());
+}
+
+TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTree) {
+  const struct {
+    int entry;
+    const char* top;
+  } steps[] = {{2, "oidscopeTest"}, {0, "Root"}, {1, "mib-2"}};
+  for (const auto& step : steps) {
+    chooseInMibTreeBox(step.entry);
+    EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), step.top);
+  }
+  // Not while a database switch is in progress.
+  MibSwitchInProgress = true;
+  chooseInMibTreeBox(0);
+  MibSwitchInProgress = false;
+  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("mib-2"));
+}
+
+TEST_F(MainWindowTest, TreeCommandsSearchAndThePane) {
+  // Search: each Find Next moves to the next match; a new Search starts over.
+  frame_->Action(ID_TREE_SEARCH)->trigger();
+  ASSERT_TRUE(frame_->FindDialog()->isVisible());
+  EXPECT_TRUE(frame_->FindDialog()->FindText().isEmpty());
+  frame_->FindDialog()->TextBox()->setText(QStringLiteral("sys"));
+  frame_->FindDialog()->FindNextButton()->click();
+  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.1");
+  frame_->FindDialog()->FindNextButton()->click();
+  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.1.1");
+  frame_->Action(ID_TREE_SEARCH)->trigger();
+  EXPECT_TRUE(frame_->FindDialog()->FindText().isEmpty());
+  frame_->FindDialog()->TextBox()->setText(QStringLiteral("ifinoc"));
+  frame_->FindDialog()->FindNextButton()->click();
+  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+
+  // The pane was hidden all along and shows the last definition.
+  EXPECT_FALSE(frame_->InfoPane()->isVisible());
+  frame_->Action(ID_VIEW_MIBINFO)->trigger();
+  EXPECT_TRUE(frame_->InfoPane()->isVisible());
+  EXPECT_NE(frame_->InfoPane()->Description().find("ifInOctets"), std::string::npos);
+
+  // The Tree menu acts on the selected branch.
+  const int interfaces = itemNamed(QStringLiteral("interfaces"));
+  frame_->TreeView()->SelectItem(interfaces);
+  frame_->Action(ID_TREE_COLLAPSE_BRANCH)->trigger();
+  EXPECT_FALSE(frame_->TreeView()->isExpanded(frame_->TreeView()->treeModel()->indexOfItem(interfaces)));
+  frame_->Action(ID_TREE_EXPAND_BRANCH)->trigger();
+  EXPECT_TRUE(frame_->TreeView()->isExpanded(frame_->TreeView()->treeModel()->indexOfItem(itemNamed(QStringLiteral("ifEntry")))));
+
+  // No agent chosen for Graph MIB Variable.
+  dir_->messages();
+  MessageService::instance().clearHistory();
+  frame_->TreeView()->ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
+  EXPECT_EQ(dir_->messageTexts(), std::vector<std::string>{"No SNMP Agent is selected!"});
+}
+
+TEST_F(MainWindowTest, HelpFollowsTheEnabledPage) {
+  const struct {
+    int tab;
+    const char* page;
+  } cases[] = {{0, "qrc:/help/agents.html"},
+               {1, "qrc:/help/browser.html"},
+               {2, "qrc:/help/graph.html"},
+               {3, "qrc:/help/compiler.html"}};
+  for (const auto& c : cases) {
+    frame_->TabHost()->TabCtrl()->Bar()->setCurrentIndex(c.tab);
+    frame_->Action(ID_HELP)->trigger();
+    ASSERT_NE(frame_->HelpWindow(), nullptr);
+    EXPECT_EQ(frame_->HelpWindow()->CurrentPage().toString().toStdString(), c.page);
+    EXPECT_TRUE(QFile::exists(QString::fromLatin1(c.page).mid(3)));
+  }
+  frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
+  EXPECT_EQ(frame_->HelpWindow()->CurrentPage(), QUrl(QStringLiteral("qrc:/help/getting_started.html")));
+  frame_->Action(ID_HELP_FINDER)->trigger();
+  EXPECT_EQ(frame_->HelpWindow()->CurrentPage(), QUrl(QString::fromLatin1(res::kHelpIndex)));
+}
+
+TEST_F(MainWindowTest, ClosingAlwaysAsksAndTheFirstRunWritesTheSettings) {
+  // Cancel keeps the window and its pages.
+  dir_->answer({MessageAnswer::Cancel});
+  EXPECT_FALSE(frame_->close());
+  EXPECT_TRUE(frame_->isVisible());
+  ASSERT_EQ(dir_->messages().size(), 1u);
+  EXPECT_EQ(dir_->messages()[0].text, "Save changes to Untitled?");
+  EXPECT_EQ(dir_->messages()[0].buttons, MessageButtons::YesNoCancel);
+  EXPECT_NE(TheAgentsPage, nullptr);
+
+  // Nothing changed, yet the question comes again; No closes.
+  dir_->answer({MessageAnswer::No});
+  EXPECT_TRUE(frame_->close());
+  EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"Save changes to Untitled?", "Save changes to Untitled?"}));
+  EXPECT_EQ(TheAgentsPage, nullptr);
+  app_->ExitInstance();
+
+  const std::string settings = readFile(dir_->file("Options.Dat"));
+  const std::string expected("\x06public\x06public\x01\x00\x00\x00\x03\x00\x00\x00\x00\x00", 24);
+  EXPECT_EQ(settings, expected);
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(dir_->file("IntFiles.Dat"))));
+}
+
+TEST_F(MainWindowTest, WorkspaceFilesAndRecentEntries) {
+  chosenFile_ = QString::fromStdString(dir_->file("first"));
+  ASSERT_TRUE(frame_->OnFileSave());  // no name yet: Save As, with the extension added
+  const std::string first = dir_->file("first.mgt");
+  EXPECT_EQ(frame_->windowTitle(), QStringLiteral("first.mgt - VANTIS Oidscope"));
+  const std::string saved = readFile(first);
+  EXPECT_GE(saved.size(), 20u);
+  EXPECT_NE(saved.find("127.0.0.1"), std::string::npos);  // the local host's row
+  EXPECT_EQ(frame_->RecentFiles().Files().value(0).toStdString(), first);
+  EXPECT_TRUE(frame_->Action(ID_FILE_MRU_FILE1)->isEnabled());
+
+  frame_->OnFileNew();
+  EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Untitled - VANTIS Oidscope"));
+  AgentList().clear();
+  frame_->Action(ID_FILE_MRU_FILE1)->trigger();
+  EXPECT_EQ(frame_->windowTitle(), QStringLiteral("first.mgt - VANTIS Oidscope"));
+  ASSERT_FALSE(AgentList().empty());
+  EXPECT_EQ(AgentList()[0]->m_strIPAddress, "127.0.0.1");
+
+  // A file that is not there: a message, and it leaves the recent list.
+  MessageService::instance().clearHistory();
+  EXPECT_FALSE(frame_->OpenDocumentFile(QString::fromStdString(dir_->file("gone.mgt"))));
+  EXPECT_EQ(dir_->messages().size(), 1u);
+  EXPECT_EQ(frame_->windowTitle(), QStringLiteral("first.mgt - VANTIS Oidscope"));
+
+  // Closing with Yes saves under the document's name without asking for one.
+  QFile::remove(QString::fromStdString(first));
+  chosenFile_.clear();
+  dir_->answer({MessageAnswer::Yes});
+  EXPECT_TRUE(frame_->close());
+  EXPECT_EQ(readFile(first), saved);
+}
+
+TEST_F(MainWindowTest, ADatabaseRewrittenOnDiskRefreshesTreeAndBox) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  dir_->writeDatabase([](MibDatabaseWriter& w) { w.addModule("EXTRA-MIB"); });
+  QSignalSpy rebuilt(frame_->TreeView(), &CMyTreeView::treeRebuiltAfterReload);
+  frame_->TreeView()->SelectItem(itemNamed(QStringLiteral("sysName")));
+  ASSERT_TRUE(rebuilt.wait(2000));
+  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
+  EXPECT_EQ(boxTexts(frame_->MibTreeBox()).value(3), QStringLiteral("EXTRA-MIB"));
+  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
+}
+
+}  // namespace
