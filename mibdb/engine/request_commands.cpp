@@ -1,6 +1,7 @@
 #include "mibdb/engine/request_commands.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "mibdb/db/mib.h"
@@ -85,8 +86,9 @@ int zuzavi_run_single(const ZuzaviRequest& command, PduType type) {
 int zuzavi_run_walk(const ZuzaviRequest& command, PduType type) {
   Message roots = requestOf(command);  // the identifiers the command named
   Message working = roots;             // what the next request asks for
-  Message response;
-  Message shown;
+  Message response;                    // decoded into again and again
+  std::vector<bool> alive;
+  std::vector<size_t> lastRow;  // per variable: the answer that the next request continues from
   while (!working.bindings.empty()) {
     if (zuzavi_stop_requested()) return 0;
     if (type == PduType::GetBulk) {
@@ -108,12 +110,12 @@ int zuzavi_run_walk(const ZuzaviRequest& command, PduType type) {
     if (r != 0) return r;
 
     // Answers are laid out in rows of one binding per asked variable (a
-    // getnext answer is a single row).
+    // getnext answer is a single row). Each answer must follow the one
+    // before it for the same variable, else the agent would be walked forever.
     const size_t n = working.bindings.size();
-    std::vector<bool> alive(n, true);
-    std::vector<ber::Oid> last(n);
-    for (size_t i = 0; i < n; ++i) last[i] = working.bindings[i].oid;
-    shown.bindings.clear();
+    alive.assign(n, true);
+    lastRow.assign(n, SIZE_MAX);
+    const std::string prefix = zuzavi_timestamp_prefix();
     for (size_t j = 0; j < response.bindings.size(); ++j) {
       const size_t i = j % n;
       if (!alive[i]) continue;
@@ -122,26 +124,27 @@ int zuzavi_run_walk(const ZuzaviRequest& command, PduType type) {
         alive[i] = false;
         continue;
       }
-      if (!follows(b.oid, last[i])) {
-        zuzavi_print_response(shown, zuzavi_timestamp_prefix());
+      const ber::Oid& asked = lastRow[i] == SIZE_MAX ? working.bindings[i].oid : response.bindings[lastRow[i]].oid;
+      if (!follows(b.oid, asked)) {
         zuzavi_warning(ZUZAVI_W_RESPONSE, "Agent answered %s, which does not follow %s; walk stopped.",
-                       ber::oidToText(b.oid).c_str(), ber::oidToText(last[i]).c_str());
+                       ber::oidToText(b.oid).c_str(), ber::oidToText(asked).c_str());
         return 1;
       }
-      last[i] = b.oid;
-      shown.bindings.push_back(b);
+      lastRow[i] = j;
+      zuzavi_print_binding(b, prefix);
     }
-    zuzavi_print_response(shown, zuzavi_timestamp_prefix());
 
-    Message next;
-    Message nextRoots;
+    // The answers become the next request; variables that ended drop out.
+    size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
       if (!alive[i]) continue;
-      next.bindings.push_back({last[i], ber::Value{}});
-      nextRoots.bindings.push_back(std::move(roots.bindings[i]));
+      working.bindings[kept].oid = response.bindings[lastRow[i]].oid;
+      working.bindings[kept].value.release();
+      if (kept != i) roots.bindings[kept] = std::move(roots.bindings[i]);
+      ++kept;
     }
-    working.bindings = std::move(next.bindings);
-    roots.bindings = std::move(nextRoots.bindings);
+    working.bindings.resize(kept);
+    roots.bindings.resize(kept);
   }
   return 0;
 }

@@ -78,10 +78,20 @@ std::string zuzavi_timestamp_prefix() {
   return buf;
 }
 
-std::string zuzavi_binding_name(const ber::Oid& id) {
+namespace {
+
+// The name text in the library's result area (valid until its next call),
+// or nullptr.
+const char* nameText(const ber::Oid& id) {
   const ZuzaviSettings& s = zuzavi_settings();
   MibOid oid = view(id);
-  const char* text = s.useNames ? mib_oid_to_name(&oid, s.shortNames ? 1 : 0) : mib_oid_to_numeric(&oid);
+  return s.useNames ? mib_oid_to_name(&oid, s.shortNames ? 1 : 0) : mib_oid_to_numeric(&oid);
+}
+
+}  // namespace
+
+std::string zuzavi_binding_name(const ber::Oid& id) {
+  const char* text = nameText(id);
   return text ? std::string(text) : ber::oidToText(id);
 }
 
@@ -93,15 +103,20 @@ void zuzavi_print_value(const ber::VarBind& b) {
   writeValueText(text);
 }
 
-void zuzavi_print_response(const ber::Message& response, const std::string& prefix) {
-  const bool check = zuzavi_settings().checkTypes;
-  for (const ber::VarBind& b : response.bindings) {
-    zuzavi_print("%s%s \t", prefix.c_str(), zuzavi_binding_name(b.oid).c_str());
-    zuzavi_print_value(b);
-    zuzavi_print("\n");
-    if (check) {
-      const int r = zuzavi_type_check(b);
-      if (r != kTypeMatch) zuzavi_warning(ZUZAVI_W_TYPE_CHECK, "Type check error: %s", zuzavi_type_check_text(r));
-    }
+void zuzavi_print_binding(const ber::VarBind& b, const std::string& prefix) {
+  if (const char* name = nameText(b.oid)) {
+    zuzavi_print("%s%s \t", prefix.c_str(), name);
+  } else {
+    zuzavi_print("%s%s \t", prefix.c_str(), ber::oidToText(b.oid).c_str());
   }
+  zuzavi_print_value(b);
+  zuzavi_print("\n");
+  if (zuzavi_settings().checkTypes) {
+    const int r = zuzavi_type_check(b);
+    if (r != kTypeMatch) zuzavi_warning(ZUZAVI_W_TYPE_CHECK, "Type check error: %s", zuzavi_type_check_text(r));
+  }
+}
+
+void zuzavi_print_response(const ber::Message& response, const std::string& prefix) {
+  for (const ber::VarBind& b : response.bindings) zuzavi_print_binding(b, prefix);
 }

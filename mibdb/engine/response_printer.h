@@ -18,6 +18,9 @@ std::string zuzavi_binding_name(const ber::Oid& oid);
 // check when it is on.
 void zuzavi_print_response(const ber::Message& response, const std::string& prefix);
 
+// Prints one binding as zuzavi_print_response does.
+void zuzavi_print_binding(const ber::VarBind& binding, const std::string& prefix);
+
 // Writes a value's text: an enumerated integer as "label(value)" while names
 // are used, else the text by the print format.
 void zuzavi_print_value(const ber::VarBind& binding);
