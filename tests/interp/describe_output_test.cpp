@@ -4,6 +4,7 @@
 #include "interp/interp_fixture.h"
 #include "mibdb/db/mib_writer.h"
 #include "mibdb/interp/command_interpreter.h"
+#include "mibdb/interp/interp_settings.h"
 
 namespace {
 
@@ -142,6 +143,9 @@ TEST_F(DescribeTest, ListShowsChildrenInArcOrder) {
   EXPECT_EQ(run("shortnames off; list internet"),
             "Children of the OID '.iso.org.dod.internet' are:\r\n\tdirectory(1)\r\n\tmgmt(2)\r\n"
             "\texperimental(3)\r\n\tprivate(4)\r\n");
+  zuzavi_settings().useNames = false;
+  EXPECT_EQ(run("list 1.3.6.1.2.1.2.2"), "Children of the OID '.1.3.6.1.2.1.2.2' are:\r\n\tifEntry(1)\r\n");
+  EXPECT_EQ(run("list 1.3.6.1.2.1.99"), "No children of the OID '.1.3.6.1.2.1.99' found.\r\n");
 }
 
 TEST_F(DescribeTest, TextualConventionDefinition) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "interp/interp_fixture.h"
+#include "mibdb/interp/zuzavi_messages.h"
 #include "mibdb/interp/zuzavi_output.h"
 
 namespace {
@@ -42,11 +43,20 @@ TEST_F(OutputRoutineTest, LogGetsTextFormattedWithConvertedFormat) {
   std::remove(log.c_str());
   ASSERT_TRUE(zuzavi_log_open(log.c_str()));
   printed("%s\n", "a\bb");
+  // Information messages reach the log only, never the output.
+  EXPECT_EQ(printed("%s", ""), "");
+  std::string shown;
+  ZuzaviStringOutput out(shown);
+  ZuzaviOutput* previous = zuzavi_set_output(&out);
+  zuzavi_info(ZUZAVI_I_RETRY, "Receive timeout, retrying.\n");
+  zuzavi_set_output(previous);
+  EXPECT_EQ(shown, "");
   zuzavi_log_close();
+  zuzavi_info(ZUZAVI_I_RETRY, "not logged once the log is closed\n");
   std::ifstream in(log, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "a\bb\r\n");
+  EXPECT_EQ(text.str(), "a\bb\r\nReceive timeout, retrying.\n");
 }
 
 TEST_F(OutputRoutineTest, BufferOutputNeverRunsPastItsSize) {
