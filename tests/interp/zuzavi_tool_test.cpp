@@ -140,8 +140,8 @@ TEST_F(ZuzaviToolTest, UnresolvableAgentInIsolatedNetwork) {
 TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
   std::vector<std::string> args = {ZUZAVI_PROGRAM, "traplisten"};
   if (geteuid() == 0) {
-    if (runProcess({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "true"}).status != 0)
-      GTEST_SKIP() << "cannot drop to an ordinary user";
+    if (runProcess({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZUZAVI_PROGRAM, "--help"}).status != 0)
+      GTEST_SKIP() << "cannot run the tool as an ordinary user";
     args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
   ProcessResult r = runProcess(args);
