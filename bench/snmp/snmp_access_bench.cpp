@@ -12,6 +12,7 @@
 //          SnmpWalkCollect of the whole view against that snmpwalk.
 // Prints the median of each measure and the ratios (ours / net-snmp).
 //   snmp_access_bench [ROUNDS]
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +46,9 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// CPU time (user + system, ms) of the last program runQuiet ran.
+double lastChildCpuMs = 0;
+
 // Runs a program with its output thrown away; true when it exits with `expected`.
 bool runQuiet(const std::vector<std::string>& argv, int expected = 0) {
   pid_t pid = fork();
@@ -63,7 +67,10 @@ bool runQuiet(const std::vector<std::string>& argv, int expected = 0) {
     _exit(127);
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+  lastChildCpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
   return WIFEXITED(status) && WEXITSTATUS(status) == expected;
 }
 
@@ -83,9 +90,10 @@ int main(int argc, char** argv) {
   }
   std::string dir = (std::filesystem::temp_directory_path() / "oidscope-snmp-bench-XXXXXX").string();
   if (!mkdtemp(dir.data())) return 1;
+  const std::string database = writeMibFixture(dir);
   {
     MibLockGuard guard(mib_lock());
-    if (mib_open_file(writeMibFixture(dir).c_str()) != MIB_OK) return 1;
+    if (mib_open_file(database.c_str()) != MIB_OK) return 1;
   }
 
   const std::string peer = agent.peer();
@@ -114,12 +122,14 @@ int main(int argc, char** argv) {
   if (viewRows < 100) return 1;
 
   std::vector<double> walkOurs, walkOursProcess, walkTheirs, getsOurs, getOurProcess, getTheirs, viewTheirs,
-      emptyTheirs, viewOurs;
+      emptyTheirs, viewOurs, viewOursProcess, viewCpuTheirs, viewCpuOurs, walkCpuTheirs, walkCpuOurs;
   bool ok = true;
   for (int round = 0; round < rounds; ++round) {
     walkTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpwalk", {ifTable})); }, &ok));
+    walkCpuTheirs.push_back(lastChildCpuMs);
     walkOursProcess.push_back(
-        millisecondsOf([&] { return runQuiet({client, "walk", peer, community, ifTable}); }, &ok));
+        millisecondsOf([&] { return runQuiet({client, "walk", peer, community, ifTable, database}); }, &ok));
+    walkCpuOurs.push_back(lastChildCpuMs);
     walkOurs.push_back(millisecondsOf([&] {
       CSNMPObject r;
       r.m_strAgent = peer;
@@ -129,6 +139,9 @@ int main(int argc, char** argv) {
     }, &ok));
     getTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpget", {sysDescr})); }, &ok));
     viewTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpwalk", {".1"})); }, &ok));
+    viewCpuTheirs.push_back(lastChildCpuMs);
+    viewOursProcess.push_back(millisecondsOf([&] { return runQuiet({client, "walk", peer, community, ".1", database}); }, &ok));
+    viewCpuOurs.push_back(lastChildCpuMs);
     viewOurs.push_back(millisecondsOf([&] {
       CSNMPObject r;
       r.m_strAgent = peer;
@@ -138,7 +151,7 @@ int main(int argc, char** argv) {
     }, &ok));
     emptyTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpwalk", {".1.3.6.1.2.1.1.99"})); }, &ok));
     getOurProcess.push_back(
-        millisecondsOf([&] { return runQuiet({client, "get", peer, community, sysDescr, "1"}); }, &ok));
+        millisecondsOf([&] { return runQuiet({client, "get", peer, community, sysDescr, "1", database}); }, &ok));
     getsOurs.push_back(millisecondsOf([&] {
       CSNMPObject r;
       r.m_strAgent = peer;
@@ -163,6 +176,8 @@ int main(int argc, char** argv) {
   std::printf("agent %s, %d rounds, interfaces table %zu rows, medians in ms\n", peer.c_str(), rounds, rows);
   std::printf("walk  snmpwalk -v1 process          %8.3f\n", wt);
   std::printf("walk  our client process            %8.3f   ratio %.2f\n", wp, wp / wt);
+  std::printf("walk  client CPU: snmpwalk %.3f, ours %.3f   ratio %.2f\n", median(walkCpuTheirs),
+              median(walkCpuOurs), median(walkCpuOurs) / median(walkCpuTheirs));
   std::printf("walk  SnmpWalkCollect in-process    %8.3f   ratio %.2f\n", wo, wo / wt);
   std::printf("get   snmpget -v1 process           %8.3f\n", gt);
   std::printf("get   our client process, one get   %8.3f   ratio %.2f\n", gp, gp / gt);
@@ -170,6 +185,10 @@ int main(int argc, char** argv) {
   std::printf("view  snmpwalk -v1 of .1, %zu rows   %8.3f\n", viewRows, vt);
   std::printf("view  SnmpWalkCollect of .1 in-process %8.3f   ratio %.2f\n", median(viewOurs),
               median(viewOurs) / vt);
+  std::printf("view  our client process of .1        %8.3f   ratio %.2f\n", median(viewOursProcess),
+              median(viewOursProcess) / vt);
+  std::printf("view  client CPU: snmpwalk %.3f, ours %.3f   ratio %.2f\n", median(viewCpuTheirs),
+              median(viewCpuOurs), median(viewCpuOurs) / median(viewCpuTheirs));
   std::printf("view  snmpwalk -v1 of an empty subtree %8.3f\n", et);
   std::printf("per request: ours %.4f, net-snmp %.4f   ratio %.2f\n", perGetOurs, perGetTheirs,
               perGetOurs / perGetTheirs);
