@@ -144,6 +144,10 @@ void CMainFrame::addLocalHostAgent() {
 
 void CMainFrame::createStatusBar() {
   QStatusBar* bar = statusBar();
+  // The message pane says "Ready" whenever no prompt is shown.
+  connect(bar, &QStatusBar::messageChanged, bar, [bar](const QString& text) {
+    if (text.isEmpty()) bar->showMessage(tr("Ready"));
+  });
   bar->showMessage(tr("Ready"));
   for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
     auto* pane = new QLabel(QString::fromLatin1(indicator), bar);
