@@ -43,7 +43,7 @@ MibWriterRecord randomRecord(std::mt19937& rng, uint32_t modules) {
   r.module = modules ? rng() % modules : 0;
   if (r.kind == MIB_KIND_ENUM || r.kind == MIB_KIND_BITS) {
     for (uint32_t i = 0, n = rng() % 5; i < n; ++i)
-      r.items.push_back({int32_t(rng()) - (1 << 30), "item" + std::to_string(i)});
+      r.items.push_back({int32_t(rng()), "item" + std::to_string(i)});
   } else if (r.kind == MIB_KIND_SEQUENCE_OF || r.kind == MIB_KIND_TC) {
     r.detail = "Detail" + std::to_string(rng() % 100);
   }
