@@ -297,3 +297,33 @@ TEST_F(MainWindowTest, ADatabaseRewrittenOnDiskRefreshesTreeAndBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// A workspace named on the command line is opened at start.
+TEST(StartUpCommandLine, OpensTheNamedWorkspace) {
+  TestProgramDir dir;
+  auto agent = std::make_unique<CSNMPAgent>();
+  agent->m_strIPAddress = "127.0.0.9";
+  agent->m_strHostName = "site-router";
+  agent->m_nSNMP = 1;
+  AgentList().push_back(std::move(agent));
+  CTesselDoc doc;
+  ASSERT_TRUE(doc.OnSaveDocument(dir.file("site.mgt")).ok());
+  AgentList().clear();
+
+  CTesselApp app;
+  CTesselApp::Options options;
+  options.splash = false;
+  options.workspace = QString::fromStdString(dir.file("site.mgt"));
+  ASSERT_TRUE(app.InitInstance(options, "oidscope"));
+  EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("site.mgt - VANTIS Oidscope"));
+  auto* agents = static_cast<CAutoDiscoveryPage*>(app.MainFrame()->TabHost()->Page(CTabHostDlg::kAgentsTab));
+  ASSERT_EQ(agents->Rows().size(), 1u);  // the opened workspace replaced the start-up row
+  EXPECT_EQ(agents->Rows()[0].m_strHostName, "site-router");
+  dir.answer({MessageAnswer::No});
+  app.MainFrame()->close();
+  app.ExitInstance();
+}
+
+}  // namespace
