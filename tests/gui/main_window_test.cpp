@@ -59,9 +59,9 @@ class MainWindowTest : public ::testing::Test {
     frame_->SetFileChooser([this](bool, const QString&) { return chosenFile_; });
   }
   void TearDown() override {
-    if (frame_->isVisible()) {
+    if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
       dir_->answer({MessageAnswer::No});
-      frame_->close();
+      app_->MainFrame()->close();
     }
     app_->ExitInstance();
     app_.reset();
@@ -245,6 +245,7 @@ TEST_F(MainWindowTest, ClosingAlwaysAsksAndTheFirstRunWritesTheSettings) {
   EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"Save changes to Untitled?", "Save changes to Untitled?"}));
   EXPECT_EQ(TheAgentsPage, nullptr);
   app_->ExitInstance();
+  frame_ = nullptr;
 
   const std::string settings = readFile(dir_->file("Options.Dat"));
   const std::string expected("\x06public\x06public\x01\x00\x00\x00\x03\x00\x00\x00\x00\x00", 24);

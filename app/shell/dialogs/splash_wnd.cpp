@@ -26,6 +26,8 @@ void CSplashWnd::ShowSplashScreen() {
   qApp->installEventFilter(this);
   QTimer::singleShot(kShowMilliseconds, this, &QWidget::close);
   show();
+  // The main window is built before the event loop runs: paint the picture now.
+  QApplication::processEvents();
 }
 
 bool CSplashWnd::eventFilter(QObject* watched, QEvent* event) {
