@@ -24,6 +24,7 @@ namespace {
 struct Sample {
   double wall = 0;  // seconds
   double cpu = 0;   // user + system seconds of the client
+  double user = 0;
 };
 
 // Runs the program with its output to a file (or /dev/null), no shell.
@@ -49,8 +50,8 @@ Sample timeProcess(const std::vector<std::string>& argv, const char* outPath) {
   wait4(pid, &status, 0, &usage);
   Sample s;
   s.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  s.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  s.user = static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
+  s.cpu = s.user + static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s exited with status %d\n", argv[0].c_str(), status);
     std::exit(1);
@@ -114,14 +115,16 @@ int main(int argc, char** argv) {
   std::printf("%d rounds, alternating; medians:\n", rounds);
   std::vector<double> wall, cpu;
   for (const Client& c : clients) {
-    std::vector<double> w, u;
+    std::vector<double> w, u, user;
     for (const Sample& s : c.samples) {
       w.push_back(s.wall);
       u.push_back(s.cpu);
+      user.push_back(s.user);
     }
     wall.push_back(median(w));
     cpu.push_back(median(u));
-    std::printf("  %-26s wall %7.1f ms   client cpu %7.1f ms\n", c.name, wall.back() * 1e3, cpu.back() * 1e3);
+    std::printf("  %-26s wall %7.1f ms   client cpu %7.1f ms (user %5.1f ms)\n", c.name, wall.back() * 1e3,
+                cpu.back() * 1e3, median(user) * 1e3);
   }
   for (size_t i = 1; i < clients.size(); ++i)
     std::printf("zuzavi / %-26s wall %.2fx   cpu %.2fx\n", clients[i].name, wall[0] / wall[i], cpu[0] / cpu[i]);
