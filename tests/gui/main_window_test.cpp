@@ -237,6 +237,7 @@ TEST_F(MainWindowTest, ClosingAlwaysAsksAndTheFirstRunWritesTheSettings) {
   ASSERT_EQ(dir_->messages().size(), 1u);
   EXPECT_EQ(dir_->messages()[0].text, "Save changes to Untitled?");
   EXPECT_EQ(dir_->messages()[0].buttons, MessageButtons::YesNoCancel);
+  EXPECT_EQ(dir_->messages()[0].icon, MessageIcon::Question);
   EXPECT_NE(TheAgentsPage, nullptr);
 
   // Nothing changed, yet the question comes again; No closes.

@@ -13,6 +13,7 @@
 #include "app/shell/api/program_env.h"
 #include "app/shell/dialogs/help_window.h"
 #include "app/shell/dialogs/tree_find_dialog.h"
+#include "app/shell/frame/lock_indicators.h"
 #include "app/shell/frame/my_splitter_wnd.h"
 #include "app/shell/frame/toolbar_boxes.h"
 #include "app/tabhost/tab_host_dlg.h"
@@ -149,14 +150,7 @@ void CMainFrame::createStatusBar() {
     if (text.isEmpty()) bar->showMessage(tr("Ready"));
   });
   bar->showMessage(tr("Ready"));
-  for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
-    auto* pane = new QLabel(QString::fromLatin1(indicator), bar);
-    pane->setObjectName(QString::fromLatin1(indicator));
-    pane->setFrameShape(QFrame::Panel);
-    pane->setFrameShadow(QFrame::Sunken);
-    pane->setEnabled(false);
-    bar->addPermanentWidget(pane);
-  }
+  new CLockIndicators(bar);
 }
 
 void CMainFrame::InitialUpdate() {

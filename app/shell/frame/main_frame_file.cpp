@@ -101,7 +101,7 @@ bool CMainFrame::saveTo(const QString& path) {
 bool CMainFrame::SaveModified() {
   const QString name = docPath_.isEmpty() ? DocumentTitle() : docPath_;
   const std::string question = "Save changes to " + name.toStdString() + "?";
-  switch (MessageService::instance().show(question, MessageIcon::Exclamation, MessageButtons::YesNoCancel)) {
+  switch (MessageService::instance().show(question, MessageIcon::Question, MessageButtons::YesNoCancel)) {
     case MessageAnswer::Yes:
       return OnFileSave();
     case MessageAnswer::No:
