@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <functional>
@@ -414,6 +415,45 @@ TEST_F(TreeViewTest, ADatabaseRewrittenOnDiskRebuildsTheTree) {
   MibLockGuard lock(mib_lock());
   EXPECT_EQ(model().loadCount(), mib_load_count());
   EXPECT_EQ(model().boundNode(0), mib_root());
+}
+
+}  // namespace
+
+namespace {
+
+// The installed everyday database, built from the real MIB modules.
+TEST(InstalledDatabase, TreePaneAndImagesOverRealModules) {
+  const char* programDir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  const std::string path = std::string(programDir ? programDir : "") + "/user.bin";
+  if (!programDir || !QFile::exists(QString::fromStdString(path)))
+    GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  TestProgramDir dir;
+  {
+    MibLockGuard lock(mib_lock());
+    ASSERT_EQ(mib_open_file(path.c_str()), MIB_OK);
+  }
+  CMibInfoPane pane;
+  TheMibInfoPane = &pane;
+  CMyTreeView view;
+  view.OnInitialUpdate();
+  {
+    MibLockGuard lock(mib_lock());
+    ASSERT_STREQ(mib_module_name(1), "RFC1213-MIB");
+  }
+  // Module 1's subtree; the top item's definition comes from that module.
+  EXPECT_NE(view.TopItemText(), QStringLiteral("Root"));
+  view.SelectItem(0);
+  EXPECT_NE(pane.Description().find("RFC1213-MIB"), std::string::npos) << pane.Description();
+
+  TreeSearchState search;
+  ASSERT_TRUE(view.FindNextInTree(QStringLiteral("ifInOctets"), search));
+  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  EXPECT_NE(pane.Description().find("ifInOctets OBJECT-TYPE"), std::string::npos);
+  EXPECT_EQ(view.ItemImage(view.treeModel()->indexOfItem(view.SelectedItem())), CMyTreeView::kGraphableLeaf);
+  search.Reset();
+  ASSERT_TRUE(view.FindNextInTree(QStringLiteral("ifDescr"), search));
+  EXPECT_EQ(view.ItemImage(view.treeModel()->indexOfItem(view.SelectedItem())), CMyTreeView::kLeaf);
+  TheMibInfoPane = nullptr;
 }
 
 }  // namespace
