@@ -47,7 +47,9 @@ void CMibInfoPane::ShowDescription(const std::string& oidText) {
     MibLockGuard lock(mib_lock());
     mib_run_command(line.data(), output);
   }
-  // The library ends its lines with CR LF; the text box wants line feeds.
+  // The text ends at the first NUL; the library ends its lines with CR LF,
+  // the text box wants line feeds.
+  output.resize(std::char_traits<char>::length(output.c_str()));
   std::string text;
   text.reserve(output.size());
   for (size_t i = 0; i < output.size(); ++i) {

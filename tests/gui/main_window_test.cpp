@@ -329,3 +329,30 @@ TEST(StartUpCommandLine, OpensTheNamedWorkspace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged settings and list files are reported; the program still starts.
+TEST(StartUpFiles, DamagedSettingsAndListFilesAreReported) {
+  TestProgramDir dir;
+  {
+    std::ofstream(dir.file("Options.Dat"), std::ios::binary) << std::string("\x06pub", 4);  // ends inside a text
+    std::ofstream(dir.file("IntFiles.Dat"), std::ios::binary) << std::string("\xff\xff\xff", 3);
+  }
+  CTesselApp app;
+  CTesselApp::Options options;
+  options.splash = false;
+  ASSERT_TRUE(app.InitInstance(options, "oidscope"));
+  const auto messages = dir.messages();
+  ASSERT_EQ(messages.size(), 2u);
+  for (const auto& m : messages) {
+    EXPECT_FALSE(m.text.empty());
+    EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+  }
+  EXPECT_EQ(app.MainFrame()->TreeView()->TopItemText(), QStringLiteral("mib-2"));
+  dir.answer({MessageAnswer::No});
+  app.MainFrame()->close();
+  app.ExitInstance();
+}
+
+}  // namespace
