@@ -296,6 +296,15 @@ TEST_F(MainWindowTest, ADatabaseRewrittenOnDiskRefreshesTreeAndBox) {
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
   EXPECT_EQ(boxTexts(frame_->MibTreeBox()).value(3), QStringLiteral("EXTRA-MIB"));
   EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
+
+  // Rewritten again, then a module chosen from the box that still lists the
+  // old modules: the choice finds the new file and goes back to its root.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  dir_->writeDatabase([](MibDatabaseWriter& w) { w.addModule("OTHER-MIB"); });
+  chooseInMibTreeBox(3);
+  EXPECT_EQ(rebuilt.count(), 2);
+  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
+  EXPECT_EQ(boxTexts(frame_->MibTreeBox()).value(3), QStringLiteral("OTHER-MIB"));
 }
 
 }  // namespace

@@ -161,6 +161,9 @@ void CMainFrame::InitialUpdate() {
 
 void CMainFrame::OnMibTreeBoxClosed() {
   if (MibSwitchInProgress) return;
+  // A database reloaded behind our back has other modules than the box shows:
+  // the tree goes back to its root and the box is filled again.
+  if (treeView_->RebuildIfReloaded()) return;
   const int module = mibTreeBox_->currentIndex();
   if (module < 0) return;
   treeView_->CollapseTopItem();
