@@ -40,8 +40,10 @@ MibNode* searchIndex(MibNode* n, const char* p, size_t len) {
 }
 
 MibNode* searchChain(MibNode* n, const char* p, size_t len) {
+  // Siblings mostly differ early (often in the first byte after a shared
+  // prefix), so a plain equality test over the known length is enough.
   for (; n; n = n->next) {
-    if (compareDescriptor(p, len, n->name) == 0) return n;
+    if (n->name[0] == (len ? p[0] : 0) && std::strncmp(n->name, p, len) == 0 && n->name[len] == 0) return n;
   }
   return nullptr;
 }
