@@ -34,7 +34,14 @@ void logWrite(const char* format, ...) {
   va_end(args);
 }
 
+ZuzaviInfoHandler& infoHandler() {
+  static ZuzaviInfoHandler handler;
+  return handler;
+}
+
 }  // namespace
+
+void zuzavi_set_info_handler(ZuzaviInfoHandler handler) { infoHandler() = std::move(handler); }
 
 void zuzavi_set_warning_handler(ZuzaviWarningHandler handler) { warningHandler() = std::move(handler); }
 
@@ -51,8 +58,12 @@ void zuzavi_warning(int code, const char* format, ...) {
 void zuzavi_info(int code, const char* format, ...) {
   va_list args;
   va_start(args, format);
+  va_list forHandler;
+  va_copy(forHandler, args);
   zuzavi_log_vwrite(format, args);
   va_end(args);
+  if (ZuzaviInfoHandler& handler = infoHandler()) handler(code, vformat(format, forHandler));
+  va_end(forHandler);
 }
 
 void zuzavi_fatal(int code, const char* format, ...) {

@@ -41,6 +41,12 @@ using ZuzaviWarningHandler = std::function<void(int code, const std::string& tex
 // Replaces the warning handler; an empty function restores the silent one.
 void zuzavi_set_warning_handler(ZuzaviWarningHandler handler);
 
+// Receives every information message besides the log (code and text). The
+// desktop program installs none; the command-line tool shows them, so that a
+// set whose value does not parse is not mistaken for one that was sent.
+using ZuzaviInfoHandler = std::function<void(int code, const std::string& text)>;
+void zuzavi_set_info_handler(ZuzaviInfoHandler handler);
+
 void zuzavi_warning(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void zuzavi_info(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));
 [[noreturn]] void zuzavi_fatal(int code, const char* format, ...) __attribute__((format(printf, 2, 3)));

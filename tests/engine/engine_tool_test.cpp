@@ -161,4 +161,31 @@ TEST_F(ToolTest, CtrlCEndsARepeatingRequest) {
       << out;
 }
 
+// A set whose value does not parse sends nothing; the tool says so on
+// standard error and exits with 1 instead of looking like a set that was sent.
+TEST_F(ToolTest, SetValueThatDoesNotParseFailsTheTool) {
+  testsupport::SilentUdpPort silent;
+  const std::string in = dir_ + "/in.txt", out = dir_ + "/out.txt", err = dir_ + "/err.txt";
+  std::ofstream(in) << "seventy\n";
+  pid_t pid = fork();
+  if (pid == 0) {
+    int fdIn = open(in.c_str(), O_RDONLY), fdOut = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644),
+        fdErr = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fdIn, STDIN_FILENO);
+    dup2(fdOut, STDOUT_FILENO);
+    dup2(fdErr, STDERR_FILENO);
+    const std::string line = "agent 127.0.0.1; port " + std::to_string(silent.port()) + "; set -int .1.3.6.1.2.1.1.7.0";
+    execl(ZUZAVI_PROGRAM, ZUZAVI_PROGRAM, "-n", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::stringstream errText;
+  errText << std::ifstream(err).rdbuf();
+  EXPECT_EQ(errText.str(), "zuzavi: Syntax error in value for set.\n");
+  EXPECT_EQ(silent.drain(), 0);
+}
+
 }  // namespace

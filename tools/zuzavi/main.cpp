@@ -73,13 +73,24 @@ ParseResult parseOptions(int argc, char** argv, Options& options) {
 StdoutOutput g_stdout;
 bool g_warned = false;
 
-void showWarning(int, const std::string& text) {
-  g_warned = true;
+void printToStderr(const std::string& text) {
   g_stdout.finish();
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   std::fprintf(stderr, "zuzavi: %s\n", line.c_str());
   std::fflush(stderr);
+}
+
+void showWarning(int, const std::string& text) {
+  g_warned = true;
+  printToStderr(text);
+}
+
+// Information messages are shown too; a set value or type that does not
+// parse ends the command without sending anything, which counts as a failure.
+void showInformation(int code, const std::string& text) {
+  if (code == ZUZAVI_I_SET_SYNTAX) g_warned = true;
+  printToStderr(text);
 }
 
 void onInterrupt(int) { zuzavi_request_stop(); }
@@ -112,6 +123,7 @@ int main(int argc, char** argv) {
   }
 
   zuzavi_set_warning_handler(showWarning);
+  zuzavi_set_info_handler(showInformation);
   zuzavi_engine_install();
   if (options.mibFile) zuzavi_set_mib_file(options.mibFile);
   if (options.numericOnly) zuzavi_settings().useNames = false;
