@@ -85,6 +85,9 @@ int failLoad(MibDatabaseState& s, int code) {
 // (this includes the file being renamed over or removed), renames.
 constexpr uint32_t kChangeEvents = IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF;
 
+// Currency checks after a load before the change watch is armed.
+constexpr uint32_t kChecksBeforeWatch = 256;
+
 void drainEvents(int notifyFd) {
   alignas(inotify_event) char buf[4096];
   while (::read(notifyFd, buf, sizeof buf) > 0) {
@@ -159,11 +162,12 @@ int mib_load() {
     closeFile(s);
     return MIB_NOT_DATABASE;
   }
-  // The change time is taken before the areas are read (and after the watch
-  // is set), so a change made while loading shows at the next check.
+  // The change time is taken before the areas are read, so a change made
+  // while loading shows at the next check. The change watch is armed later,
+  // by the currency check (see mib_ensure_loaded).
   struct stat st;
-  if (::fstat(fd, &st) != 0) return failLoad(s, MIB_UNREADABLE);
-  watchFile(s, path, st);
+  s.watchReliable = false;
+  s.checksSinceLoad = 0;
   if (::fstat(fd, &st) != 0 || !readAt(fd, 8, header + 8, 8)) return failLoad(s, MIB_UNREADABLE);
   uint64_t fileSize = uint64_t(st.st_size);
   uint32_t dirLength = get32(header + 8);
@@ -221,6 +225,15 @@ int mib_ensure_loaded() {
   }
   struct stat st;
   if (::fstat(s.fd, &st) != 0) return MIB_UNREADABLE;
+  // A process that keeps asking arms the change watch, after which a check
+  // costs one cheap system call instead of a status read. Short-lived
+  // processes (the command-line tool) never arm it: tearing a watch down at
+  // exit makes the kernel wait several milliseconds. The watch is set before
+  // the status read below, so a change in between is seen either way.
+  if (!s.watchReliable && ++s.checksSinceLoad == kChecksBeforeWatch) {
+    watchFile(s, s.loadedPath, st);
+    if (::fstat(s.fd, &st) != 0) return MIB_UNREADABLE;
+  }
   if (sameTime(st.st_ctim, s.changeTime)) return MIB_OK;
   return mib_load();
 }

@@ -25,6 +25,7 @@ struct MibDatabaseState {
   int notifyFd = -1;
   int watch = -1;
   bool watchReliable = false;
+  uint32_t checksSinceLoad = 0;  // currency checks since the load, until the watch is armed
   uint64_t fileSize = 0;         // size at load; records must lie inside it
   uint32_t recordBase = 0;
 

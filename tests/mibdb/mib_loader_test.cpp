@@ -163,30 +163,33 @@ TEST_F(MibLoaderTest, LoadCounterGrowsOnlyWithSuccessfulLoads) {
 
 // The currency check: an unchanged file is not read again; any change of its
 // change time, however it is made, causes a full reload at the next lookup.
+// Both ways of checking are covered: a few lookups after a load read the
+// file's status, many lookups arm the change watch.
 TEST_F(MibLoaderTest, ChangedFileIsReloadedAtTheNextLookup) {
-  std::string path = loadFixture();
-  uint64_t loads = mib_load_count();
-  for (int i = 0; i < 3; ++i) ASSERT_NE(mib_name_to_oid("sysDescr.0"), nullptr);
-  EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
-  EXPECT_EQ(mib_load_count(), loads);
-
-  struct Change {
-    const char* what;
-    std::function<void()> apply;
-  } changes[] = {
-      {"touch", [&] { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
-      {"chmod", [&] { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }},
-      {"rewrite in place", [&] { writeBytes(path, readBytes(path)); }},
-      {"replaced by rename", [&] { writeMibFixture(dir.path()); }},
-  };
-  for (const Change& c : changes) {
-    SCOPED_TRACE(c.what);
-    uint64_t before = mib_load_count();
-    c.apply();
-    EXPECT_NE(mib_oid_to_name(mib_name_to_oid("ifInOctets.1"), 1), nullptr);
-    EXPECT_EQ(mib_load_count(), before + 1);
-    EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
-    EXPECT_EQ(mib_load_count(), before + 1);
+  for (int lookupsBeforeChange : {3, 1000}) {
+    SCOPED_TRACE(lookupsBeforeChange);
+    std::string path = loadFixture();
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+    } changes[] = {
+        {"touch", [&] { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); }},
+        {"chmod", [&] { ASSERT_EQ(::chmod(path.c_str(), 0640), 0); }},
+        {"rewrite in place", [&] { writeBytes(path, readBytes(path)); }},
+        {"replaced by rename", [&] { writeMibFixture(dir.path()); }},
+    };
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      uint64_t before = mib_load_count();
+      for (int i = 0; i < lookupsBeforeChange; ++i) ASSERT_NE(mib_name_to_oid("sysDescr.0"), nullptr);
+      EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+      EXPECT_EQ(mib_load_count(), before);
+      c.apply();
+      EXPECT_NE(mib_oid_to_name(mib_name_to_oid("ifInOctets.1"), 1), nullptr);
+      EXPECT_EQ(mib_load_count(), before + 1);
+      EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+      EXPECT_EQ(mib_load_count(), before + 1);
+    }
   }
 }
 
