@@ -92,7 +92,9 @@ std::vector<uint8_t>& receiveRoom() {
   return room;
 }
 
-enum class WaitResult { Answered, TimedOut, Failed };
+// Refused: the agent's host reported that nothing listens on the port
+// (ICMP port unreachable, seen through the connected socket).
+enum class WaitResult { Answered, TimedOut, Refused, Failed };
 
 // Waits up to timeoutMs for the answer to requestId; the answer is decoded
 // into *answer. Datagrams that are not that answer are dropped.
@@ -118,8 +120,8 @@ WaitResult awaitAnswer(const SnmpMgrSession& s, int32_t requestId, size_t bindin
     ssize_t n = recvfrom(s.socket, room.data(), room.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
                          &fromLength);
     if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK || errno == ECONNREFUSED) continue;
-      return WaitResult::Failed;
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return errno == ECONNREFUSED ? WaitResult::Refused : WaitResult::Failed;
     }
     if (!fromAgent(from, s.agent)) continue;
     if (!snmpmgr::decodeAnswer({room.data(), static_cast<size_t>(n)}, requestId, bindingsAsked, answer)) continue;
@@ -138,6 +140,13 @@ LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int tim
   if (!splitAgent(agent, &host, &port) || !resolveAgent(host, port, &address)) return nullptr;
   int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return nullptr;
+  // Connected to the agent, so that the kernel reports a closed port on the
+  // agent's host at once instead of the session waiting out every retry.
+  // Answers are still checked against the agent's address and port.
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
   auto* session = new SnmpMgrSession;
   session->socket = fd;
   session->agent = address;
@@ -168,11 +177,11 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
   for (int attempt = 0; attempt <= session->retries; ++attempt) {
     ssize_t sent = sendto(session->socket, datagram.data(), datagram.size(), 0,
                           reinterpret_cast<const sockaddr*>(&session->agent), sizeof session->agent);
-    if (sent < 0 && errno != ECONNREFUSED && errno != EINTR) return false;
+    if (sent < 0 && errno != EINTR) return false;  // includes a refusal reported for an earlier try
     snmpmgr_seam::noteDatagramSent();
     // A late answer to an earlier try carries the same request id and counts.
     WaitResult r = awaitAnswer(*session, request.requestId, request.bindings.size(), session->timeoutMs, &answer);
-    if (r == WaitResult::Failed) return false;
+    if (r == WaitResult::Failed || r == WaitResult::Refused) return false;
     if (r == WaitResult::TimedOut) continue;
     bool sameCount = answer.bindings.size() == variables->len;
     if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;

@@ -195,6 +195,19 @@ TEST_F(SnmpMgrTest, ASilentAgentGetsOneTryPlusTheRetriesEachWaitingTheTimeout) {
   SnmpMgrClose(session);
 }
 
+// Nothing listens on the port: the host's refusal ends the request after the
+// first try instead of waiting out the timeout and every retry.
+TEST_F(SnmpMgrTest, AClosedPortEndsTheRequestWithoutRetrying) {
+  std::string agent = "127.0.0.1:" + std::to_string(testsupport::freeUdpPort());
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen(agent.c_str(), "public", 60000, 3);
+  ASSERT_NE(session, nullptr);
+  OneVariable vars;
+  AsnInteger32 status = 0, index = 0;
+  EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 1u);
+  SnmpMgrClose(session);
+}
+
 TEST_F(SnmpMgrTest, TheDefaultPortComesFromTheEnvironment) {
   testsupport::SilentUdpPort silent;
   setenv("OIDSCOPE_SNMP_PORT", std::to_string(silent.port()).c_str(), 1);
