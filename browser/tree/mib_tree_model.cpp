@@ -134,10 +134,7 @@ std::string MibTreeModel::itemOidText(int item) const {
   // Climb the items as NodeOidText climbs the nodes; above the top level the
   // climb goes on through the node whose children the top item shows.
   std::string text;
-  for (int id = item; id > 0; id = items_[id].parent) {
-    if (items_[id].arc == 0) return text;
-    text = "." + std::to_string(items_[id].arc) + text;
-  }
+  for (int id = item; id > 0; id = items_[id].parent) text = "." + std::to_string(items_[id].arc) + text;
   return chainBaseOidText_ + text;
 }
 

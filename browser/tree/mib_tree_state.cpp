@@ -34,7 +34,7 @@ void SetSelectedOid(const std::string& oidText) {
 
 std::string NodeOidText(const MibNode* node) {
   std::string text;
-  for (; node && node->arc != 0; node = node->parent) text = "." + std::to_string(node->arc) + text;
+  for (; node && node->parent; node = node->parent) text = "." + std::to_string(node->arc) + text;
   return text;
 }
 

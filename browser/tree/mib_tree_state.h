@@ -33,9 +33,10 @@ class MibSwitchGuard {
 };
 
 // The dotted identifier of a node of the loaded tree: the arcs from the node
-// up to (not including) the first node whose arc is 0, each as ".%d". The
-// database root has arc 0, so a top-level node gives ".1"; a node whose own
-// arc is 0 gives the empty text. The caller holds mib_lock().
+// up to (not including) the database root, each as ".%d", so a top-level node
+// gives ".1" and the root the empty text. Nodes with arc 0 below the root
+// (ccitt, zeroDotZero, the 0 arc that SMIv1 traps hang under) are part of the
+// identifier like any other. The caller holds mib_lock().
 std::string NodeOidText(const MibNode* node);
 
 // True when the object named by oidText has one of the syntaxes that can be

@@ -106,26 +106,32 @@ TEST_F(TreeViewTest, ItemsMirrorTheLoadedNodesInTreeOrder) {
   }
 }
 
-TEST_F(TreeViewTest, IdentifierTextsFollowTheArcZeroRule) {
+// Identifiers climb to the database root; nodes with arc 0 below it (ccitt,
+// the 0 arc SMIv1 traps hang under) are part of them, so a trap selected in
+// the tree names the trap and not some unrelated ".5".
+TEST_F(TreeViewTest, IdentifierTextsClimbToTheDatabaseRoot) {
   MibLockGuard lock(mib_lock());
   view_->RerootTree(mib_root());
   const struct {
     const char* name;
     const char* oid;
   } cases[] = {
-      {"Root", ""},                     // the database root carries arc 0
-      {"ccitt", ""},                    // a node whose own arc is 0
+      {"Root", ""},                     // the database root itself
+      {"ccitt", ".0"},                  // a top-level node whose own arc is 0
       {"iso", ".1"},
       {"sysDescr", ".1.3.6.1.2.1.1.1"},
       {"ifInOctets", ".1.3.6.1.2.1.2.2.1.10"},
-      {"testTraps", ""},
-      {"testTrap", ".5"},               // below an arc-0 node: the part above is left out
+      {"testTraps", ".1.3.6.1.4.1.99998.0"},
+      {"testTrap", ".1.3.6.1.4.1.99998.0.5"},
   };
   for (const auto& c : cases) {
     const int item = itemNamed(QString::fromLatin1(c.name));
     ASSERT_GE(item, 0) << c.name;
     EXPECT_EQ(model().itemOidText(item), c.oid) << c.name;
   }
+  const MibOid* trap = mib_name_to_oid(".1.3.6.1.4.1.99998.0.5");
+  ASSERT_NE(trap, nullptr);
+  EXPECT_STREQ(mib_oid_to_name(trap, 1), "testTrap");
 }
 
 TEST_F(TreeViewTest, FirstFillShowsTheSubtreeOfModuleOne) {
@@ -206,7 +212,8 @@ TEST_F(TreeViewTest, SelectionSetsSelectedOidAndThePaneText) {
   pane_->Show(true);
   EXPECT_EQ(pane_->Description(), describe(".1.3.6.1.2.1"));
 
-  // The first tree's "Root" is bound to the root's first child, ccitt (arc 0).
+  // The first tree's "Root" is bound to the root's first child, ccitt (arc 0),
+  // which has a one-arc identifier and so no definition to show.
   view_->RerootTree(nullptr);
   {
     MibLockGuard lock(mib_lock());
@@ -214,7 +221,7 @@ TEST_F(TreeViewTest, SelectionSetsSelectedOidAndThePaneText) {
     view_->treeModel()->Fill(root->child, root, QStringLiteral("Root"));
   }
   view_->SelectItem(0);
-  EXPECT_EQ(SelectedOid(), "");
+  EXPECT_EQ(SelectedOid(), ".0");
   EXPECT_EQ(pane_->Description(), "");
 }
 
