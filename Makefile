@@ -30,9 +30,12 @@ run: progdir
 test-main: progdir
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The sanitizer build gets a program directory of its own, prepared with its
+# own (sanitized) mibcomp and rivirir from the same download cache.
 test-san: build-san progdir
+	@OIDSCOPE_MIB_CACHE=$(CURDIR)/$(BUILD)/mib-cache ./scripts/prepare_progdir.sh $(SAN_BUILD)/bin
 	@cd $(SAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	    OIDSCOPE_PROGRAM_DIR=$(CURDIR)/$(BUILD)/bin ctest --output-on-failure -L lib -j $(JOBS) --timeout 600
+	    ctest --output-on-failure -L lib -j $(JOBS) --timeout 600
 
 test: test-main test-san
 

@@ -15,7 +15,7 @@ set -uo pipefail
 
 bin=$(cd "${1:?program directory}" && pwd)
 mibdir="$bin/Mib Files"
-cache="$(dirname "$bin")/mib-cache"
+cache="${OIDSCOPE_MIB_CACHE:-$(dirname "$bin")/mib-cache}"
 mibcomp="$bin/mibcomp"
 mkdir -p "$mibdir" "$cache"
 say() { echo "gather_mibs: $*" >&2; }

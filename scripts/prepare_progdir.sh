@@ -12,7 +12,7 @@ set -euo pipefail
 bin=$(cd "${1:?program directory}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 mibdir="$bin/Mib Files"
-cache="$(dirname "$bin")/mib-cache"
+cache="${OIDSCOPE_MIB_CACHE:-$(dirname "$bin")/mib-cache}"
 mkdir -p "$mibdir" "$cache"
 say() { echo "prepare_progdir: $*" >&2; }
 

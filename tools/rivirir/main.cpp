@@ -9,13 +9,27 @@
 
 #include "tools/rivirir/loader_run.h"
 
+// The process ends right after the run, so freeing the module catalogue is
+// skipped for speed; a sanitizer build frees it so that leak checks stay exact.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReleaseMemory = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReleaseMemory = true;
+#else
+constexpr bool kReleaseMemory = false;
+#endif
+#else
+constexpr bool kReleaseMemory = false;
+#endif
+
 int main(int argc, char** argv) {
   rivirir::LoaderResult r;
   if (argc != 3) {
     r.exitCode = 2;
     r.messages = "usage: rivirir LISTFILE OUTPUT\n";
   } else {
-    r = rivirir::runLoader(argv[1], argv[2], /*releaseMemory=*/false);
+    r = rivirir::runLoader(argv[1], argv[2], kReleaseMemory);
   }
   if (!r.messages.empty()) {
     std::fputs(r.messages.c_str(), stderr);
