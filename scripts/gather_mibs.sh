@@ -17,7 +17,8 @@ bin=$(cd "${1:?program directory}" && pwd)
 mibdir="$bin/Mib Files"
 cache="${OIDSCOPE_MIB_CACHE:-$(dirname "$bin")/mib-cache}"
 mibcomp="$bin/mibcomp"
-mkdir -p "$mibdir" "$cache"
+work="$(dirname "$bin")/mib-work"  # messages of this program directory
+mkdir -p "$mibdir" "$cache" "$work"
 say() { echo "gather_mibs: $*" >&2; }
 
 # ---- fetching (each step may fail; the set-up goes on without it) ----
@@ -87,13 +88,13 @@ offer() {
     return
   fi
   local keep=""
-  if [ -f "$dest" ] && ! cmp -s "$src" "$dest"; then keep=$(mktemp "$cache/.keep.XXXXXX"); cp -p "$dest" "$keep"; fi
+  if [ -f "$dest" ] && ! cmp -s "$src" "$dest"; then keep=$(mktemp "$work/.keep.XXXXXX"); cp -p "$dest" "$keep"; fi
   cp "$src" "$dest"
-  if (cd "$cache" && "$mibcomp" -o "$int" "$dest" >/dev/null 2>"$cache/last-compile.err"); then
+  if (cd "$work" && "$mibcomp" -o "$int" "$dest" >/dev/null 2>"$work/last-compile.err"); then
     chosen[$mod]=$src
     [ -n "$keep" ] && rm -f "$keep"
   else
-    say "skipping $src ($mod): $(grep -m1 'error:' "$cache/last-compile.err")"
+    say "skipping $src ($mod): $(grep -m1 'error:' "$work/last-compile.err")"
     if [ -n "$keep" ]; then mv "$keep" "$dest"; else rm -f "$dest" "$int"; fi
   fi
 }

@@ -12,8 +12,9 @@ set -euo pipefail
 bin=$(cd "${1:?program directory}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 mibdir="$bin/Mib Files"
-cache="${OIDSCOPE_MIB_CACHE:-$(dirname "$bin")/mib-cache}"
-mkdir -p "$mibdir" "$cache"
+cache="${OIDSCOPE_MIB_CACHE:-$(dirname "$bin")/mib-cache}"  # downloads, may be shared
+work="$(dirname "$bin")/mib-work"  # lists and messages of this program directory
+mkdir -p "$mibdir" "$cache" "$work"
 say() { echo "prepare_progdir: $*" >&2; }
 
 if [ ! -x "$bin/mibcomp" ] || [ ! -x "$bin/rivirir" ]; then
@@ -56,7 +57,7 @@ done
 
 write_list() {  # name entries...: rewritten only when its content changes
   local file="$mibdir/$1"; shift
-  local tmp; tmp=$(mktemp "$cache/.list.XXXXXX")
+  local tmp; tmp=$(mktemp "$work/.list.XXXXXX")
   for m in "$@"; do printf '%s.int\n' "$m"; done > "$tmp"
   if cmp -s "$tmp" "$file"; then rm -f "$tmp"; else mv "$tmp" "$file"; fi
 }
@@ -69,7 +70,7 @@ write_list windows.lst "${host[@]}"
 # a list that starts with rfc1213.int, then the seed list's modules ----
 build_db() {  # database seed-list
   local db="$bin/$1" seed="$mibdir/$2"
-  local list="$cache/${1%.bin}.mibbin.lst" mibbin="$mibdir/mibbin.lst"
+  local list="$work/${1%.bin}.mibbin.lst" mibbin="$mibdir/mibbin.lst"
   { printf '%s\r\n' "$mibdir/rfc1213.int"
     while IFS= read -r line; do [ -n "$line" ] && printf '%s\r\n' "$mibdir/${line%.*}.int"; done < "$seed"
   } > "$list.new"
@@ -80,12 +81,12 @@ build_db() {  # database seed-list
   fi
   # The list goes where the Compiler page puts it, so imports are found in the MIB folder.
   cp "$list.new" "$mibbin"
-  if (cd "$cache" && "$bin/rivirir" "$mibbin" "$db" 2>"$cache/${1%.bin}.errors"); then
+  if (cd "$work" && "$bin/rivirir" "$mibbin" "$db" 2>"$work/${1%.bin}.errors"); then
     mv "$list.new" "$list"
   else
     rm -f "$list.new"
     say "building $1 failed:"
-    grep 'error:' "$cache/${1%.bin}.errors" >&2 || true
+    grep 'error:' "$work/${1%.bin}.errors" >&2 || true
     return 1
   fi
 }
