@@ -8,14 +8,14 @@
 #include <sstream>
 
 #include "engine/engine_fixture.h"
-#include "engine/hostile_agent.h"
+#include "support/scripted_agent.h"
 
 namespace {
 
 using ber::Message;
 using ber::Value;
 using ber::ValueType;
-using Reply = HostileAgent::Reply;
+using Reply = ScriptedAgent::Reply;
 using Bytes = std::vector<uint8_t>;
 
 const ber::Oid kSysDescr = {1, 3, 6, 1, 2, 1, 1, 1, 0};
@@ -23,29 +23,29 @@ const ber::Oid kSysName = {1, 3, 6, 1, 2, 1, 1, 5, 0};
 
 // Every binding answered with the same text.
 Message answered(const Message& request, const std::string& text) {
-  Message m = HostileAgent::responseTo(request);
+  Message m = ScriptedAgent::responseTo(request);
   for (auto& b : m.bindings) b.value = Value::makeOctets(ValueType::OctetString, text);
   return m;
 }
 
-Bytes encoded(const Message& m) { return HostileAgent::encode(m); }
+Bytes encoded(const Message& m) { return ScriptedAgent::encode(m); }
 
 // The behaviours of the cases.
-HostileAgent::Behaviour always(std::function<std::vector<Reply>(const Message&)> f) {
+ScriptedAgent::Behaviour always(std::function<std::vector<Reply>(const Message&)> f) {
   return [f](const Message& request, int) { return f(request); };
 }
 
 struct Case {
   const char* what;
-  HostileAgent::Behaviour behaviour;
+  ScriptedAgent::Behaviour behaviour;
   const char* command;
   const char* printed;
   std::vector<EngineWarning> warnings;
 };
 
-class HostileAgentTest : public EngineTest {};
+class ScriptedAgentTest : public EngineTest {};
 
-TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
+TEST_F(ScriptedAgentTest, AnswersThatAreNotTakenOrWrong) {
   const std::vector<Case> cases = {
       {"wrong request id first", always([](const Message& r) {
          Message stale = answered(r, "stale");
@@ -86,7 +86,7 @@ TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
        }),
        "get sysDescr.0 sysName.0 sysContact.0", "", {{8, "Requested 3 variables but received 2."}}},
       {"error status, index in range", always([](const Message& r) {
-         Message m = HostileAgent::responseTo(r);
+         Message m = ScriptedAgent::responseTo(r);
          m.errorStatus = 3;
          m.errorIndex = 2;
          return std::vector<Reply>{{encoded(m)}};
@@ -95,7 +95,7 @@ TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
        "",
        {{8, "Error returned from agent: bad value"}, {8, "Variable in error: sysName.0"}}},
       {"error status, index beyond the list", always([](const Message& r) {
-         Message m = HostileAgent::responseTo(r);
+         Message m = ScriptedAgent::responseTo(r);
          m.errorStatus = 5;
          m.errorIndex = 9;
          return std::vector<Reply>{{encoded(m)}};
@@ -104,7 +104,7 @@ TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
        "",
        {{8, "Error returned from agent: generic error"}, {8, "Variable number 9 in error."}}},
       {"error status, index 0", always([](const Message& r) {
-         Message m = HostileAgent::responseTo(r);
+         Message m = ScriptedAgent::responseTo(r);
          m.errorStatus = 42;
          return std::vector<Reply>{{encoded(m)}};
        }),
@@ -134,7 +134,7 @@ TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HostileAgent agent(c.behaviour);
+    ScriptedAgent agent(c.behaviour);
     warnings_.clear();
     EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 0; checktype off; " + c.command), c.printed);
     EXPECT_EQ(warnings_, c.warnings);
@@ -142,9 +142,9 @@ TEST_F(HostileAgentTest, AnswersThatAreNotTakenOrWrong) {
 }
 
 // Answers getnext from a fixed list: the first identifier after the one asked.
-HostileAgent::Behaviour tableOf(std::vector<std::pair<ber::Oid, std::string>> rows, bool endWithNoSuchName) {
+ScriptedAgent::Behaviour tableOf(std::vector<std::pair<ber::Oid, std::string>> rows, bool endWithNoSuchName) {
   return always([rows, endWithNoSuchName](const Message& r) {
-    Message m = HostileAgent::responseTo(r);
+    Message m = ScriptedAgent::responseTo(r);
     for (size_t i = 0; i < m.bindings.size(); ++i) {
       auto& b = m.bindings[i];
       auto next = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return b.oid < row.first; });
@@ -164,7 +164,7 @@ HostileAgent::Behaviour tableOf(std::vector<std::pair<ber::Oid, std::string>> ro
   });
 }
 
-TEST_F(HostileAgentTest, WalksEndAndNeverLoop) {
+TEST_F(ScriptedAgentTest, WalksEndAndNeverLoop) {
   const std::vector<std::pair<ber::Oid, std::string>> system = {
       {kSysDescr, "d"}, {kSysName, "n"}, {{1, 3, 6, 1, 2, 1, 2, 1, 0}, "outside"}};
   const std::vector<Case> cases = {
@@ -191,7 +191,7 @@ TEST_F(HostileAgentTest, WalksEndAndNeverLoop) {
        "sysName.0 \t\"back\"\n",
        {{8, "Agent answered .1.3.6.1.2.1.1.1.0, which does not follow .1.3.6.1.2.1.1.5.0; walk stopped."}}},
       {"an error status other than noSuchName", always([](const Message& r) {
-         Message m = HostileAgent::responseTo(r);
+         Message m = ScriptedAgent::responseTo(r);
          m.errorStatus = 5;
          m.errorIndex = 1;
          return std::vector<Reply>{{encoded(m)}};
@@ -200,16 +200,16 @@ TEST_F(HostileAgentTest, WalksEndAndNeverLoop) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    HostileAgent agent(c.behaviour);
+    ScriptedAgent agent(c.behaviour);
     warnings_.clear();
     EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 0; " + c.command), c.printed);
     EXPECT_EQ(warnings_, c.warnings);
   }
 }
 
-TEST_F(HostileAgentTest, RetrySendsTheSameRequestAgain) {
+TEST_F(ScriptedAgentTest, RetrySendsTheSameRequestAgain) {
   // Silent to the first try, answers the second.
-  HostileAgent agent([](const Message& r, int seen) {
+  ScriptedAgent agent([](const Message& r, int seen) {
     return seen == 0 ? std::vector<Reply>{} : std::vector<Reply>{{encoded(answered(r, "late"))}};
   });
   EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 1; get sysDescr.0; get sysName.0"),

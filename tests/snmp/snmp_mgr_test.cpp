@@ -8,7 +8,7 @@
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "platform/snmpmgr/snmp_util.h"
-#include "snmp/scripted_agent.h"
+#include "support/scripted_agent.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -126,7 +126,7 @@ TEST_F(SnmpMgrTest, DropsEveryDatagramThatIsNotTheAnswer) {
   // Before the real answer the agent sends: the answer from another port,
   // the answer with another request id, a request instead of a response,
   // a truncated answer, a length of 0x83 octets, and noise.
-  ScriptedAgent agent([](const ber::Message& request) {
+  ScriptedAgent agent([](const ber::Message& request, int) {
     ber::Message good = ScriptedAgent::answerTo(request, ber::Value::makeOctets(ber::ValueType::OctetString, "right"));
     ber::Message otherId = good;
     otherId.requestId ^= 0x55;
@@ -164,7 +164,7 @@ TEST_F(SnmpMgrTest, DropsEveryDatagramThatIsNotTheAnswer) {
 }
 
 TEST_F(SnmpMgrTest, WrongAnswersOnlyMeanNoAnswerAfterEveryTry) {
-  ScriptedAgent agent([](const ber::Message& request) {
+  ScriptedAgent agent([](const ber::Message& request, int) {
     ber::Message otherId = ScriptedAgent::answerTo(request, ber::Value::makeInteger(1));
     otherId.requestId += 1;
     return std::vector<Reply>{{ScriptedAgent::encode(otherId)},

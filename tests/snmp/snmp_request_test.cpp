@@ -10,7 +10,7 @@
 #include "snmp/netsnmp_tools.h"
 #include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
-#include "snmp/scripted_agent.h"
+#include "support/scripted_agent.h"
 #include "snmp/snmp_test_mib.h"
 #include "support/snmpd_fixture.h"
 
@@ -310,7 +310,7 @@ TEST_F(SnmpRequestTest, WalkStopsWhenTheAgentDoesNotAdvance) {
   };
   for (const auto& c : cases) {
     int row = 0;
-    ScriptedAgent looping([&](const ber::Message& request) {
+    ScriptedAgent looping([&](const ber::Message& request, int) {
       ber::Message answer = ScriptedAgent::answerTo(request, ber::Value::makeOctets(ber::ValueType::OctetString, "row"));
       answer.bindings[0].oid = c.answer(request.bindings[0].oid, ++row);
       return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};

@@ -1,4 +1,4 @@
-#include "engine/hostile_agent.h"
+#include "support/scripted_agent.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -23,25 +23,25 @@ int boundLoopbackSocket(uint16_t* port) {
 
 }  // namespace
 
-HostileAgent::HostileAgent(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
+ScriptedAgent::ScriptedAgent(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
   fd_ = boundLoopbackSocket(&port_);
   otherFd_ = boundLoopbackSocket(nullptr);
   thread_ = std::thread([this] { serve(); });
 }
 
-HostileAgent::~HostileAgent() {
+ScriptedAgent::~ScriptedAgent() {
   stop_ = true;
   thread_.join();
   close(fd_);
   close(otherFd_);
 }
 
-std::vector<ber::Message> HostileAgent::requests() const {
+std::vector<ber::Message> ScriptedAgent::requests() const {
   std::lock_guard lock(mutex_);
   return requests_;
 }
 
-ber::Message HostileAgent::responseTo(const ber::Message& request) {
+ber::Message ScriptedAgent::responseTo(const ber::Message& request) {
   ber::Message m = request;
   m.type = ber::PduType::Response;
   m.errorStatus = 0;
@@ -49,13 +49,20 @@ ber::Message HostileAgent::responseTo(const ber::Message& request) {
   return m;
 }
 
-std::vector<uint8_t> HostileAgent::encode(const ber::Message& message) {
+ber::Message ScriptedAgent::answerTo(const ber::Message& request, const ber::Value& value, int32_t errorStatus) {
+  ber::Message answer = responseTo(request);
+  answer.errorStatus = errorStatus;
+  for (auto& b : answer.bindings) b.value = value;
+  return answer;
+}
+
+std::vector<uint8_t> ScriptedAgent::encode(const ber::Message& message) {
   ber::PacketBuffer packet;
   packet.encode(message);
   return {packet.message().begin(), packet.message().end()};
 }
 
-void HostileAgent::serve() {
+void ScriptedAgent::serve() {
   uint8_t buf[4096];
   while (!stop_) {
     pollfd p{fd_, POLLIN, 0};
