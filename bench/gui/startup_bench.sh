@@ -14,7 +14,7 @@
 # own, with an snmpd answering on 127.0.0.1:161, so the start-up probe of the
 # local host gets its answer as on an operator's machine that runs an agent;
 # one more configuration shows the start-up without any agent, where the
-# probe waits out its time-out and retry (1000 ms, 1 retry).
+# host's refusal of the SNMP port ends the probe at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
