@@ -17,20 +17,7 @@
 
 using namespace mibfmt;
 
-MibDatabaseState& mibState() {
-  static MibDatabaseState state;
-  return state;
-}
-
-std::recursive_mutex& mib_lock() {
-  static std::recursive_mutex lock;
-  return lock;
-}
-
-namespace {
-
-// Reads exactly `size` bytes at `offset`; false on a failed or short read.
-bool readAt(int fd, uint64_t offset, void* into, size_t size) {
+bool mibReadAt(int fd, uint64_t offset, void* into, size_t size) {
   auto* p = static_cast<unsigned char*>(into);
   while (size > 0) {
     ssize_t got = ::pread(fd, p, size, off_t(offset));
@@ -43,11 +30,23 @@ bool readAt(int fd, uint64_t offset, void* into, size_t size) {
   return true;
 }
 
+MibDatabaseState& mibState() {
+  static MibDatabaseState state;
+  return state;
+}
+
+std::recursive_mutex& mib_lock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
+namespace {
+
 // Reads one area named by the directory; the area must lie inside the file.
 std::unique_ptr<unsigned char[]> readArea(int fd, uint64_t fileSize, uint32_t offset, uint32_t size) {
   if (uint64_t(offset) + size > fileSize) return nullptr;
   std::unique_ptr<unsigned char[]> area(new unsigned char[size ? size : 1]);
-  if (size && !readAt(fd, offset, area.get(), size)) return nullptr;
+  if (size && !mibReadAt(fd, offset, area.get(), size)) return nullptr;
   return area;
 }
 
@@ -157,7 +156,7 @@ int mib_load() {
   s.loadedPathSet = true;
 
   unsigned char header[kHeaderSize];
-  if (!readAt(fd, 0, header, 8)) return failLoad(s, MIB_UNREADABLE);
+  if (!mibReadAt(fd, 0, header, 8)) return failLoad(s, MIB_UNREADABLE);
   if (std::memcmp(header, kMagic, 8) != 0) {
     closeFile(s);
     return MIB_NOT_DATABASE;
@@ -168,13 +167,13 @@ int mib_load() {
   struct stat st;
   s.watchReliable = false;
   s.checksSinceLoad = 0;
-  if (::fstat(fd, &st) != 0 || !readAt(fd, 8, header + 8, 8)) return failLoad(s, MIB_UNREADABLE);
+  if (::fstat(fd, &st) != 0 || !mibReadAt(fd, 8, header + 8, 8)) return failLoad(s, MIB_UNREADABLE);
   uint64_t fileSize = uint64_t(st.st_size);
   uint32_t dirLength = get32(header + 8);
   uint32_t dirOffset = get32(header + 12);
   if (dirLength < kDirectoryUsed || dirLength > kDirectoryMax) return failLoad(s, MIB_UNREADABLE);
   unsigned char dir[kDirectoryMax];
-  if (uint64_t(dirOffset) + dirLength > fileSize || !readAt(fd, dirOffset, dir, dirLength))
+  if (uint64_t(dirOffset) + dirLength > fileSize || !mibReadAt(fd, dirOffset, dir, dirLength))
     return failLoad(s, MIB_UNREADABLE);
 
   uint32_t nodeSize = get32(dir + kDirNodeSize);

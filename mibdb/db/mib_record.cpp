@@ -14,19 +14,6 @@ using namespace mibfmt;
 
 namespace {
 
-bool readAt(int fd, uint64_t offset, void* into, size_t size) {
-  auto* p = static_cast<unsigned char*>(into);
-  while (size > 0) {
-    ssize_t got = ::pread(fd, p, size, off_t(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    p += got;
-    offset += uint64_t(got);
-    size -= size_t(got);
-  }
-  return true;
-}
-
 // A text offset of the record turned into a reference; 0 stays none.
 bool textAt(const unsigned char* raw, uint32_t length, uint32_t offset, const char** out) {
   *out = nullptr;
@@ -48,7 +35,7 @@ int mib_read_record(uint32_t recordOffset, MibRecord** out) {
   if (s.fd < 0) return MIB_UNREADABLE;
   uint64_t at = uint64_t(s.recordBase) + recordOffset;
   unsigned char head[8];
-  if (!readAt(s.fd, at, head, sizeof head)) return MIB_UNREADABLE;
+  if (!mibReadAt(s.fd, at, head, sizeof head)) return MIB_UNREADABLE;
   uint32_t length = get32(head + kRecLength);
   uint32_t kind = get32(head + kRecKind);
   if (length < kRecFixed || at + length > s.fileSize) return MIB_UNREADABLE;
@@ -66,7 +53,7 @@ int mib_read_record(uint32_t recordOffset, MibRecord** out) {
     ::operator delete(block);
     return MIB_UNREADABLE;
   };
-  if (!readAt(s.fd, at + sizeof head, raw + sizeof head, length - sizeof head)) return fail();
+  if (!mibReadAt(s.fd, at + sizeof head, raw + sizeof head, length - sizeof head)) return fail();
 
   rec->length = length;
   rec->kind = kind;

@@ -50,6 +50,10 @@ struct MibDatabaseState {
 
 MibDatabaseState& mibState();
 
+// Reads exactly `size` bytes at `offset` of the database file; false on a
+// failed or short read.
+bool mibReadAt(int fd, uint64_t offset, void* into, size_t size);
+
 // The node of the loaded tree whose child chain holds `arc`, searching the
 // chain from `first` for the first arc that is not lower (nullptr when all
 // are lower).
