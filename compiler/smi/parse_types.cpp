@@ -126,15 +126,8 @@ bool Parser::parseNamedNumbers(std::vector<NamedNumber>& items) {
     if (!parseSignedNumber(consume(), item.value)) return false;
     if (!expect(TokenKind::RParen, "')' after the number of " + quoted(name.spelling))) return false;
     items.push_back(std::move(item));
-    if (tryConsume(TokenKind::Comma)) {
-      if (tok().is(TokenKind::RBrace)) {
-        report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
-        consume();
-        return true;
-      }
-      continue;
-    }
-    return expect(TokenKind::RBrace, "',' or '}' after " + quoted(name.spelling));
+    ListStep step = braceListSeparator("',' or '}' after " + quoted(name.spelling));
+    if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }
 
@@ -170,15 +163,8 @@ bool Parser::parseMembers(std::vector<Syntax::Member>& members) {
     m.syntax = std::make_unique<Syntax>();
     if (!parseSyntax(*m.syntax)) return false;
     members.push_back(std::move(m));
-    if (tryConsume(TokenKind::Comma)) {
-      if (tok().is(TokenKind::RBrace)) {
-        report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
-        consume();
-        return true;
-      }
-      continue;
-    }
-    return expect(TokenKind::RBrace, "',' or '}' after the member " + quoted(name.spelling));
+    ListStep step = braceListSeparator("',' or '}' after the member " + quoted(name.spelling));
+    if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }
 

@@ -110,15 +110,8 @@ bool Parser::parseIndex(std::vector<IndexItem>& out) {
       item.name += consume().spelling;
     }
     out.push_back(std::move(item));
-    if (tryConsume(TokenKind::Comma)) {
-      if (tok().is(TokenKind::RBrace)) {
-        report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
-        consume();
-        return true;
-      }
-      continue;
-    }
-    return expect(TokenKind::RBrace, "',' or '}' in the INDEX");
+    ListStep step = braceListSeparator("',' or '}' in the INDEX");
+    if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }
 
@@ -132,15 +125,8 @@ bool Parser::parseNameList(std::vector<std::string>& out, std::string_view what)
       return false;
     }
     out.emplace_back(consume().spelling);
-    if (tryConsume(TokenKind::Comma)) {
-      if (tok().is(TokenKind::RBrace)) {
-        report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
-        consume();
-        return true;
-      }
-      continue;
-    }
-    return expect(TokenKind::RBrace, "',' or '}' in the list");
+    ListStep step = braceListSeparator("',' or '}' in the list");
+    if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }
 

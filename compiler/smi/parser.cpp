@@ -78,6 +78,16 @@ bool Parser::expect(TokenKind kind, std::string_view what) {
   return false;
 }
 
+Parser::ListStep Parser::braceListSeparator(std::string_view what) {
+  if (tryConsume(TokenKind::Comma)) {
+    if (!tok().is(TokenKind::RBrace)) return ListStep::Next;
+    report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
+    consume();
+    return ListStep::Closed;
+  }
+  return expect(TokenKind::RBrace, what) ? ListStep::Closed : ListStep::Failed;
+}
+
 bool Parser::expectKeyword(std::string_view word, std::string_view what) {
   if (tryConsumeKeyword(word)) return true;
   expected(what.empty() ? quoted(word) : std::string(what));

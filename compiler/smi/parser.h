@@ -38,6 +38,10 @@ class Parser {
   bool expect(TokenKind kind, std::string_view what);
   bool expectKeyword(std::string_view word, std::string_view what = {});
   bool atEnd() const { return tok().is(TokenKind::EndOfFile); }
+  // After an item of a braced list: ',' (a trailing one before '}' is
+  // warned about and accepted) or the closing '}'.
+  enum class ListStep { Next, Closed, Failed };
+  ListStep braceListSeparator(std::string_view what);
 
   // ---- messages ----
   Position position(const Token& t) const;
