@@ -8,11 +8,11 @@
 #include <QResizeEvent>
 #include <QTableWidget>
 
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/default_agent.h"
-#include "app/shell/api/program_env.h"
-#include "app/workspace/snmp_setting_doc.h"
-#include "app/workspace/workspace_lists.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/workspace_lists.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/snmp_object.h"
 

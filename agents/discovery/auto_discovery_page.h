@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "app/workspace/snmp_agent.h"
-#include "app/workspace/workspace_pages.h"
+#include "workspace/snmp_agent.h"
+#include "workspace/workspace_pages.h"
 #include "widgets/pages/tab_page.h"
 
 class QLabel;

@@ -37,6 +37,7 @@ void CTabHostDlg::Initialise() {
   browser->SetUp();
   auto* graph = new CMonitorPage(tabs_);
   TheMonitorPage = graph;
+  TheGraphEntry = graph;
   graph->SetUp();
   auto* compiler = new CCompilerPage(tabs_);
   TheCompilerPage = compiler;
@@ -109,6 +110,7 @@ void CTabHostDlg::ClosePages() {
   }
   TheWalkPage = nullptr;
   TheMonitorPage = nullptr;
+  TheGraphEntry = nullptr;
   TheAgentsPage = nullptr;
   TheCompilerPage = nullptr;
   tabs_->RemoveAll();

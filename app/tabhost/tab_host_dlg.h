@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "app/shell/api/page_refs.h"
+#include "workspace/shell_api/page_refs.h"
 
 class CPageTabCtrl;
 class CTabPage;

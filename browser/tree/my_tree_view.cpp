@@ -6,14 +6,13 @@
 #include <QMouseEvent>
 #include <QTimer>
 
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/default_agent.h"
-#include "app/shell/api/page_refs.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_refs.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/mib_tree_state.h"
 #include "browser/tree/tree_image_delegate.h"
 #include "mibdb/db/mib.h"
-#include "monitor/graph/monitor_page.h"
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
 
@@ -289,7 +288,7 @@ void CMyTreeView::GraphMibVariable() {
     MessageService::instance().show("No SNMP Agent is selected!", MessageIcon::Stop, MessageButtons::Ok);
     return;
   }
-  if (TheMonitorPage) TheMonitorPage->AddMonitoredVariable(agent, CMonitorPage::kFromMibTree);
+  if (TheGraphEntry) TheGraphEntry->AddMonitoredVariable(agent, CGraphEntry::kFromMibTree);
 }
 
 void CMyTreeView::contextMenuEvent(QContextMenuEvent* event) {

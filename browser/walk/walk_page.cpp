@@ -7,8 +7,8 @@
 #include <QResizeEvent>
 #include <QTableWidget>
 
-#include "app/shell/api/command_ids.h"
-#include "app/workspace/snmp_setting_doc.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/snmp_setting_doc.h"
 #include "snmp/request/snmp_events.h"
 
 namespace {

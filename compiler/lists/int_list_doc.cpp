@@ -1,7 +1,7 @@
 #include "compiler/lists/int_list_doc.h"
 
-#include "app/workspace/c_archive.h"
-#include "app/workspace/file_io.h"
+#include "workspace/c_archive.h"
+#include "workspace/file_io.h"
 #include "compiler/lists/seed_lists.h"
 
 int CIntListDoc::OnNewDocument() {

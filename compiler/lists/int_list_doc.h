@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/doc_result.h"
+#include "workspace/doc_result.h"
 #include "compiler/lists/database_set.h"
 
 class CArchive;

@@ -1,6 +1,6 @@
 #include "compiler/lists/mibbin_list.h"
 
-#include "app/workspace/file_io.h"
+#include "workspace/file_io.h"
 
 std::string ModuleBaseName(std::string_view row) {
   const auto dot = row.rfind('.');

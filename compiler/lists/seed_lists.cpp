@@ -1,6 +1,6 @@
 #include "compiler/lists/seed_lists.h"
 
-#include "app/workspace/file_io.h"
+#include "workspace/file_io.h"
 
 std::vector<std::string> SplitSeedText(std::string_view bytes) {
   // Text mode first: CR LF becomes LF; a lone CR stays.

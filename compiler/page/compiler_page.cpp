@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/program_env.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/program_env.h"
 #include "compiler/lists/database_set.h"
 #include "compiler/lists/int_list_doc.h"
 

@@ -11,9 +11,9 @@
 #include <QResizeEvent>
 #include <QTableWidget>
 
-#include "app/shell/api/command_ids.h"
-#include "app/workspace/snmp_setting_doc.h"
-#include "app/workspace/workspace_lists.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/workspace_lists.h"
 #include "platform/messages/message_service.h"
 
 namespace {

@@ -6,9 +6,10 @@
 
 #include <vector>
 
-#include "app/workspace/monitor_data.h"
-#include "app/workspace/snmp_agent.h"
-#include "app/workspace/workspace_pages.h"
+#include "workspace/monitor_data.h"
+#include "workspace/snmp_agent.h"
+#include "workspace/shell_api/page_refs.h"
+#include "workspace/workspace_pages.h"
 #include "widgets/pages/tab_page.h"
 
 class QCheckBox;
@@ -17,11 +18,9 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class CMonitorPage : public CTabPage, public CWorkspaceGraphPage {
+class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphEntry {
   Q_OBJECT
  public:
-  // Modes of AddMonitoredVariable.
-  enum AddMode { kFromMibTree = 0, kNetworkPerformance = 1 };
   static constexpr int kGridColumns = 13;
   static constexpr int kDefaultPollingRate = 30;
 
@@ -35,7 +34,7 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage {
 
   // Adds a point for the agent: the MIB variable selected in the tree, or
   // the agent's network performance. Gives whether a row was added.
-  bool AddMonitoredVariable(const CSNMPAgent& agent, int mode);
+  bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) override;
 
   // The workspace document's questions.
   bool StoreMonitorRows() override;

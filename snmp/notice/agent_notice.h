@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/workspace/snmp_agent.h"
+#include "workspace/snmp_agent.h"
 
 // Page indexes of the notice's first word.
 enum AgentNoticePage : int {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/workspace/workspace_lists.h"
+#include "workspace/workspace_lists.h"
 #include "snmp/request/snmp_request.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/workspace/mib_data.h"
-#include "app/workspace/snmp_agent.h"
+#include "workspace/mib_data.h"
+#include "workspace/snmp_agent.h"
 #include "snmp/request/snmp_object.h"
 
 // 1 when the address answers a get of sysObjectID.0. The fast form waits

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/workspace/mib_data.h"
+#include "workspace/mib_data.h"
 #include "snmp/request/snmp_object.h"
 
 // Reads the interface's counters from the agent of record (m_strAgent,

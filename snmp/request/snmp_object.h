@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/c_object.h"
+#include "workspace/c_object.h"
 
 class CSNMPObject : public CObject {
  public:

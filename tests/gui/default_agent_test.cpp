@@ -5,7 +5,7 @@
 #include <QSignalSpy>
 #include <thread>
 
-#include "app/shell/api/default_agent.h"
+#include "workspace/shell_api/default_agent.h"
 #include "app/shell/frame/toolbar_boxes.h"
 
 namespace {

@@ -21,9 +21,9 @@
 #include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/default_agent.h"
-#include "app/shell/api/program_env.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/program_env.h"
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/toolbar_boxes.h"

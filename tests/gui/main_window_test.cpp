@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/default_agent.h"
-#include "app/shell/api/program_env.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/program_env.h"
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/dialogs/help_window.h"
 #include "app/shell/dialogs/tree_find_dialog.h"
@@ -27,7 +27,7 @@
 #include "app/shell/frame/toolbar_boxes.h"
 #include "app/tabhost/page_tab_ctrl.h"
 #include "app/tabhost/tab_host_dlg.h"
-#include "app/workspace/workspace_lists.h"
+#include "workspace/workspace_lists.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"

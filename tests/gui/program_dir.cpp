@@ -5,10 +5,10 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "app/shell/api/default_agent.h"
-#include "app/shell/api/program_env.h"
-#include "app/workspace/snmp_setting_doc.h"
-#include "app/workspace/workspace_lists.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/workspace_lists.h"
 #include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
 #include "support/mib_fixture.h"

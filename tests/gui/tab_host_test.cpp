@@ -6,8 +6,8 @@
 #include <QTabBar>
 #include <memory>
 
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/page_refs.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/page_refs.h"
 #include "app/tabhost/page_tab_ctrl.h"
 #include "app/tabhost/tab_host_dlg.h"
 #include "program_dir.h"

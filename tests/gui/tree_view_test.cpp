@@ -12,9 +12,9 @@
 #include <functional>
 #include <thread>
 
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/default_agent.h"
-#include "app/shell/api/page_refs.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_refs.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/mib_tree_model.h"
 #include "browser/tree/mib_tree_state.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/workspace_lists.h"
+#include "workspace/workspace_lists.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/netsnmp_tools.h"
 #include "snmp/probes/agent_probes.h"

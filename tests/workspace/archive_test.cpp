@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/workspace/c_archive.h"
-#include "app/workspace/monitor_data.h"
-#include "app/workspace/snmp_agent.h"
-#include "app/workspace/snmp_data.h"
+#include "workspace/c_archive.h"
+#include "workspace/monitor_data.h"
+#include "workspace/snmp_agent.h"
+#include "workspace/snmp_data.h"
 #include "archive_bytes.h"
 
 using namespace archive_bytes;

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/workspace/file_io.h"
+#include "workspace/file_io.h"
 #include "archive_bytes.h"
 
 using namespace archive_bytes;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/workspace/c_archive.h"
+#include "workspace/c_archive.h"
 #include "compiler/lists/int_list_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {

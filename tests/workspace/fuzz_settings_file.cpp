@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/workspace/c_archive.h"
-#include "app/workspace/snmp_setting_doc.h"
+#include "workspace/c_archive.h"
+#include "workspace/snmp_setting_doc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   CSNMPSettingDoc doc;

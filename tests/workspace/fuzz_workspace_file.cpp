@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/workspace/c_archive.h"
-#include "app/workspace/tessel_doc.h"
+#include "workspace/c_archive.h"
+#include "workspace/tessel_doc.h"
 
 namespace {
 

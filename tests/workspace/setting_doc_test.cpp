@@ -2,7 +2,7 @@
 // values left by a damaged file.
 #include <gtest/gtest.h>
 
-#include "app/workspace/snmp_setting_doc.h"
+#include "workspace/snmp_setting_doc.h"
 #include "archive_bytes.h"
 
 using namespace archive_bytes;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/workspace/snmp_setting_doc.h"
-#include "app/workspace/tessel_doc.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/tessel_doc.h"
 #include "archive_bytes.h"
 
 using namespace archive_bytes;

@@ -3,11 +3,11 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
-#include "app/shell/api/program_env.h"
+#include "workspace/shell_api/program_env.h"
 #include "app/shell/dialogs/splash_wnd.h"
 #include "app/shell/frame/main_frame.h"
-#include "app/workspace/snmp_setting_doc.h"
-#include "app/workspace/workspace_lists.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/workspace_lists.h"
 #include "compiler/lists/int_list_doc.h"
 #include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"

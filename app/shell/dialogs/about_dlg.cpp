@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/shell/api/program_env.h"
+#include "workspace/shell_api/program_env.h"
 #include "res/res_paths.h"
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {

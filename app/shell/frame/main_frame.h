@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 
-#include "app/shell/api/page_refs.h"
+#include "workspace/shell_api/page_refs.h"
 #include "app/shell/frame/recent_file_list.h"
-#include "app/workspace/tessel_doc.h"
+#include "workspace/tessel_doc.h"
 #include "browser/tree/tree_search.h"
 
 class CAboutDlg;

@@ -6,7 +6,7 @@
 #include <QMenu>
 
 #include "agents/discovery/auto_discovery_page.h"
-#include "app/shell/api/command_ids.h"
+#include "workspace/shell_api/command_ids.h"
 #include "app/shell/frame/main_frame.h"
 #include "monitor/graph/monitor_page.h"
 #include "platform/messages/message_service.h"

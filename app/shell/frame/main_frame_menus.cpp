@@ -8,7 +8,7 @@
 #include <QToolBar>
 #include <QWhatsThis>
 
-#include "app/shell/api/command_ids.h"
+#include "workspace/shell_api/command_ids.h"
 #include "app/shell/dialogs/about_dlg.h"
 #include "app/shell/dialogs/help_window.h"
 #include "app/shell/dialogs/tree_find_dialog.h"

@@ -2,8 +2,8 @@
 
 #include <QAbstractItemView>
 
-#include "app/shell/api/command_ids.h"
-#include "app/shell/api/default_agent.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
 
 QFont ToolbarBoxFont() {
   QFont font(QStringLiteral("MS Sans Serif"));

@@ -1,4 +1,4 @@
-#include "app/shell/api/page_refs.h"
+#include "workspace/shell_api/page_refs.h"
 
 CPageHost* TheTabHost = nullptr;
 bool PagesCreated = false;
@@ -8,3 +8,4 @@ CMonitorPage* TheMonitorPage = nullptr;
 CCompilerPage* TheCompilerPage = nullptr;
 CMibInfoPane* TheMibInfoPane = nullptr;
 CMibTreeHost* TheMibTreeHost = nullptr;
+CGraphEntry* TheGraphEntry = nullptr;

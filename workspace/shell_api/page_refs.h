@@ -9,6 +9,7 @@
 
 #include <string>
 
+class CSNMPAgent;
 class CTabPage;
 class CAutoDiscoveryPage;
 class CWalkPage;
@@ -38,6 +39,19 @@ class CMibTreeHost {
   virtual void FillMibTreeBox() = 0;
 };
 
+// What the tree view and the Agents page ask of the Graph page: add a point
+// for an agent. Reached through TheGraphEntry, so that no page includes
+// another page's header.
+class CGraphEntry {
+ public:
+  // Modes of AddMonitoredVariable.
+  enum AddMode { kFromMibTree = 0, kNetworkPerformance = 1 };
+  virtual ~CGraphEntry() = default;
+  // Adds a point for the agent: the MIB variable selected in the tree, or
+  // the agent's network performance. Gives whether a row was added.
+  virtual bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) = 0;
+};
+
 extern CPageHost* TheTabHost;
 extern bool PagesCreated;
 extern CAutoDiscoveryPage* TheAgentsPage;
@@ -46,3 +60,4 @@ extern CMonitorPage* TheMonitorPage;
 extern CCompilerPage* TheCompilerPage;
 extern CMibInfoPane* TheMibInfoPane;
 extern CMibTreeHost* TheMibTreeHost;
+extern CGraphEntry* TheGraphEntry;

@@ -1,6 +1,6 @@
-#include "app/workspace/monitor_data.h"
+#include "workspace/monitor_data.h"
 
-#include "app/workspace/c_archive.h"
+#include "workspace/c_archive.h"
 
 int32_t CMonitorData::StoredPollingRate(int32_t rate) {
   if (rate < kMinStoredPollingRate || rate > kMaxStoredPollingRate) return kFallbackPollingRate;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/snmp_agent.h"
+#include "workspace/snmp_agent.h"
 
 class CDefaultAgentList : public QObject {
   Q_OBJECT

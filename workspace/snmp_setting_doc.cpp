@@ -1,7 +1,7 @@
-#include "app/workspace/snmp_setting_doc.h"
+#include "workspace/snmp_setting_doc.h"
 
-#include "app/workspace/c_archive.h"
-#include "app/workspace/file_io.h"
+#include "workspace/c_archive.h"
+#include "workspace/file_io.h"
 
 void CSNMPSettingDoc::SetDefaults() {
   m_strReadCommunity = "public";

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "app/workspace/c_object.h"
+#include "workspace/c_object.h"
 
 class CMibData : public CObject {
  public:

@@ -1,4 +1,4 @@
-#include "app/shell/api/program_env.h"
+#include "workspace/shell_api/program_env.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

@@ -16,9 +16,9 @@
 
 #include <string>
 
-#include "app/workspace/doc_result.h"
-#include "app/workspace/workspace_lists.h"
-#include "app/workspace/workspace_pages.h"
+#include "workspace/doc_result.h"
+#include "workspace/workspace_lists.h"
+#include "workspace/workspace_pages.h"
 
 class CArchive;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/doc_result.h"
+#include "workspace/doc_result.h"
 
 class CArchive;
 

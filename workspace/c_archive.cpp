@@ -1,4 +1,4 @@
-#include "app/workspace/c_archive.h"
+#include "workspace/c_archive.h"
 
 #include <cstring>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/workspace/file_io.h"
+#include "workspace/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

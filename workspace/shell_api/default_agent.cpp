@@ -1,4 +1,4 @@
-#include "app/shell/api/default_agent.h"
+#include "workspace/shell_api/default_agent.h"
 
 #include <strings.h>
 

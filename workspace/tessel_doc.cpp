@@ -1,7 +1,7 @@
-#include "app/workspace/tessel_doc.h"
+#include "workspace/tessel_doc.h"
 
-#include "app/workspace/c_archive.h"
-#include "app/workspace/file_io.h"
+#include "workspace/c_archive.h"
+#include "workspace/file_io.h"
 
 namespace {
 

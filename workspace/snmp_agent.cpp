@@ -1,6 +1,6 @@
-#include "app/workspace/snmp_agent.h"
+#include "workspace/snmp_agent.h"
 
-#include "app/workspace/c_archive.h"
+#include "workspace/c_archive.h"
 
 void CSNMPAgent::Serialize(CArchive& ar) {
   ar.Exchange(m_nMonitor);

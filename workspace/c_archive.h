@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/workspace/c_object.h"
+#include "workspace/c_object.h"
 
 class CArchiveException : public std::runtime_error {
  public:

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/workspace/c_object.h"
+#include "workspace/c_object.h"
 
 class CSNMPAgent : public CObject {
  public:

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workspace/monitor_data.h"
-#include "app/workspace/snmp_agent.h"
+#include "workspace/monitor_data.h"
+#include "workspace/snmp_agent.h"
 
 using CMonitorList = std::vector<std::unique_ptr<CMonitorData>>;
 using CAgentList = std::vector<std::unique_ptr<CSNMPAgent>>;

@@ -1,7 +1,7 @@
 // A registered record class without fields; it is never written to a file.
 #pragma once
 
-#include "app/workspace/c_object.h"
+#include "workspace/c_object.h"
 
 class CSNMPData : public CObject {
  public:

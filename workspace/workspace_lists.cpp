@@ -1,4 +1,4 @@
-#include "app/workspace/workspace_lists.h"
+#include "workspace/workspace_lists.h"
 
 CSNMPAgent CPendingAgent::Get() const {
   std::lock_guard lock(mutex_);
