@@ -93,8 +93,13 @@ std::vector<uint8_t>& receiveRoom() {
 }
 
 // Refused: the agent's host reported that nothing listens on the port
-// (ICMP port unreachable, seen through the connected socket).
-enum class WaitResult { Answered, TimedOut, Refused, Failed };
+// (ICMP port unreachable, seen through the connected socket). Abandoned: the
+// session's abandon check asked to give up.
+enum class WaitResult { Answered, TimedOut, Refused, Failed, Abandoned };
+
+// How often a wait asks a session's abandon check: short enough that a
+// stopped walk ends at once for the operator, long enough to cost nothing.
+constexpr int kAbandonPollMs = 10;
 
 // Waits up to timeoutMs for the answer to requestId; the answer is decoded
 // into *answer. Datagrams that are not that answer are dropped.
@@ -107,12 +112,15 @@ WaitResult awaitAnswer(const SnmpMgrSession& s, int32_t requestId, size_t bindin
     // Rounded up: a wait cut short by rounding would end the try early.
     auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left < 0) left = 0;
+    if (s.abandon && s.abandon()) return WaitResult::Abandoned;
+    const bool sliced = s.abandon && left > kAbandonPollMs;
     pollfd p{s.socket, POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(left));
+    int ready = poll(&p, 1, static_cast<int>(sliced ? kAbandonPollMs : left));
     if (ready < 0) {
       if (errno == EINTR) continue;
       return WaitResult::Failed;
     }
+    if (ready == 0 && sliced) continue;
     if (ready == 0) return WaitResult::TimedOut;
 
     sockaddr_in from{};
@@ -181,7 +189,7 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
     snmpmgr_seam::noteDatagramSent();
     // A late answer to an earlier try carries the same request id and counts.
     WaitResult r = awaitAnswer(*session, request.requestId, request.bindings.size(), session->timeoutMs, &answer);
-    if (r == WaitResult::Failed || r == WaitResult::Refused) return false;
+    if (r == WaitResult::Failed || r == WaitResult::Refused || r == WaitResult::Abandoned) return false;
     if (r == WaitResult::TimedOut) continue;
     bool sameCount = answer.bindings.size() == variables->len;
     if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;
@@ -190,6 +198,10 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
     return true;
   }
   return false;
+}
+
+void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> check) {
+  if (session) session->abandon = std::move(check);
 }
 
 bool SnmpMgrClose(LPSNMP_MGR_SESSION session) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/snmpmgr/snmp_types.h"
 
@@ -31,6 +32,14 @@ LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int tim
 // unchanged.
 bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList* variables,
                     AsnInteger32* errorStatus, AsnInteger32* errorIndex);
+
+// Gives the session a check that its requests ask every few milliseconds
+// while they wait for an answer: once it answers true, the pending request is
+// abandoned at once and SnmpMgrRequest gives false, as if no answer had come.
+// This is how a stopped walk ends without waiting out the timeout and
+// retries. The check runs on the requesting thread; an empty function
+// removes it.
+void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> check);
 
 // Closes the session and releases it. False when the socket could not be
 // closed cleanly (the session is released all the same).

@@ -4,6 +4,7 @@
 
 #include <netinet/in.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
@@ -14,6 +15,8 @@ struct SnmpMgrSession {
   std::string community;
   int timeoutMs = 0;
   int retries = 0;
+  // Asked while a request waits for its answer (SnmpMgrSetAbandonCheck).
+  std::function<bool()> abandon;
 };
 
 namespace snmpmgr_seam {
