@@ -1,0 +1,82 @@
+#include "platform/icmp/icmp_socket.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+class SystemIcmpSocket : public IcmpSocket {
+ public:
+  SystemIcmpSocket(int fd, bool raw, uint16_t identifier) : fd_(fd), raw_(raw), identifier_(identifier) {}
+  ~SystemIcmpSocket() override { ::close(fd_); }
+
+  bool send(uint32_t address, const uint8_t* message, size_t length) override {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_addr.s_addr = address;
+    ssize_t sent;
+    do {
+      sent = ::sendto(fd_, message, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(length);
+  }
+
+  long receive(uint8_t* buffer, size_t capacity, uint32_t* from, int timeoutMs) override {
+    pollfd p{fd_, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return -1;
+    if (ready == 0) return 0;
+    sockaddr_in sender{};
+    socklen_t senderLength = sizeof sender;
+    const ssize_t got =
+        ::recvfrom(fd_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+    if (got < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+    *from = sender.sin_addr.s_addr;
+    return static_cast<long>(got);
+  }
+
+  bool includesIpHeader() const override { return raw_; }
+  uint16_t identifier() const override { return identifier_; }
+
+ private:
+  int fd_;
+  bool raw_;
+  uint16_t identifier_;
+};
+
+// Raw sockets see every echo reply of the host, so each handle picks an
+// identifier of its own.
+uint16_t nextRawIdentifier() {
+  static std::atomic<uint16_t> counter{0};
+  return static_cast<uint16_t>((static_cast<unsigned>(::getpid()) << 4) ^ counter.fetch_add(1));
+}
+
+}  // namespace
+
+std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket() {
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd >= 0) {
+    // Binding gives the socket its identifier now, so replies can be checked
+    // against it from the first request on.
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    socklen_t length = sizeof local;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
+      return std::make_unique<SystemIcmpSocket>(fd, false, ntohs(local.sin_port));
+    }
+    ::close(fd);
+  }
+  fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
+  if (fd >= 0) return std::make_unique<SystemIcmpSocket>(fd, true, nextRawIdentifier());
+  return nullptr;
+}

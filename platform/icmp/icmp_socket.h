@@ -1,0 +1,38 @@
+// The socket under the ICMP echo service, as a small interface so that tests
+// can hand in one of their own (answers from the wrong host, stray replies,
+// truncated packets) and the real one can be a datagram or a raw socket.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class IcmpSocket {
+ public:
+  virtual ~IcmpSocket() = default;
+
+  // Sends one ICMP message (header and data) to the IPv4 address, given in
+  // network byte order. False when the system refused it.
+  virtual bool send(uint32_t address, const uint8_t* message, size_t length) = 0;
+
+  // Waits at most timeoutMs for one datagram. Gives its length (the bytes
+  // land in buffer, at most capacity of them) and its sender's address in
+  // network byte order; 0 on timeout, -1 on an error.
+  virtual long receive(uint8_t* buffer, size_t capacity, uint32_t* from, int timeoutMs) = 0;
+
+  // True when received datagrams start with the IPv4 header (raw sockets);
+  // a datagram ICMP socket hands over the ICMP message alone.
+  virtual bool includesIpHeader() const = 0;
+
+  // The echo identifier replies must carry. A datagram ICMP socket has the
+  // kernel put its own identifier into every request; a raw socket sends the
+  // one the caller writes, which is this value too.
+  virtual uint16_t identifier() const = 0;
+};
+
+using IcmpSocketFactory = std::function<std::unique_ptr<IcmpSocket>()>;
+
+// The system's ICMP socket: a datagram ICMP socket where the ping group range
+// allows it, else a raw socket; null when neither can be opened.
+std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket();
