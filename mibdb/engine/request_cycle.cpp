@@ -8,6 +8,7 @@
 #include "mibdb/engine/packet_dump.h"
 #include "mibdb/engine/response_printer.h"
 #include "mibdb/interp/interp_settings.h"
+#include "mibdb/interp/request_engine.h"
 #include "mibdb/interp/zuzavi_messages.h"
 
 namespace {
@@ -114,6 +115,7 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
       return kSendErrorStatus;
     }
 
+    if (zuzavi_stop_requested()) return kSendFailed;  // interrupted: no retry
     if (++timeouts > settings.retry) {
       zuzavi_warning(ZUZAVI_W_TIMEOUT, "Receive timeout, giving up.");
       return kSendFailed;

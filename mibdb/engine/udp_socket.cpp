@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "mibdb/interp/request_engine.h"
+
 UdpSocket::~UdpSocket() { close(); }
 
 void UdpSocket::close() {
@@ -102,6 +104,8 @@ UdpSocket::Wait UdpSocket::receive(std::chrono::steady_clock::time_point deadlin
       }
       // A signal, or an ICMP port-unreachable for an earlier send: neither
       // ends the wait.
+      // Ctrl-C in the tool (a stop request) ends the wait instead.
+      if (errno == EINTR && zuzavi_stop_requested()) return Wait::Timeout;
       if (errno == EINTR || errno == ECONNREFUSED) continue;
       error_ = std::strerror(errno);
       return Wait::Error;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -99,4 +101,71 @@ class SizeEstimate {
 double zuzavi_find_pattern_size(std::string_view pattern) {
   SizeEstimate estimate(pattern);
   return estimate.alternation(0);
+}
+
+namespace {
+
+// Where a bracket expression that opens at p[i] ends (the index after ']').
+size_t bracketEnd(std::string_view p, size_t i) {
+  ++i;
+  if (i < p.size() && p[i] == '^') ++i;
+  if (i < p.size() && p[i] == ']') ++i;
+  while (i < p.size() && p[i] != ']') {
+    if (p[i] == '[' && i + 1 < p.size() && (p[i + 1] == ':' || p[i + 1] == '.' || p[i + 1] == '=')) {
+      const char closer[] = {p[i + 1], ']'};
+      size_t close = p.find(std::string_view(closer, 2), i + 2);
+      i = close == std::string_view::npos ? p.size() : close + 2;
+    } else {
+      ++i;
+    }
+  }
+  return i < p.size() ? i + 1 : i;
+}
+
+// Whether a repetition that starts at p[i] has no upper bound (*, +, {n,}).
+bool unboundedRepeat(std::string_view p, size_t i) {
+  if (i >= p.size()) return false;
+  if (p[i] == '*' || p[i] == '+') return true;
+  if (p[i] != '{') return false;
+  size_t close = p.find('}', i);
+  if (close == std::string_view::npos) return false;
+  std::string_view inside = p.substr(i + 1, close - i - 1);
+  return !inside.empty() && inside.back() == ',';
+}
+
+}  // namespace
+
+int zuzavi_find_backref_degree(std::string_view p) {
+  bool backref = false;
+  int freeGroups = 0;
+  std::vector<bool> open;  // per open group: holds an unbounded repetition
+  for (size_t i = 0; i < p.size();) {
+    char c = p[i];
+    if (c == '[') {
+      i = bracketEnd(p, i);
+      continue;
+    }
+    if (c == '\\') {
+      if (i + 1 < p.size() && p[i + 1] >= '1' && p[i + 1] <= '9') backref = true;
+      i += 2;
+      continue;
+    }
+    if (c == '(') {
+      open.push_back(false);
+    } else if (c == ')' && !open.empty()) {
+      bool isFree = open.back() || unboundedRepeat(p, i + 1);
+      open.pop_back();
+      if (isFree) ++freeGroups;
+    } else if (unboundedRepeat(p, i)) {
+      std::fill(open.begin(), open.end(), true);
+    }
+    ++i;
+  }
+  for (bool f : open) freeGroups += f ? 1 : 0;
+  return backref ? std::min(freeGroups, 9) : 0;
+}
+
+double zuzavi_find_match_work(int backrefDegree, size_t nameLength) {
+  if (backrefDegree <= 0) return 0;
+  return std::pow(static_cast<double>(nameLength) + 1, backrefDegree + 1);
 }

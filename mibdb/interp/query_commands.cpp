@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 #include "mibdb/db/mib.h"
@@ -11,6 +12,7 @@
 #include "mibdb/interp/interp_commands.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/mib_describe.h"
+#include "mibdb/interp/request_engine.h"
 #include "mibdb/interp/zuzavi_messages.h"
 #include "mibdb/interp/zuzavi_output.h"
 
@@ -24,6 +26,27 @@ std::string lowerCase(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+// Calls visit with the full name of every node in tree order, until it
+// returns false, the tree ends, or a stop is requested (Ctrl-C in the tool).
+template <typename Visit>
+void forEachFullName(Visit visit) {
+  // mib_next_oid answers in a static area; keep our own copy of the position.
+  std::vector<uint32_t> position;
+  const MibOid* next = mib_next_oid(nullptr);
+  while (next && !zuzavi_stop_requested()) {
+    std::vector<uint32_t> current(next->ids, next->ids + next->count);
+    // Tree order only ever moves forward; stop rather than loop on a damaged tree.
+    if (!position.empty() && !std::lexicographical_compare(position.begin(), position.end(), current.begin(), current.end()))
+      break;
+    position = std::move(current);
+    MibOid oid{static_cast<uint32_t>(position.size()), position.data()};
+    if (const char* name = mib_oid_to_name(&oid, 0)) {
+      if (!visit(name)) return;
+    }
+    next = mib_next_oid(&oid);
+  }
 }
 
 }  // namespace
@@ -50,10 +73,21 @@ void zuzavi_cmd_lookup(CommandContext& ctx) {
   if (!zuzavi_parse_variables(ctx, false, vars)) return;
   for (const ZuzaviRequestVariable& v : vars) {
     MibOid oid = view(v);
-    std::string numeric = mib_oid_to_numeric(&oid);
+    // Both texts share one static area of kMibTextArea bytes; an identifier
+    // whose text does not fit it (long instances, large arcs) has no answer.
+    const char* numericText = mib_oid_to_numeric(&oid);
+    if (!numericText) {
+      zuzavi_warning(ZUZAVI_W_VARIABLE, "Unknown or invalid variable '%s'.", v.text.c_str());
+      continue;
+    }
+    std::string numeric = numericText;
     const char* name = mib_oid_to_name(&oid, settings.shortNames ? 1 : 0);
+    if (!name) {
+      zuzavi_warning(ZUZAVI_W_VARIABLE, "Unknown or invalid variable '%s'.", v.text.c_str());
+      continue;
+    }
     zuzavi_print("%s ", numeric.c_str());
-    zuzavi_print("%s\n", name ? name : "");
+    zuzavi_print("%s\n", name);
   }
 }
 
@@ -84,21 +118,28 @@ void zuzavi_cmd_find(CommandContext& ctx) {
     zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", message);
     return;
   }
-  // mib_next_oid answers in a static area; keep our own copy of the position.
-  std::vector<uint32_t> position;
-  const MibOid* next = mib_next_oid(nullptr);
-  while (next) {
-    std::vector<uint32_t> current(next->ids, next->ids + next->count);
-    // Tree order only ever moves forward; stop rather than loop on a damaged tree.
-    if (!position.empty() && !std::lexicographical_compare(position.begin(), position.end(), current.begin(), current.end()))
-      break;
-    position = std::move(current);
-    MibOid oid{static_cast<uint32_t>(position.size()), position.data()};
-    if (const char* name = mib_oid_to_name(&oid, 0)) {
-      std::string original = name;
-      if (regexec(&re, lowerCase(original).c_str(), 0, nullptr, 0) == 0) zuzavi_print("%s\n", original.c_str());
+  // With back-references the matcher's work depends on the names: add it up
+  // over the whole tree first, so that a pattern that would run for minutes
+  // is refused before anything is printed.
+  const int degree = zuzavi_find_backref_degree(pattern);
+  if (degree > 0) {
+    double work = 0;
+    bool tooMuch = false;
+    forEachFullName([&](const char* name) {
+      work += zuzavi_find_match_work(degree, std::strlen(name));
+      tooMuch = work > kFindMatchMaxWork;
+      return !tooMuch;
+    });
+    if (tooMuch) {
+      regfree(&re);
+      zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", "pattern too complex");
+      return;
     }
-    next = mib_next_oid(&oid);
   }
+  forEachFullName([&](const char* name) {
+    std::string original = name;
+    if (regexec(&re, lowerCase(original).c_str(), 0, nullptr, 0) == 0) zuzavi_print("%s\n", original.c_str());
+    return true;
+  });
   regfree(&re);
 }

@@ -225,6 +225,35 @@ TEST_F(CommandTest, LookupPrintsNumericAndName) {
   EXPECT_TRUE(zuzavi_settings().useNames);
 }
 
+TEST_F(CommandTest, LookupOfIdentifierWhoseTextDoesNotFitGivesNotFound) {
+  // The numeric and name texts share one static area of 752 bytes.
+  auto arcs = [](const std::string& head, int count) {
+    std::string text = head;
+    for (int i = 0; i < count; ++i) text += ".4294967295";
+    return text;
+  };
+  struct Case {
+    std::string variable;
+    bool fits;
+  } cases[] = {
+      {arcs("1.3", 68), false},       // the numeric text alone is too long
+      {arcs("sysDescr", 70), false},  // a long instance
+      {arcs("sysDescr", 60), true},
+  };
+  for (const Case& c : cases) {
+    warnings_.clear();
+    std::string out = run("lookup " + c.variable + " sysName.0");
+    if (c.fits) {
+      EXPECT_TRUE(warnings_.empty()) << c.variable;
+      EXPECT_EQ(out.rfind(".1.3.6.1.2.1.1.1.4294967295", 0), 0u) << out;
+    } else {
+      EXPECT_EQ(warnings_, (std::vector<Warning>{{14, "Unknown or invalid variable '" + c.variable + "'."}}));
+      // The other variables of the command still get their answer.
+      EXPECT_EQ(out, ".1.3.6.1.2.1.1.5.0 sysName.0\r\n") << c.variable;
+    }
+  }
+}
+
 TEST_F(CommandTest, FindMatchesFullNamesCaseInsensitively) {
   EXPECT_EQ(run("find IFIN(OCTETS|ERRORS)$"),
             ".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifInOctets\r\n"
@@ -269,6 +298,40 @@ TEST_F(CommandTest, FindRefusesPatternsThatExplode) {
   }
   EXPECT_EQ(run(std::string("find ") + std::string(50, '(') + "ifin" + std::string(50, ')') + "oct"),
             ".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifInOctets\r\n");
+}
+
+TEST_F(CommandTest, FindBoundsBackReferenceMatching) {
+  // Three groups of any length referred back to: every split of every name
+  // would be tried, minutes over a large database.
+  for (const char* pattern : {"(.*)(.*)(.*)\\3\\2\\1", "(a|b+)*(.+)(x*)\\3\\2\\1"}) {
+    warnings_.clear();
+    EXPECT_EQ(run(std::string("find ") + pattern), "") << pattern;
+    EXPECT_EQ(warnings_, (std::vector<Warning>{{6, "Error in find regular expression: pattern too complex"}}))
+        << pattern;
+  }
+  // Back-references over groups of fixed length, or one free group, still run.
+  warnings_.clear();
+  for (const char* pattern : {"(t)\\1$", "c(.*)\\1itt$"}) {
+    EXPECT_EQ(run(std::string("find ") + pattern), ".ccitt\r\n.joint-iso-ccitt\r\n") << pattern;
+  }
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(CommandTest, StopRequestEndsFindEarly) {
+  // A new command line clears an earlier request...
+  zuzavi_request_stop();
+  EXPECT_GT(lines(run("find .")).size(), 10u);
+  // ...and one that arrives while find walks the tree (the tool's Ctrl-C) ends it.
+  struct StopOnFirstText : ZuzaviOutput {
+    std::string text;
+    void write(std::string_view t) override {
+      text.append(t);
+      zuzavi_request_stop();
+    }
+  } output;
+  std::string line = "find .";
+  mib_run_command(line.data(), output);
+  EXPECT_EQ(lines(output.text).size(), 1u) << output.text;
 }
 
 TEST_F(CommandTest, FindVisitsEveryNodeOnceInTreeOrder) {

@@ -1,7 +1,16 @@
 // The zuzavi command-line tool as its user runs it: options, exit status,
 // output order, standard-input mode and the interactive shell escape.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 
@@ -147,6 +156,45 @@ TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
   ProcessResult r = runProcess(args);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "zuzavi: Must be root user to use this command.\n");
+}
+
+TEST_F(ZuzaviToolTest, InterruptEndsAReceiveWait) {
+  // A silent "agent" on loopback: the request reaches it and is never answered.
+  int silent = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  const std::string line = "agent 127.0.0.1; community public; port " + std::to_string(ntohs(at.sin_port)) +
+                           "; timeout 60; retry 3; get sysName.0";
+  std::vector<std::string> args = {ZUZAVI_PROGRAM, "-f", db_, line};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, ZUZAVI_PROGRAM, nullptr, nullptr, argv.data(), environ), 0);
+
+  // Interrupt once the tool waits for the answer (its request has arrived).
+  pollfd p{silent, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1) << "no request reached the silent agent";
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(pid, SIGINT);
+  // Without the interrupt the wait lasts 60 s per try; it must end now.
+  int status = 0;
+  pid_t done = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while ((done = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (done == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  close(silent);
+  ASSERT_EQ(done, pid) << "the tool kept waiting after Ctrl-C";
+  EXPECT_TRUE(WIFEXITED(status));
 }
 
 }  // namespace
