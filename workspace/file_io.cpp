@@ -36,8 +36,9 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::s
   Fd f;
   f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (f.fd < 0) {
+    const bool missing = errno == ENOENT || errno == ENOTDIR;
     error = Describe("cannot open", path);
-    return FileReadStatus::kCannotOpen;
+    return missing ? FileReadStatus::kMissing : FileReadStatus::kCannotOpen;
   }
   struct stat st {};
   if (::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -61,7 +62,54 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::s
   return FileReadStatus::kOk;
 }
 
-bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error) {
+bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error) {
+  // As many links as the kernel follows itself before it gives up (ELOOP).
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      resolved = current;
+      return true;
+    }
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+      error = Describe("cannot read the link", current);
+      return false;
+    }
+    target.resize(static_cast<size_t>(n));
+    // A relative target is relative to the link's own folder.
+    current = (!target.empty() && target[0] == '/') ? target : FolderOf(current) + "/" + target;
+  }
+  error = "too many symbolic links in " + path;
+  return false;
+}
+
+bool KeepCopyBeside(const std::string& path, std::string& copyPath, std::string& error) {
+  std::string file;
+  if (!ResolveLinks(path, file, error)) return false;
+  copyPath = path + kKeptCopySuffix;
+  ::unlink(copyPath.c_str());
+  // A second name for the old file needs no permission to read it; where
+  // the file system has no hard links, its bytes are copied.
+  if (::link(file.c_str(), copyPath.c_str()) == 0) return true;
+  std::string bytes;
+  if (ReadWholeFile(file, bytes, error) != FileReadStatus::kOk) {
+    // Not even readable: it is moved aside, so nothing overwrites it.
+    if (::rename(file.c_str(), copyPath.c_str()) == 0) return true;
+    error = Describe("cannot keep a copy of", path);
+    return false;
+  }
+  return ReplaceFile(copyPath, bytes, error);
+}
+
+bool ReplaceFile(const std::string& linkOrFile, const std::string& bytes, std::string& error) {
+  // Saving through a link replaces the file it points at; renaming over the
+  // link would turn it into a regular file and leave the target old.
+  std::string path;
+  if (!ResolveLinks(linkOrFile, path, error)) return false;
+
   // A new file gets the usual permissions (0666 less the umask); a replaced
   // file keeps its own.
   struct stat old {};

@@ -5,7 +5,8 @@
 
 enum class FileReadStatus {
   kOk,
-  kCannotOpen,  // missing, not a regular file, or not readable
+  kMissing,     // no file of that name (or a folder of the path is missing)
+  kCannotOpen,  // there, but not a regular file or not readable
   kReadError,   // opened, but reading failed
 };
 
@@ -14,6 +15,19 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::s
 
 // Replaces (or creates) the file at `path` with `bytes`: writes a temporary
 // file in the same folder, flushes it to disk and renames it over `path`.
-// On failure the temporary file is removed, the file that was there stays
-// byte for byte, and `error` says what went wrong.
+// A symbolic link is followed: its target is replaced (keeping the target's
+// permissions) and the link stays a link. On failure the temporary file is
+// removed, the file that was there stays byte for byte, and `error` says
+// what went wrong.
 bool ReplaceFile(const std::string& path, const std::string& bytes, std::string& error);
+
+// The file a path names after following every symbolic link, also one whose
+// target does not exist yet; the path itself when it is no link. Gives false
+// (with `error`) for a loop or an unreadable link.
+bool ResolveLinks(const std::string& path, std::string& resolved, std::string& error);
+
+// Keeps the file at `path`, which could not be read whole, beside it as
+// `path` + kKeptCopySuffix before the program overwrites it: one copy, an
+// older one is replaced. Gives the copy's path, or false with `error`.
+inline constexpr const char* kKeptCopySuffix = ".damaged";
+bool KeepCopyBeside(const std::string& path, std::string& copyPath, std::string& error);

@@ -2,6 +2,7 @@
 
 #include "workspace/c_archive.h"
 #include "workspace/file_io.h"
+#include "workspace/unread_file.h"
 
 void CSNMPSettingDoc::SetDefaults() {
   m_strReadCommunity = "public";
@@ -29,12 +30,16 @@ DocResult CSNMPSettingDoc::Load(const std::string& path) {
   switch (ReadWholeFile(path, bytes, error)) {
     case FileReadStatus::kOk:
       break;
-    case FileReadStatus::kCannotOpen:
+    case FileReadStatus::kMissing:
       SetDefaults();
       return {DocResult::kMissing, ""};
+    case FileReadStatus::kCannotOpen:
     case FileReadStatus::kReadError:
-      *this = CSNMPSettingDoc();
-      return {DocResult::kFailed, "The settings file cannot be read: " + error + "."};
+      // A file that is there but cannot be read counts as not opened: the
+      // defaults, as for a missing file, but the operator hears of it.
+      SetDefaults();
+      return {DocResult::kFailed, "The settings file " + path + " cannot be read (" + error +
+                                      "); the default settings are used."};
   }
   *this = CSNMPSettingDoc();  // start values for whatever the file does not give
   try {
@@ -44,6 +49,13 @@ DocResult CSNMPSettingDoc::Load(const std::string& path) {
     return {DocResult::kDamaged, "The settings file " + path + " cannot be opened: " + e.what() + "."};
   }
   return DocResult::Ok();
+}
+
+DocResult CSNMPSettingDoc::LoadAtStartUp(const std::string& path) {
+  DocResult result = Load(path);
+  if (result.status == DocResult::kDamaged || result.status == DocResult::kFailed)
+    result.message += KeepUnreadFile(path);
+  return result;
 }
 
 DocResult CSNMPSettingDoc::Save(const std::string& path) {

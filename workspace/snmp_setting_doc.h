@@ -30,11 +30,17 @@ class CSNMPSettingDoc {
 
   void SetDefaults();
 
-  // Reads the file at `path`. A file that cannot be opened for reading gives
-  // the defaults (kMissing, no message). A damaged file gives kDamaged with a
-  // message; the settings then hold what was read before the fault and the
-  // start values for the rest.
+  // Reads the file at `path`. A missing file gives the defaults (kMissing,
+  // no message); one that is there but cannot be read gives the defaults and
+  // kFailed with a message. A damaged file gives kDamaged with a message; the
+  // settings then hold what was read before the fault and the start values
+  // for the rest.
   DocResult Load(const std::string& path);
+
+  // Load at start-up: a file that could not be read whole (damaged, or there
+  // but unreadable) is kept beside itself as "Options.Dat.damaged" before
+  // the end of the run overwrites it, and the message says so.
+  DocResult LoadAtStartUp(const std::string& path);
 
   // Writes all five settings to `path`, creating or replacing the file
   // through a temporary file, so a failure leaves the old file unchanged.

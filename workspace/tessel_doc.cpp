@@ -58,8 +58,9 @@ DocResult CTesselDoc::OnOpenDocument(const std::string& path) {
   switch (ReadWholeFile(path, bytes, error)) {
     case FileReadStatus::kOk:
       break;
-    case FileReadStatus::kCannotOpen:
+    case FileReadStatus::kMissing:
       return {DocResult::kMissing, "The workspace cannot be opened: " + error + "."};
+    case FileReadStatus::kCannotOpen:
     case FileReadStatus::kReadError:
       return {DocResult::kFailed, "The workspace cannot be opened: " + error + "."};
   }

@@ -2,6 +2,7 @@
 
 #include "workspace/c_archive.h"
 #include "workspace/file_io.h"
+#include "workspace/unread_file.h"
 #include "compiler/lists/seed_lists.h"
 
 int CIntListDoc::OnNewDocument() {
@@ -38,10 +39,11 @@ DocResult CIntListDoc::OnOpenDocument(const std::string& path) {
   switch (ReadWholeFile(path, bytes, error)) {
     case FileReadStatus::kOk:
       break;
-    case FileReadStatus::kCannotOpen:
+    case FileReadStatus::kMissing:
       return {DocResult::kMissing, ""};
+    case FileReadStatus::kCannotOpen:
     case FileReadStatus::kReadError:
-      return {DocResult::kFailed, "The list of compiled MIBs cannot be read: " + error + "."};
+      return {DocResult::kFailed, "The list of compiled MIBs " + path + " cannot be read (" + error + ")."};
   }
   try {
     CArchive ar{std::string_view(bytes)};
@@ -73,11 +75,23 @@ void CIntListDoc::LoadSeedLists(const std::string& mibFolder) {
 
 DocResult CIntListDoc::LoadAtStartUp(const std::string& intFilesPath, const std::string& mibFolder) {
   DocResult result = OnOpenDocument(intFilesPath);
-  if (result.status == DocResult::kMissing) {
-    LoadSeedLists(mibFolder);
-    return DocResult::Ok();
+  switch (result.status) {
+    case DocResult::kMissing:
+      LoadSeedLists(mibFolder);
+      return DocResult::Ok();
+    case DocResult::kFailed:
+      // Not readable counts as not opened: the seed lists, and a word.
+      for (EntryList& list : lists_) list.clear();
+      LoadSeedLists(mibFolder);
+      result.message += " The lists are taken from the seed list files.";
+      result.message += KeepUnreadFile(intFilesPath);
+      return result;
+    case DocResult::kDamaged:
+      result.message += KeepUnreadFile(intFilesPath);
+      return result;
+    default:
+      return result;
   }
-  return result;
 }
 
 CIntListDoc& IntListDoc() {

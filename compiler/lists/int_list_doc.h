@@ -29,8 +29,8 @@ class CIntListDoc {
   // Replaces the list of `kind`; another kind changes nothing.
   void SetList(int kind, EntryList entries);
 
-  // Reads "IntFiles.Dat". kMissing when it cannot be opened for reading
-  // (nothing changed). kDamaged stops where the fault is: the lists before it
+  // Reads "IntFiles.Dat". kMissing when it is not there, kFailed when it is
+  // there but cannot be read (nothing changed in either case). kDamaged stops where the fault is: the lists before it
   // are replaced, the list in which it lies holds the entries read, the
   // later ones are unchanged.
   DocResult OnOpenDocument(const std::string& path);
@@ -41,8 +41,11 @@ class CIntListDoc {
   // the four lists; a file that cannot be opened leaves its list unchanged.
   void LoadSeedLists(const std::string& mibFolder);
 
-  // Start-up: opens `intFilesPath`, or seeds from `mibFolder` when it cannot
-  // be opened. A damaged file is reported in the result and not seeded.
+  // Start-up: opens `intFilesPath`, or seeds from `mibFolder` when it is
+  // missing (silently) or there but unreadable (kFailed with a message). A
+  // damaged file is reported in the result and not seeded. A file that was
+  // not read whole is kept as "IntFiles.Dat.damaged" before the end of the
+  // run overwrites it, and the message says so.
   DocResult LoadAtStartUp(const std::string& intFilesPath, const std::string& mibFolder);
 
   void Serialize(CArchive& ar);

@@ -2,6 +2,8 @@
 // files, and the start-up choice between the file and the seed lists.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "archive_bytes.h"
 #include "compiler/lists/int_list_doc.h"
 
@@ -105,6 +107,38 @@ TEST(IntListDoc, DatabaseSetMatchesNamesWithoutRegardToCase) {
   EXPECT_STREQ(MibDatabaseByKind(3)->databaseFile, "rfc.bin");
   EXPECT_EQ(MibDatabaseByKind(0), nullptr);
   EXPECT_EQ(MibDatabaseByKind(5), nullptr);
+}
+
+// A list file that is there but cannot be read falls back to the seed lists
+// like a missing one, with a word; a damaged one (300 entries cut short)
+// keeps what was read, and both are kept beside as "IntFiles.Dat.damaged"
+// before the end of the run writes the shorter lists over them.
+TEST(IntListDoc, StartUpKeepsAListFileItCouldNotReadWhole) {
+  ScratchFolder scratch;
+  const std::string intFiles = scratch.file(CIntListDoc::kFileName);
+  WriteFile(scratch.file("user.lst"), "RFC1213-MIB.int\nIF-MIB.int\n");
+
+  std::filesystem::create_directory(intFiles);
+  CIntListDoc unreadable;
+  DocResult r = unreadable.LoadAtStartUp(intFiles, scratch.folder());
+  EXPECT_EQ(r.status, DocResult::kFailed);
+  EXPECT_NE(r.message.find("IntFiles.Dat.damaged"), std::string::npos) << r.message;
+  EXPECT_EQ(unreadable.List(1), (CIntListDoc::EntryList{"RFC1213-MIB.int", "IF-MIB.int"}));
+  ASSERT_TRUE(unreadable.OnSaveDocument(intFiles).ok());
+
+  std::filesystem::remove(intFiles + ".damaged");  // the folder kept aside
+  std::string rfc = Word(0) + Word(0) + Word(300);
+  for (int i = 0; i < 300; ++i) rfc += ShortText("M" + std::to_string(i) + ".int");
+  const std::string cut = rfc.substr(0, rfc.size() / 3);
+  WriteFile(intFiles, cut);
+  CIntListDoc damaged;
+  r = damaged.LoadAtStartUp(intFiles, scratch.folder());
+  EXPECT_EQ(r.status, DocResult::kDamaged);
+  EXPECT_NE(r.message.find("IntFiles.Dat.damaged"), std::string::npos) << r.message;
+  EXPECT_GT(damaged.List(3).size(), 50u);
+  EXPECT_LT(damaged.List(3).size(), 300u);
+  ASSERT_TRUE(damaged.OnSaveDocument(intFiles).ok());
+  EXPECT_EQ(ReadFile(intFiles + ".damaged"), cut);
 }
 
 }  // namespace

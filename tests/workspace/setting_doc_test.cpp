@@ -2,6 +2,8 @@
 // values left by a damaged file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "workspace/snmp_setting_doc.h"
 #include "archive_bytes.h"
 
@@ -83,6 +85,42 @@ TEST_F(SettingDocTest, DamagedFileKeepsWhatWasReadAndStartValuesForTheRest) {
     EXPECT_EQ(doc.BrowserNameStyle, c.style);
     EXPECT_EQ(doc.MibFileList, c.files);
   }
+}
+
+// At start-up a file that is there but cannot be read gives the defaults,
+// not empty start values, and is reported; it and a damaged file are kept
+// as "Options.Dat.damaged" before the end of the run writes the file anew.
+TEST_F(SettingDocTest, StartUpKeepsAFileItCouldNotReadWhole) {
+  std::filesystem::create_directory(path);  // there, but no file to read
+  CSNMPSettingDoc unreadable;
+  DocResult r = unreadable.LoadAtStartUp(path);
+  EXPECT_EQ(r.status, DocResult::kFailed);
+  EXPECT_NE(r.message.find("Options.Dat.damaged"), std::string::npos) << r.message;
+  EXPECT_EQ(unreadable.m_strReadCommunity, "public");
+  EXPECT_EQ(unreadable.m_strWriteCommunity, "public");
+  EXPECT_EQ(unreadable.BrowserNameStyle, 3);
+  ASSERT_TRUE(unreadable.Save(path).ok());  // the place is free again
+
+  std::filesystem::remove(path + ".damaged");  // the folder kept aside
+  const std::string damaged = ShortText("caf\xe9") + ShortText("pr");
+  WriteFile(path, damaged);
+  CSNMPSettingDoc partial;
+  r = partial.LoadAtStartUp(path);
+  EXPECT_EQ(r.status, DocResult::kDamaged);
+  EXPECT_NE(r.message.find("Options.Dat.damaged"), std::string::npos) << r.message;
+  EXPECT_EQ(partial.m_strReadCommunity, "caf\xe9");
+  EXPECT_EQ(ReadFile(path + ".damaged"), damaged);
+  ASSERT_TRUE(partial.Save(path).ok());
+  EXPECT_EQ(ReadFile(path + ".damaged"), damaged);
+
+  // A missing file stays silent and leaves nothing beside it.
+  std::filesystem::remove(path);
+  std::filesystem::remove(path + ".damaged");
+  CSNMPSettingDoc first;
+  r = first.LoadAtStartUp(path);
+  EXPECT_EQ(r.status, DocResult::kMissing);
+  EXPECT_TRUE(r.message.empty());
+  EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
 }
 
 }  // namespace
