@@ -253,8 +253,8 @@ TEST_F(FixtureDatabaseTest, TreeKeepsItsInvariants) {
   EXPECT_GT(nodes, 60u);
 }
 
-// Modules that cannot be combined: the run fails with exactly the annotated
-// messages, and no database is written.
+// A module that cannot be loaded alone in the list: exactly the annotated
+// messages, and no database is written, as nothing of the list remains.
 TEST(LoaderFaultTest, MessagesAreTheAnnotatedOnes) {
   for (const char* f : {"broken/UNKNOWN-IMPORT-MIB.my", "broken/ORPHAN-MIB.my", "broken/DUPLICATES-MIB.my"}) {
     SCOPED_TRACE(f);
@@ -271,6 +271,44 @@ TEST(LoaderFaultTest, MessagesAreTheAnnotatedOnes) {
         << r.messages;
     EXPECT_EQ(mibtest::readFile(dir.path() + "out.bin"), "previous");
   }
+}
+
+// A set where some modules cannot be loaded: those and the modules that need
+// them are left out with the annotated errors, the rest is written, and a
+// legacy module name finds the module under its current name.
+TEST(LoaderFaultTest, BuildsWhatItCanAndReportsWhatItLeftOut) {
+  const std::vector<std::string> modules = {"GOOD-PART-MIB",     "NEEDS-NEEDS-MIB", "LEGACY-IMPORT-MIB",
+                                            "NEEDS-MISSING-MIB", "NO-PARENT-MIB",   "MISSING-IMPORT-MIB"};
+  mibtest::TempFolder dir;
+  std::string list;
+  for (const auto& m : modules) {
+    compileInto("partial/" + m + ".my", dir.path() + m + ".int");
+    list += m + ".int\n";
+  }
+  // Imported only: found by module name among the folder's compiled modules.
+  compileInto("partial/RFC1213-MIB.my", dir.path() + "mib2.int");
+  mibtest::writeFile(dir.path() + "mibbin.lst", list);
+  rivirir::LoaderResult r = rivirir::runLoader(dir.path() + "mibbin.lst", dir.path() + "out.bin");
+  EXPECT_EQ(r.exitCode, 0) << r.messages;
+  for (const char* f : {"GOOD-PART-MIB", "NEEDS-NEEDS-MIB", "LEGACY-IMPORT-MIB", "NEEDS-MISSING-MIB", "NO-PARENT-MIB",
+                        "MISSING-IMPORT-MIB", "RFC1213-MIB"}) {
+    std::string path = mibtest::fixture(std::string("partial/") + f + ".my");
+    EXPECT_EQ(mibtest::compareDiagnostics(mibtest::readExpectations(path, true, dir.path()),
+                                          mibtest::parsePrinted(r.messages, path)),
+              "")
+        << f << "\n" << r.messages;
+  }
+
+  MibLockGuard lock(mib_lock());
+  ASSERT_EQ(mib_open_file((dir.path() + "out.bin").c_str()), 0);
+  std::vector<std::string> table;
+  for (int i = 0; mib_module_name(i); ++i) table.push_back(mib_module_name(i));
+  EXPECT_EQ(table, (std::vector<std::string>{"SMI-BASE", "GOOD-PART-MIB", "LEGACY-IMPORT-MIB", "RFC1213-MIB"}));
+  EXPECT_EQ(numeric(mib_name_to_oid("pxGood")), "1.3.6.1.4.1.99972");
+  EXPECT_EQ(numeric(mib_name_to_oid("pxLegacy")), "1.3.6.1.2.1.1.99");
+  for (const char* absent : {"pxMissing", "pxNeeds", "pxNeedsNeeds", "pxHome"})
+    EXPECT_EQ(mib_name_to_oid(absent), nullptr) << absent;
+  mib_open_file("");
 }
 
 // Without any SMI module source, the base nodes and types are known.

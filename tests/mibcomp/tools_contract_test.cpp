@@ -71,16 +71,29 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(readFile(dir.path() + "Temp.bin").substr(0, 8), std::string("Ymibzqk\0", 8));
 
-  // A list naming a module that imports the unknown: failure, Temp.bin as it was.
+  // A list that also names a module importing the unknown: that module is
+  // left out with its errors in Error.out, the database is still written.
   ASSERT_EQ(run({MIBCOMP_PROGRAM, "-o", dir.path() + "UNKNOWN-IMPORT-MIB.int",
                  mibtest::fixture("broken/UNKNOWN-IMPORT-MIB.my")}, dir.path()).status, 0);
   std::string before = readFile(dir.path() + "Temp.bin");
   mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "FIXTURE-USER-MIB.int\r\n" + dir.path() + "UNKNOWN-IMPORT-MIB.int\r\n");
+  auto partial = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
+  EXPECT_EQ(partial.status, 0);
+  EXPECT_EQ(readFile(dir.path() + "Error.out"), partial.err);
+  EXPECT_NE(partial.err.find("error: cannot find module 'NO-SUCH-MIB'"), std::string::npos) << partial.err;
+  EXPECT_NE(partial.err.find("error: module 'UNKNOWN-IMPORT-MIB' is left out of the database"), std::string::npos)
+      << partial.err;
+  EXPECT_EQ(readFile(dir.path() + "Temp.bin"), before);  // the same modules as before
+
+  // Only the unloadable module: no database, Temp.bin as it was.
+  mibtest::writeFile(dir.path() + "Temp.bin", "previous");
+  mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "UNKNOWN-IMPORT-MIB.int\r\n");
   auto bad = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
   EXPECT_EQ(bad.status, 1);
-  EXPECT_EQ(readFile(dir.path() + "Temp.bin"), before);
+  EXPECT_EQ(readFile(dir.path() + "Temp.bin"), "previous");
   EXPECT_EQ(readFile(dir.path() + "Error.out"), bad.err);
-  EXPECT_NE(bad.err.find("error: cannot find module 'NO-SUCH-MIB'"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find("Temp.bin: error: no module of the list could be loaded; the database is not written"),
+            std::string::npos) << bad.err;
 
   struct Case {
     std::vector<std::string> args;
@@ -95,7 +108,8 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
        dir.path() + "absent.lst: error: cannot open '" + dir.path() + "absent.lst': No such file or directory\n"},
       {{dir.path() + "empty.lst", "x.bin"}, 2, dir.path() + "empty.lst: error: the list names no compiled module\n"},
       {{dir.path() + "dangling.lst", "x.bin"}, 1,
-       dir.path() + "dangling.lst:1:1: error: cannot open '" + dir.path() + "nowhere.int': No such file or directory\n"},
+       dir.path() + "dangling.lst:1:1: error: cannot open '" + dir.path() + "nowhere.int': No such file or directory\n"
+       "x.bin: error: no module of the list could be loaded; the database is not written\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{RIVIRIR_PROGRAM};

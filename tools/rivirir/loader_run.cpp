@@ -7,6 +7,7 @@
 #include "tools/rivirir/database_builder.h"
 #include "tools/rivirir/list_file.h"
 #include "tools/rivirir/module_catalog.h"
+#include "tools/rivirir/module_selection.h"
 
 namespace rivirir {
 
@@ -34,19 +35,23 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
     (void)catalogOwner.release();
     (void)writerOwner.release();
   }
-  bool ok = true;
-  for (const auto& e : entries) ok = catalog.addListed(e, listPath) && ok;
-  ok = catalog.loadImports() && ok;
-  if (ok) {
-    builder = std::make_unique<DatabaseBuilder>(catalog, diags);
-    builder->build(writer);
-    if (!releaseMemory) (void)builder.release();
-  }
-  result.messages = smi::renderAll(diags.all());
-  if (!ok || diags.hasErrors()) {
+  for (const auto& e : entries) catalog.addListed(e, listPath);
+  catalog.loadImports();
+  leaveOutUnloadableModules(catalog, diags);
+  // Modules left out are reported as errors, but the others still make a
+  // database; only when nothing of the list remains is there none to write.
+  bool anyListed = false;
+  for (const auto& m : catalog.modules()) anyListed = anyListed || catalog.isListed(*m);
+  if (!anyListed) {
+    result.messages = smi::renderAll(diags.all());
+    result.messages += output + ": error: no module of the list could be loaded; the database is not written\n";
     result.exitCode = 1;
     return result;
   }
+  builder = std::make_unique<DatabaseBuilder>(catalog, diags);
+  builder->build(writer);
+  if (!releaseMemory) (void)builder.release();
+  result.messages = smi::renderAll(diags.all());
   if (!writer.writeFile(output, &error)) {
     result.messages += output + ": error: " + error + "\n";
     result.exitCode = 2;

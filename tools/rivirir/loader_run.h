@@ -6,7 +6,9 @@
 namespace rivirir {
 
 struct LoaderResult {
-  int exitCode = 0;      // 0 success, 1 errors in the modules, 2 list or output unusable
+  // 0 database written (modules that could not be loaded are left out and
+  // reported), 1 nothing of the list could be loaded, 2 list or output unusable
+  int exitCode = 0;
   std::string messages;  // FILE:LINE:COLUMN: error|warning: ..., one per line
 };
 

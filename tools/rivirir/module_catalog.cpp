@@ -43,12 +43,49 @@ bool isBaseSmiModule(const std::string& name) {
          name == "RFC-1212" || name == "RFC-1215";
 }
 
+const char* currentModuleName(const std::string& legacyName) {
+  // Old names of modules, from the RFC numbers they were published under,
+  // that vendor modules still import.
+  static const std::unordered_map<std::string, const char*> kNames = {
+      {"RFC-1213", "RFC1213-MIB"},     {"RFC1213", "RFC1213-MIB"},      {"RFC1158-MIB", "RFC1213-MIB"},
+      {"RFC1156-MIB", "RFC1213-MIB"},  {"RFC1066-MIB", "RFC1213-MIB"},  {"RFC1212", "RFC-1212"},
+      {"RFC-1212-MIB", "RFC-1212"},    {"RFC1215", "RFC-1215"},         {"RFC-1215-MIB", "RFC-1215"},
+      {"RFC1155", "RFC1155-SMI"},      {"RFC-1155", "RFC1155-SMI"},     {"RFC1065-SMI", "RFC1155-SMI"},
+      {"RFC1271-MIB", "RMON-MIB"},     {"RFC1286-MIB", "BRIDGE-MIB"},   {"RFC1315-MIB", "FRAME-RELAY-DTE-MIB"},
+      {"RFC1316-MIB", "CHARACTER-MIB"}, {"RFC1573-MIB", "IF-MIB"},      {"RFC1398-MIB", "EtherLike-MIB"},
+      {"RFC1643-MIB", "EtherLike-MIB"}, {"RFC1514-MIB", "HOST-RESOURCES-MIB"},
+      {"RFC1903-MIB", "SNMPv2-TC"},    {"RFC1902-MIB", "SNMPv2-SMI"},   {"RFC1904-MIB", "SNMPv2-CONF"},
+  };
+  auto it = kNames.find(legacyName);
+  return it == kNames.end() ? nullptr : it->second;
+}
+
 ModuleCatalog::ModuleCatalog(std::string folder, smi::DiagnosticSink& diags)
     : folder_(std::move(folder)), diags_(diags) {}
 
 LoadedModule* ModuleCatalog::find(const std::string& name) const {
   auto it = byName_.find(name);
-  return it == byName_.end() ? nullptr : it->second;
+  if (it != byName_.end()) return it->second;
+  if (auto legacy = legacyNames_.find(name); legacy != legacyNames_.end()) {
+    it = byName_.find(legacy->second);
+    if (it != byName_.end()) return it->second;
+  }
+  return nullptr;
+}
+
+void ModuleCatalog::leaveOut(const std::vector<const LoadedModule*>& modules) {
+  std::unordered_set<const LoadedModule*> out(modules.begin(), modules.end());
+  std::vector<std::unique_ptr<LoadedModule>> kept;
+  for (auto& m : modules_) {
+    if (out.count(m.get())) {
+      if (auto it = byName_.find(m->ast.name); it != byName_.end() && it->second == m.get()) byName_.erase(it);
+      leftOut_.push_back(std::move(m));
+    } else {
+      m->tableIndex = static_cast<uint32_t>(kept.size()) + 1;
+      kept.push_back(std::move(m));
+    }
+  }
+  modules_ = std::move(kept);
 }
 
 void ModuleCatalog::addModule(smi::Module m, const std::string& origin) {
@@ -106,6 +143,7 @@ bool ModuleCatalog::loadFile(const std::string& path, const smi::DiagLocation& f
 }
 
 bool ModuleCatalog::addListed(const ListEntry& entry, const std::string& listPath) {
+  listedFiles_.insert(entry.path);
   return loadFile(entry.path, {listPath, entry.line, 1});
 }
 
@@ -134,31 +172,39 @@ void ModuleCatalog::indexFolder() {
   }
 }
 
-bool ModuleCatalog::loadImports() {
-  bool ok = true;
+bool ModuleCatalog::loadModule(const std::string& name, const smi::DiagLocation& at) {
+  if (find(name)) return true;
+  indexFolder();
+  if (auto c = compiledInFolder_.find(name); c != compiledInFolder_.end())
+    if (loadFile(c->second, at) && find(name)) return true;
+  if (auto s = sourcesInFolder_.find(name); s != sourcesInFolder_.end())
+    if (loadFile(s->second, at) && find(name)) return true;
+  return false;
+}
+
+void ModuleCatalog::loadImports() {
   // modules_ grows while it is walked: imported modules join the end of the table.
   for (size_t i = 0; i < modules_.size(); ++i) {
     std::vector<const smi::Import*> imports;
     for (const auto& imp : modules_[i]->ast.imports) imports.push_back(&imp);
     for (const smi::Import* imp : imports) {
-      if (find(imp->module)) continue;
       const LoadedModule& from = *modules_[i];
       smi::DiagLocation at = from.at(imp->where);
-      indexFolder();
-      bool loaded = false;
-      if (auto c = compiledInFolder_.find(imp->module); c != compiledInFolder_.end())
-        loaded = loadFile(c->second, at) && find(imp->module);
-      if (!loaded) {
-        if (auto s = sourcesInFolder_.find(imp->module); s != sourcesInFolder_.end())
-          loaded = loadFile(s->second, at) && find(imp->module);
+      if (loadModule(imp->module, at) || isBaseSmiModule(imp->module)) continue;
+      if (const char* current = currentModuleName(imp->module)) {
+        if (isBaseSmiModule(current)) continue;
+        if (loadModule(current, at)) {
+          legacyNames_.try_emplace(imp->module, current);
+          diags_.report(smi::DiagId::warn_legacy_module_name, at, {smi::quoted(imp->module), smi::quoted(current)});
+          continue;
+        }
       }
-      if (loaded || isBaseSmiModule(imp->module) || onlyBaseSymbols(*imp)) continue;
+      if (onlyBaseSymbols(*imp)) continue;
       diags_.report(smi::DiagId::err_module_not_found, at,
                     {smi::quoted(imp->module), smi::quoted(modules_[i]->ast.name), folder_});
-      ok = false;
+      missing_.push_back({modules_[i].get(), imp});
     }
   }
-  return ok;
 }
 
 }  // namespace rivirir

@@ -34,6 +34,15 @@ struct LoadedModule {
 
 // Modules whose content the loader knows without their source.
 bool isBaseSmiModule(const std::string& name);
+// The current name of a module that real modules still import under an old
+// RFC-numbered name (RFC-1213 for RFC1213-MIB), or nullptr.
+const char* currentModuleName(const std::string& legacyName);
+
+// An import whose module could not be found (already reported).
+struct MissingImport {
+  LoadedModule* importer = nullptr;
+  const smi::Import* import = nullptr;
+};
 
 class ModuleCatalog {
  public:
@@ -41,22 +50,39 @@ class ModuleCatalog {
 
   // Loads the modules of one listed file. False when it cannot be read (reported).
   bool addListed(const ListEntry& entry, const std::string& listPath);
-  // Loads every imported module, transitively. False when one is missing (reported).
-  bool loadImports();
+  // Loads every imported module, transitively. Imports that stay missing are
+  // reported and kept in missingImports(). A legacy module name is replaced
+  // by its current one only when no module has the legacy name itself.
+  void loadImports();
+  const std::vector<MissingImport>& missingImports() const { return missing_; }
 
+  // By module name (or by the legacy name an import used for it).
   LoadedModule* find(const std::string& name) const;
   // In module-table order: listed modules first, then imported ones.
   const std::vector<std::unique_ptr<LoadedModule>>& modules() const { return modules_; }
+  // Whether the module came from a file named in the list.
+  bool isListed(const LoadedModule& m) const { return listedFiles_.count(m.origin) > 0; }
+
+  // Takes the given modules out of the database: find() no longer sees them
+  // and the others close up in the module table. They stay alive (their
+  // definitions may still be referred to by messages).
+  void leaveOut(const std::vector<const LoadedModule*>& modules);
 
  private:
   bool loadFile(const std::string& path, const smi::DiagLocation& from);
+  // Loads the module of that name from the folder unless it is loaded.
+  bool loadModule(const std::string& name, const smi::DiagLocation& at);
   void addModule(smi::Module m, const std::string& origin);
   void indexFolder();
 
   std::string folder_;
   smi::DiagnosticSink& diags_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
+  std::vector<std::unique_ptr<LoadedModule>> leftOut_;
   std::unordered_map<std::string, LoadedModule*> byName_;
+  std::unordered_map<std::string, std::string> legacyNames_;  // legacy -> current, as applied
+  std::vector<MissingImport> missing_;
+  std::unordered_set<std::string> listedFiles_;
   std::unordered_set<std::string> filesRead_;
   bool folderIndexed_ = false;
   std::map<std::string, std::string> compiledInFolder_;  // module -> .int path
