@@ -2,27 +2,50 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTableWidget>
+#include <algorithm>
 
-#include "workspace/shell_api/command_ids.h"
-#include "workspace/snmp_setting_doc.h"
+#include "browser/info/mib_info_pane.h"
+#include "browser/tree/mib_tree_state.h"
+#include "browser/walk/walk_grid.h"
+#include "browser/walk/walk_mailbox.h"
+#include "browser/walk/walk_names.h"
+#include "platform/messages/message_service.h"
+#include "snmp/notice/agent_notice.h"
 #include "snmp/request/snmp_events.h"
+#include "snmp/request/snmp_request.h"
+#include "widgets/animation/animate_ctrl.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/stored_text.h"
+#include "workspace/snmp_setting_doc.h"
 
 namespace {
+
 constexpr int kGroupHeight = 56;
 constexpr int kMargin = 6;
+constexpr const char* kNoAgentText = "No SNMP Agent is selected!";
+constexpr const char* kSetQuestion = "Set to the new value?";
+
+std::string cellBytes(const CWalkGrid* grid, int column, int row) {
+  return ToStoredText(grid->CellText(column, row));
+}
+
 }  // namespace
 
-CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent) {
+CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent), mailbox_(std::make_shared<WalkMailbox>(this)) {
   walkGroup_ = new QGroupBox(tr("Walk"), this);
   start_ = new QPushButton(tr("&Start"), walkGroup_);
   stop_ = new QPushButton(tr("Sto&p"), walkGroup_);
+  animation_ = new CAnimateCtrl(walkGroup_);
   auto* walkRow = new QHBoxLayout(walkGroup_);
   walkRow->addWidget(start_);
   walkRow->addWidget(stop_);
+  walkRow->addWidget(animation_);
   walkRow->addStretch();
 
   infoGroup_ = new QGroupBox(tr("MIB Information"), this);
@@ -33,13 +56,36 @@ CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent) {
   infoRow->addWidget(print_);
   infoRow->addStretch();
 
-  grid_ = new QTableWidget(this);
+  grid_ = new CWalkGrid(this, this);
   grid_->setObjectName(QStringLiteral("walkGrid"));
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  connect(remove_, &QPushButton::clicked, this, &CWalkPage::ClearWalkGrid);
+
+  start_->setWhatsThis(tr("Walks the default SNMP agent from the object selected in the MIB tree "
+                          "(the whole MIB when nothing is selected) and lists every variable below it."));
+  stop_->setWhatsThis(tr("Stops the running walk at once; the variables listed so far stay."));
+  animation_->setWhatsThis(tr("Moves while a walk is running."));
+  remove_->setWhatsThis(tr("Clears the list of variables."));
+  print_->setWhatsThis(tr("Prints the listed variables with their values and access."));
+  grid_->setWhatsThis(tr("The variables of the last walk: access, name, value read and value to set. "
+                         "Right-click a name to read it again (Get) or, for a writable variable, to set "
+                         "it to the value typed in \"Set Value\" (Set); right-click the \"MIB Variable\" "
+                         "heading to choose how names are shown. Clicking a row shows its definition "
+                         "in the MIB Information window."));
+
+  connect(start_, &QPushButton::clicked, this, &CWalkPage::OnStart);
+  connect(stop_, &QPushButton::clicked, this, &CWalkPage::OnStop);
+  connect(remove_, &QPushButton::clicked, this, &CWalkPage::OnRemove);
+  connect(print_, &QPushButton::clicked, this, &CWalkPage::OnPrint);
 }
 
-CWalkPage::~CWalkPage() = default;
+CWalkPage::~CWalkPage() {
+  // Nothing a worker posts from now on reaches this page.
+  mailbox_->close();
+  StopWalkEvent.set();
+  for (auto& walk : walks_) walk->Stop();
+  waitForThreads(shutDownDone_ ? std::chrono::milliseconds(0) : kShutdownWait);
+  walks_.clear();  // threads still running end on their own
+  animation_->Close();
+}
 
 int CWalkPage::HelpTopic() const { return HELP_BROWSER; }
 
@@ -48,33 +94,268 @@ void CWalkPage::SetUp() {
     gridReady_ = true;
     m_nNameStyle = SettingDoc().BrowserNameStyle;
   }
+  grid_->SetUpGrid();
+  animation_->Open(CAnimateCtrl::kWalkAnimation);
+  walking_ = false;
+  updateWidgets();
+}
+
+void CWalkPage::updateWidgets() {
+  start_->setEnabled(!walking_);
+  stop_->setEnabled(walking_);
+  remove_->setEnabled(!walking_);
+  print_->setEnabled(!walking_);
+  if (walking_ && !animation_->IsPlaying()) animation_->Play(0, -1, -1);
+  if (!walking_ && animation_->IsPlaying()) animation_->Stop();
+}
+
+void CWalkPage::OnStart() {
+  if (walking_) return;
   ClearWalkGrid();
-  setWalking(false);
+  m_nWalkRowCount = 0;
+  m_nWalkRowCapacity = kGridRows;
+  walking_ = true;
+  walkId_ = ++lastWalkId_;
+  updateWidgets();
+  StopWalkEvent.reset();
+  WalkStoppedEvent.reset();
+  walks_.push_back(std::make_unique<WalkThread>(walkId_, mailbox_, this));
+  walks_.back()->Start();
+}
+
+void CWalkPage::OnStop() {
+  StopWalkEvent.set();
+  for (auto& walk : walks_)
+    if (walk->Id() == walkId_) walk->Stop();
+  // Idle at once: rows the walk hands over from now on are not listed.
+  walking_ = false;
+  updateWidgets();
+}
+
+void CWalkPage::OnRemove() {
+  ClearWalkGrid();
+  animation_->Stop();
+}
+
+void CWalkPage::FinishWalk() {
+  grid_->FitColumns();
+  walking_ = false;
+  updateWidgets();
 }
 
 void CWalkPage::ClearWalkGrid() {
-  grid_->clear();
-  grid_->setColumnCount(kGridColumns);
-  grid_->setRowCount(kGridRows);
-  grid_->setHorizontalHeaderLabels(
-      {tr("OID"), tr("Type"), tr("Full MIB Variable"), tr("MIB Variable"), tr("Get Value"), tr("Set Value")});
-  grid_->setVerticalHeaderLabels(QStringList(kGridRows, QString()));
-  grid_->setCornerButtonEnabled(false);
-  for (int column = 0; column < 3; ++column) grid_->setColumnHidden(column, true);
-  grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  ++gridGeneration_;
+  grid_->ClearGrid();
 }
 
-void CWalkPage::setWalking(bool walking) {
-  start_->setEnabled(!walking);
-  stop_->setEnabled(walking);
-  remove_->setEnabled(!walking);
-  print_->setEnabled(!walking);
+void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
+  if (!walking_ || walkId != walkId_ || rows.isEmpty()) return;
+  const int n = static_cast<int>(rows.size());
+  // The grid grows by 200 rows at a time, to the capacity plus one.
+  const int oldCapacity = m_nWalkRowCapacity;
+  while (m_nWalkRowCount + n > m_nWalkRowCapacity) m_nWalkRowCapacity += kGridRows;
+  if (m_nWalkRowCapacity != oldCapacity) grid_->SetRowCount(m_nWalkRowCapacity + 1);
+
+  const std::string top = TreeTopItemText();
+  CGridRows block;
+  block.reserve(rows.size());
+  for (const WalkRow& row : rows) {
+    CGridRow cells;
+    cells.header = CGridCell::Text(row.access);
+    const QString name = QString::fromStdString(
+        WalkDisplayName(m_nNameStyle, row.shortName.toStdString(), row.fullName.toStdString(), top));
+    // Column "Set Value" is left as it is: empty until the operator types.
+    cells.cells = {CGridCell::Text(row.oidText), CGridCell::Text(QString::number(row.type)),
+                   CGridCell::Text(row.fullName), CGridCell::Text(name), CGridCell::Text(row.value)};
+    block.push_back(std::move(cells));
+  }
+  grid_->SetRows(m_nWalkRowCount, std::move(block));
+  m_nWalkRowCount += n;
+  grid_->SetCurrentRow(m_nWalkRowCount - 1);
+}
+
+void CWalkPage::OnWalkEnded(uint64_t walkId, const WalkEnd& end) {
+  reapWalkThread(walkId);
+  // A walk stopped by the operator is already Idle, and says nothing more.
+  if (!walking_ || walkId != walkId_) return;
+  FinishWalk();
+  if (end.noAgent) {
+    MessageService::instance().show(kNoAgentText, MessageIcon::Stop, MessageButtons::Ok);
+  } else if (end.result > 0) {
+    ShowAgentNotResponding(end.agent, kNoticeBrowser);
+  }
+}
+
+void CWalkPage::reapWalkThread(uint64_t walkId) {
+  auto it = std::find_if(walks_.begin(), walks_.end(), [walkId](const auto& w) { return w->Id() == walkId; });
+  if (it == walks_.end()) return;
+  // Its end was the thread's last hand-over: it is leaving now.
+  if ((*it)->Wait(std::chrono::milliseconds(1000))) walks_.erase(it);
+}
+
+void CWalkPage::RefreshNameColumn(int style) {
+  const std::string top = TreeTopItemText();
+  const int rows = grid_->RowCount();
+  CGridRows block;
+  block.reserve(rows);
+  for (int row = 0; row < rows; ++row) {
+    CGridRow cells;
+    cells.header = grid_->Cell(CWalkGrid::kColAccess, row);
+    for (int column = 0; column < CWalkGrid::kColumnCount; ++column) cells.cells.push_back(grid_->Cell(column, row));
+    const std::string full = cellBytes(grid_, CWalkGrid::kColFullName, row);
+    std::string name;
+    switch (style) {
+      case kNameShort: name = ShortNameOfFullName(full); break;
+      case kNameLong: name = full; break;
+      case kNameConcise: name = ConciseName(full, top); break;
+      default: name = full; break;
+    }
+    cells.cells[CWalkGrid::kColName] = CGridCell::Text(FromStoredText(name));
+    block.push_back(std::move(cells));
+  }
+  grid_->SetRows(0, std::move(block));
+  grid_->FitColumns();
+}
+
+void CWalkPage::OnCellClick(int column, int row) {
+  if (row < 0 || row >= grid_->RowCount()) return;
+  if (column == CWalkGrid::kColSetValue && grid_->IsWritableRow(row)) grid_->EditCell(column, row);
+  if (TheMibInfoPane) TheMibInfoPane->ShowDescription(cellBytes(grid_, CWalkGrid::kColOid, row));
+}
+
+void CWalkPage::OnMenuStart(int column, int row, int area, QMenu* menu) {
+  menu->clear();
+  if (column != CWalkGrid::kColName) return;  // "Get Value" and the rest: no menu
+  auto add = [menu](const QString& text, int id) { menu->addAction(text)->setData(id); };
+  if (area == CGridList::kAreaHeading) {
+    add(tr("Short"), kMenuShort);
+    add(tr("Long"), kMenuLong);
+    add(tr("Concise"), kMenuConcise);
+  } else if (area == CGridList::kAreaCell && row >= 0) {
+    add(tr("Get"), kMenuGet);
+    if (grid_->IsWritableRow(row)) add(tr("Set"), kMenuSet);
+  }
+}
+
+void CWalkPage::OnMenuCommand(int column, int row, int area, int id) {
+  switch (id) {
+    case kMenuShort:
+    case kMenuLong:
+    case kMenuConcise:
+      m_nNameStyle = id - kMenuShort + kNameShort;
+      RefreshNameColumn(m_nNameStyle);
+      break;
+    case kMenuGet: getRow(row); break;
+    case kMenuSet: setRow(row); break;
+    default: break;
+  }
+}
+
+// Get reads the row's variable again. The request runs on a thread of its
+// own; its answer replaces "Get Value" of the row when the list is still the
+// one it was asked for.
+void CWalkPage::getRow(int row) {
+  if (row < 0 || row >= grid_->RowCount()) return;
+  CSNMPAgent agent;
+  if (!GetDefaultAgent(agent)) {
+    MessageService::instance().show(kNoAgentText, MessageIcon::Stop, MessageButtons::Ok);
+    return;
+  }
+  CSNMPObject record;
+  record.m_strOid = cellBytes(grid_, CWalkGrid::kColOid, row);
+  record.m_nType = grid_->CellText(CWalkGrid::kColType, row).toInt();
+  record.m_strAgent = agent.m_strIPAddress;
+  record.m_strReadCommunity = agent.m_strReadCommunity;
+  const uint64_t generation = gridGeneration_;
+  requests_.Run([this, mailbox = mailbox_, record, agent, row, generation]() mutable {
+    const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
+    mailbox->post([this, result, value = record.m_strValue, agent, row, generation] {
+      if (result != SNMP_RESULT_OK) ShowAgentNotResponding(agent, kNoticeBrowser);
+      if (generation != gridGeneration_ || row >= grid_->RowCount()) return;
+      grid_->SetCellText(CWalkGrid::kColGetValue, row, FromStoredText(value));
+      grid_->RedrawRow(row);
+    });
+  });
+}
+
+// Set writes "Set Value" of the row to the agent, after the operator
+// confirms. Nothing is read back: a Get shows the new value.
+void CWalkPage::setRow(int row) {
+  if (row < 0 || row >= grid_->RowCount()) return;
+  if (MessageService::instance().show(kSetQuestion, MessageIcon::Question, MessageButtons::YesNoCancel) !=
+      MessageAnswer::Yes) {
+    return;
+  }
+  CSNMPAgent agent;
+  if (!GetDefaultAgent(agent)) {
+    MessageService::instance().show(kNoAgentText, MessageIcon::Stop, MessageButtons::Ok);
+    return;
+  }
+  CSNMPObject record;
+  record.m_strOid = cellBytes(grid_, CWalkGrid::kColOid, row);
+  record.m_nType = grid_->CellText(CWalkGrid::kColType, row).toInt();
+  record.m_strSetValue = cellBytes(grid_, CWalkGrid::kColSetValue, row);
+  record.m_strAgent = agent.m_strIPAddress;
+  record.m_strWriteCommunity = agent.m_strWriteCommunity;
+  requests_.Run([mailbox = mailbox_, record, agent]() mutable {
+    const int result = SnmpRequest(record, SNMP_KIND_SET, SnmpRequestProfile::Browser);
+    mailbox->post([result, value = record.m_strSetValue, type = record.m_nType, agent] {
+      if (result == SNMP_RESULT_BAD_VALUE) {
+        // Nothing was sent: the operator's value is wrong, not the agent.
+        MessageService::instance().show("Cannot set \"" + value + "\": it is not a valid " + AsnTypeName(type) +
+                                            " value. Nothing was sent to the agent.",
+                                        MessageIcon::Stop, MessageButtons::Ok);
+      } else if (result != SNMP_RESULT_OK) {
+        ShowAgentNotResponding(agent, kNoticeBrowser);
+      }
+    });
+  });
+}
+
+void CWalkPage::OnPrint() {
+  const int count = m_nWalkRowCount;
+  QPrinter printer;
+  if (!grid_->PrintSetup(printer)) return;
+  // Rows 0 to the count: the listed rows and the empty one after them (when
+  // the grid has it).
+  const int last = std::min(count, grid_->RowCount() - 1);
+  grid_->Print(printer, {1, 2, 3, 4, 5}, 0, last);
+}
+
+int CWalkPage::ThreadsRunning() const {
+  int running = requests_.Running();
+  for (const auto& walk : walks_)
+    if (!walk->Finished()) ++running;
+  return running;
+}
+
+bool CWalkPage::waitForThreads(std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  auto left = [&deadline] {
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      deadline - std::chrono::steady_clock::now()));
+  };
+  bool all = true;
+  for (auto it = walks_.begin(); it != walks_.end();) {
+    if ((*it)->Wait(left())) {
+      it = walks_.erase(it);
+    } else {
+      all = false;
+      ++it;
+    }
+  }
+  return requests_.WaitAll(left()) && all;
 }
 
 void CWalkPage::ShutDown() {
   StopWalkEvent.set();
+  for (auto& walk : walks_) walk->Stop();
+  walking_ = false;
+  animation_->Stop();
   SettingDoc().BrowserNameStyle = m_nNameStyle;
   ClearWalkGrid();
+  waitForThreads(kShutdownWait);
+  shutDownDone_ = true;
 }
 
 void CWalkPage::resizeEvent(QResizeEvent* event) {

@@ -1,50 +1,127 @@
 // The "Browser" page: walks the default agent from the object selected in
-// the MIB tree and lists every answer in a grid. This class holds the page's
-// controls, its set-up and its shutdown; the walk itself, Get and Set, the
-// name styles and printing are built on top of them.
+// the MIB tree and lists every answer in a grid; from the grid the operator
+// reads a variable again (Get), writes a new value (Set), sees a variable's
+// definition in the MIB information pane, picks the name style, clears the
+// list and prints it.
+//
+// The GUI thread owns the grid, the row counters and the buttons. The walk
+// runs on a WalkThread that hands its rows over in blocks (queued); Get and
+// Set run on threads of their own and hand their answer back the same way.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "browser/walk/background_requests.h"
+#include "browser/walk/walk_thread.h"
 #include "widgets/pages/tab_page.h"
 
-class QPushButton;
-class QTableWidget;
 class QGroupBox;
+class QMenu;
+class QPushButton;
+class CAnimateCtrl;
+class CWalkGrid;
+class WalkMailbox;
 
-class CWalkPage : public CTabPage {
+class CWalkPage : public CTabPage, public WalkListener {
   Q_OBJECT
  public:
   static constexpr int kGridColumns = 6;
   static constexpr int kGridRows = 200;
+  // Items of the grid's context menu.
+  enum MenuItem : int {
+    kMenuGet = 1000,
+    kMenuSet = 1001,
+    kMenuShort = 1010,
+    kMenuLong = 1011,
+    kMenuConcise = 1012,
+  };
+  // How long page shutdown waits for a running walk, Get or Set to end.
+  static constexpr std::chrono::milliseconds kShutdownWait{3000};
 
   explicit CWalkPage(QWidget* parent = nullptr);
   ~CWalkPage() override;
 
   void SetUp() override;
-  // Sets StopWalkEvent, writes the name style back to the settings and
-  // empties the grid.
+  // Sets StopWalkEvent, stops the animation, writes the name style back to
+  // the settings, empties the grid, and waits (bounded) for a running walk,
+  // Get or Set to end.
   void ShutDown() override;
   int HelpTopic() const override;
 
+  // Buttons of the page.
+  void OnStart();
+  void OnStop();
+  void OnRemove();
+  void OnPrint();
+
   // Empties the grid: six columns, 200 rows of empty cells again.
   void ClearWalkGrid();
+  // Rewrites column "MIB Variable" of every row from the full name.
+  void RefreshNameColumn(int style);
+
+  // Events of the grid.
+  void OnCellClick(int column, int row);
+  void OnMenuStart(int column, int row, int area, QMenu* menu);
+  void OnMenuCommand(int column, int row, int area, int id);
 
   // 1 Short, 2 Long, 3 Concise: the page's own copy of BrowserNameStyle.
   int NameStyle() const { return m_nNameStyle; }
-  QTableWidget* Grid() const { return grid_; }
+  bool IsWalking() const { return walking_; }
+  int WalkRowCount() const { return m_nWalkRowCount; }
+  int WalkRowCapacity() const { return m_nWalkRowCapacity; }
+  // Walks, Gets and Sets whose threads still run.
+  int ThreadsRunning() const;
+
+  CWalkGrid* Grid() const { return grid_; }
+  QPushButton* StartButton() const { return start_; }
+  QPushButton* StopButton() const { return stop_; }
+  QPushButton* RemoveButton() const { return remove_; }
+  QPushButton* PrintButton() const { return print_; }
+  CAnimateCtrl* Animation() const { return animation_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void setWalking(bool walking);
+  // WalkListener, on the GUI thread.
+  void OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) override;
+  void OnWalkEnded(uint64_t walkId, const WalkEnd& end) override;
+
+  // Back to Idle after a walk: fit the columns, stop the animation, buttons.
+  void FinishWalk();
+  // Enabled states and the animation, from walking_.
+  void updateWidgets();
+  void reapWalkThread(uint64_t walkId);
+  void getRow(int row);
+  void setRow(int row);
+  bool waitForThreads(std::chrono::milliseconds bound);
 
   bool gridReady_ = false;
+  bool shutDownDone_ = false;
   int m_nNameStyle = 3;
+  int m_nWalkRowCount = 0;
+  int m_nWalkRowCapacity = kGridRows;
+  bool walking_ = false;
+  uint64_t walkId_ = 0;      // the walk whose rows are listed while walking_
+  uint64_t lastWalkId_ = 0;
+  // Grows with every emptying of the grid, so that a Get answer for a row
+  // of an earlier list is not written into the new one.
+  uint64_t gridGeneration_ = 0;
+
+  std::shared_ptr<WalkMailbox> mailbox_;
+  std::vector<std::unique_ptr<WalkThread>> walks_;
+  BackgroundRequests requests_;
+
   QGroupBox* walkGroup_;
   QGroupBox* infoGroup_;
   QPushButton* start_;
   QPushButton* stop_;
+  CAnimateCtrl* animation_;
   QPushButton* remove_;
   QPushButton* print_;
-  QTableWidget* grid_;
+  CWalkGrid* grid_;
 };

@@ -1,0 +1,45 @@
+// CWalkGrid: the grid of the Browser page. Six columns (identifier, type
+// byte and full name hidden; name, value and the value to set shown and
+// fitted), the access of each row in the side heading ("Access"). The
+// grid's events go to the page, which decides on menus, clicks and Get/Set.
+#pragma once
+
+#include "widgets/grid/grid_list.h"
+
+class CWalkPage;
+
+class CWalkGrid : public CGridList {
+  Q_OBJECT
+ public:
+  enum Column : int {
+    kColAccess = -1,  // side heading
+    kColOid = 0,
+    kColType = 1,
+    kColFullName = 2,
+    kColName = 3,
+    kColGetValue = 4,
+    kColSetValue = 5,
+    kColumnCount = 6,
+  };
+  static constexpr int kBlockRows = 200;
+
+  explicit CWalkGrid(CWalkPage* page, QWidget* parent = nullptr);
+
+  // Six columns of 200 empty rows, headings, widths and fitted columns.
+  void SetUpGrid();
+  // Empties every cell: six columns and 200 empty rows again, fitted.
+  void ClearGrid();
+
+  // The access text of the row is "R/W" or "W".
+  bool IsWritableRow(int row) const;
+
+ protected:
+  bool CanSizeColumn(int column) const override;
+  bool CanEditCell(int column, int row) const override;
+  void OnMenuStart(int column, int row, int area, QMenu* menu) override;
+  void OnMenuCommand(int column, int row, int area, int id) override;
+  void OnCellClick(int column, int row) override;
+
+ private:
+  CWalkPage* page_;
+};

@@ -1,0 +1,18 @@
+// One answer of a walk as the page lists it, made on the walk thread (names,
+// access and value text need the MIB database) and handed to the GUI thread
+// in blocks.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+struct WalkRow {
+  QString oidText;    // dotted identifier as the session layer writes it
+  int type = 0;       // ASN type byte of the value
+  QString fullName;   // .iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0
+  QString shortName;  // the database's short form, sysDescr.0
+  QString value;      // the value as display text
+  QString access;     // "R", "R/W", ... or "NF"
+};
+
+using WalkRowBlock = QList<WalkRow>;

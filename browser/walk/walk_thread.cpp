@@ -1,0 +1,147 @@
+#include "browser/walk/walk_thread.h"
+
+#include "browser/tree/mib_tree_state.h"
+#include "browser/walk/walk_agent.h"
+#include "browser/walk/walk_names.h"
+#include "snmp/render/snmp_value_text.h"
+#include "snmp/request/snmp_events.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/stored_text.h"
+
+struct WalkThread::State {
+  uint64_t id = 0;
+  std::shared_ptr<WalkMailbox> mailbox;
+  WalkListener* listener = nullptr;
+  std::atomic<bool> stop{false};
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool done = false;
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Builds the rows on the walk thread and hands them over in blocks.
+class BlockSink : public WalkRowSink {
+ public:
+  explicit BlockSink(WalkThread::State& state) : state_(state) { block_.reserve(WalkThread::kBlockRows); }
+
+  int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
+    WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
+    if (stopSeen()) return 0;  // the row is not added
+    WalkRow row;
+    row.oidText = QString::fromLatin1(oidText);
+    row.type = value.asnType;
+    row.fullName = QString::fromStdString(names.fullName);
+    row.shortName = QString::fromStdString(names.shortName);
+    row.value = FromStoredText(FormatSnmpValue(oid, value));
+    row.access = QString::fromStdString(names.access);
+    if (block_.isEmpty()) oldest_ = Clock::now();
+    block_.push_back(std::move(row));
+    if (block_.size() >= WalkThread::kBlockRows || Clock::now() - oldest_ >= WalkThread::kHandOverAfter) {
+      HandOver();
+    }
+    return 1;
+  }
+
+  // Asked every few milliseconds while a request waits: the rows that wait
+  // with it go to the page meanwhile, so they do not hang behind a slow answer.
+  bool StopRequested() override {
+    if (stopSeen()) return true;
+    if (!block_.isEmpty() && Clock::now() - oldest_ >= WalkThread::kHandOverAfter) HandOver();
+    return false;
+  }
+
+  void HandOver() {
+    if (block_.isEmpty()) return;
+    WalkListener* listener = state_.listener;
+    const uint64_t id = state_.id;
+    state_.mailbox->post([listener, id, rows = std::move(block_)] { listener->OnWalkRows(id, rows); });
+    block_ = WalkRowBlock();
+    block_.reserve(WalkThread::kBlockRows);
+  }
+
+  bool stopped() const { return stopped_; }
+
+ private:
+  // The walk's own flag, or StopWalkEvent polled without waiting (which
+  // consumes it); the first sight answers with WalkStoppedEvent.
+  bool stopSeen() {
+    if (stopped_) return true;
+    if (state_.stop.load() || StopWalkEvent.wait(std::chrono::milliseconds(0))) {
+      stopped_ = true;
+      WalkStoppedEvent.set();
+    }
+    return stopped_;
+  }
+
+  WalkThread::State& state_;
+  WalkRowBlock block_;
+  Clock::time_point oldest_{};
+  bool stopped_ = false;
+};
+
+void runWalk(WalkThread::State& state) {
+  CSNMPObject record;
+  const std::string selected = SelectedOid();
+  record.m_strOid = selected.empty() ? ".1.3" : selected;
+
+  WalkEnd end;
+  if (!GetDefaultAgent(end.agent)) {
+    end.noAgent = true;
+  } else {
+    record.m_strAgent = end.agent.m_strIPAddress;
+    record.m_strReadCommunity = end.agent.m_strReadCommunity;
+    record.m_nMode = 1;
+    BlockSink sink(state);
+    end.result = WalkAgent(record, sink);
+    sink.HandOver();  // the last rows go before the end
+    end.stopped = sink.stopped();
+  }
+  WalkListener* listener = state.listener;
+  const uint64_t id = state.id;
+  state.mailbox->post([listener, id, end] { listener->OnWalkEnded(id, end); });
+}
+
+}  // namespace
+
+WalkThread::WalkThread(uint64_t walkId, std::shared_ptr<WalkMailbox> mailbox, WalkListener* listener)
+    : id_(walkId), state_(std::make_shared<State>()) {
+  state_->id = walkId;
+  state_->mailbox = std::move(mailbox);
+  state_->listener = listener;
+}
+
+WalkThread::~WalkThread() {
+  if (!thread_.joinable()) return;
+  state_->stop = true;
+  if (!Wait(std::chrono::milliseconds(0))) thread_.detach();
+}
+
+void WalkThread::Start() {
+  std::shared_ptr<State> state = state_;
+  thread_ = std::thread([state] {
+    runWalk(*state);
+    std::lock_guard lock(state->mutex);
+    state->done = true;
+    state->cv.notify_all();
+  });
+}
+
+void WalkThread::Stop() { state_->stop = true; }
+
+bool WalkThread::Finished() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->done;
+}
+
+bool WalkThread::Wait(std::chrono::milliseconds bound) {
+  if (!thread_.joinable()) return true;
+  {
+    std::unique_lock lock(state_->mutex);
+    if (!state_->cv.wait_for(lock, bound, [this] { return state_->done; })) return false;
+  }
+  thread_.join();
+  return true;
+}

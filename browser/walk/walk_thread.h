@@ -1,0 +1,69 @@
+// WalkThread: one walk of the Browser page on a thread of its own.
+//
+// The thread reads the tree's selection and the default agent when it
+// starts, runs WalkAgent, and hands its rows (in blocks) and its end to the
+// page through the page's mailbox; it never touches a widget or the page's
+// state. It stops when StopWalkEvent is set or when its own stop flag is
+// set: the flag keeps a stopped walk stopped even when the next Start resets
+// the event before this thread has seen it.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "browser/walk/walk_mailbox.h"
+#include "browser/walk/walk_row.h"
+#include "workspace/snmp_agent.h"
+
+// How a walk ended.
+struct WalkEnd {
+  int result = 0;        // WalkResult
+  bool noAgent = false;  // no default agent was selected; nothing was sent
+  bool stopped = false;  // ended because a stop was seen
+  CSNMPAgent agent;      // the agent walked
+};
+
+// What the page does with a walk's hand-overs, on the GUI thread.
+class WalkListener {
+ public:
+  virtual ~WalkListener() = default;
+  virtual void OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) = 0;
+  virtual void OnWalkEnded(uint64_t walkId, const WalkEnd& end) = 0;
+};
+
+class WalkThread {
+ public:
+  // Rows are handed over when this many are waiting ...
+  static constexpr int kBlockRows = 200;
+  // ... or when the oldest has waited this long, so a slow agent's rows
+  // still show as they come.
+  static constexpr std::chrono::milliseconds kHandOverAfter{50};
+
+  WalkThread(uint64_t walkId, std::shared_ptr<WalkMailbox> mailbox, WalkListener* listener);
+  // A thread still running is left to end on its own (it keeps what it
+  // uses and reaches the page only through the mailbox).
+  ~WalkThread();
+  WalkThread(const WalkThread&) = delete;
+  WalkThread& operator=(const WalkThread&) = delete;
+
+  void Start();
+  // Sets this walk's stop flag; the pending request is abandoned.
+  void Stop();
+  // Waits up to bound for the thread to end; true (and joined) when it did.
+  bool Wait(std::chrono::milliseconds bound);
+  // The thread has done its work (it may still be leaving).
+  bool Finished() const;
+  uint64_t Id() const { return id_; }
+
+  struct State;
+
+ private:
+  uint64_t id_;
+  std::shared_ptr<State> state_;
+  std::thread thread_;
+};
