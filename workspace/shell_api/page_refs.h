@@ -34,9 +34,15 @@ class CMibTreeHost {
   virtual ~CMibTreeHost() = default;
   // Loads programDir + file as the current database (the caller sets
   // MibSwitchInProgress around the switch); returns the library's code.
+  // It touches only the library (under its lock) and the program's database
+  // path, so a page may run it on a worker thread while the window stays live.
   virtual int LoadMibDatabase(const std::string& file) = 0;
   // Refills the "MIB Tree" box from the loaded database and selects "Root".
   virtual void FillMibTreeBox() = 0;
+  // Collapses the tree's top item (before the database under it is switched).
+  virtual void CollapseMibTree() = 0;
+  // Rebuilds the tree on the root of the loaded database, top item "Root".
+  virtual void RebuildMibTreeOnRoot() = 0;
 };
 
 // What the tree view and the Agents page ask of the Graph page: add a point

@@ -110,6 +110,13 @@ void CMainFrame::FillMibTreeBox() {
   mibTreeBox_->setCurrentIndex(0);
 }
 
+void CMainFrame::CollapseMibTree() { treeView_->CollapseTopItem(); }
+
+void CMainFrame::RebuildMibTreeOnRoot() {
+  MibLockGuard lock(mib_lock());
+  treeView_->RerootByModule(mib_root(), 0);
+}
+
 void CMainFrame::createToolBar() {
   toolBar_ = new QToolBar(tr("Toolbar"), this);
   toolBar_->setObjectName(QStringLiteral("mainToolBar"));

@@ -76,6 +76,8 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   // ---- CMibTreeHost ----
   int LoadMibDatabase(const std::string& file) override;
   void FillMibTreeBox() override;
+  void CollapseMibTree() override;
+  void RebuildMibTreeOnRoot() override;
 
   // Closes without the question about saving (timing runs).
   void CloseWithoutAsking();
