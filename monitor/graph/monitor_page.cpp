@@ -1,40 +1,89 @@
 #include "monitor/graph/monitor_page.h"
 
 #include <QCheckBox>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTableWidget>
+#include <QStatusBar>
+#include <algorithm>
 
+#include "browser/tree/mib_tree_state.h"
+#include "monitor/chart/chart_fx.h"
+#include "monitor/graph/point_text.h"
+#include "monitor/poll/background_call.h"
+#include "monitor/poll/poll_worker.h"
+#include "platform/messages/message_service.h"
+#include "snmp/notice/agent_notice.h"
+#include "snmp/request/snmp_request.h"
 #include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
-#include "platform/messages/message_service.h"
 
 namespace {
+
 constexpr int kMargin = 6;
 constexpr int kButtonRowHeight = 30;
-constexpr int kMinPollingRate = 10;
-constexpr int kMaxPollingRate = 10000;
-enum Column { kOid, kType, kValue, kRate, kPointer, kMulti, kFullName, kCommunity, kGraph, kHost, kAddress,
-              kVariable, kInterface };
+constexpr int kGraphTab = 2;
+constexpr const char* kRateMessage = "Please enter an integer between 10 and 10000.";
+
+// What the agent said when a point was added.
+struct AddAnswer {
+  bool answered = false;
+  bool multiInstance = false;
+  int32_t type = 0;
+  std::string fullName;
+};
+
+// Reads variable.0, else variable.1 (runs on a background thread).
+AddAnswer readNewPoint(const CSNMPAgent& agent, const std::string& variable) {
+  AddAnswer answer;
+  for (const char* instance : {".0", ".1"}) {
+    CSNMPObject record;
+    record.m_strAgent = agent.m_strIPAddress;
+    record.m_strReadCommunity = agent.m_strReadCommunity;
+    record.m_strOid = variable + instance;
+    if (SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Standard) == SNMP_RESULT_OK) {
+      answer.answered = true;
+      answer.multiInstance = instance[1] == '1';
+      answer.type = record.m_nType;
+      answer.fullName = record.m_strResultOid;
+      return answer;
+    }
+  }
+  return answer;
+}
+
 }  // namespace
 
 CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   start_ = new QPushButton(tr("&Start"), this);
+  start_->setObjectName(QStringLiteral("start"));
+  start_->setWhatsThis(tr("Starts polling the ticked points: one value per point every polling period."));
   stop_ = new QPushButton(tr("Sto&p"), this);
+  stop_->setObjectName(QStringLiteral("stop"));
+  stop_->setWhatsThis(tr("Stops polling; the chart keeps what it shows."));
   clear_ = new QPushButton(tr("&Clear"), this);
+  clear_->setObjectName(QStringLiteral("clear"));
+  clear_->setWhatsThis(tr("Removes every point from the list and empties the chart."));
   auto* rateLabel = new QLabel(tr("Polling Rate (Sec):"), this);
   pollingRate_ = new QLineEdit(this);
   pollingRate_->setObjectName(QStringLiteral("pollingRate"));
   pollingRate_->setMaximumWidth(70);
+  pollingRate_->setWhatsThis(tr("Seconds between two samples, 10 to 10000. Read when polling starts."));
+  rateLabel->setBuddy(pollingRate_);
   scroll_ = new QCheckBox(tr("Sc&roll"), this);
+  scroll_->setObjectName(QStringLiteral("scroll"));
+  scroll_->setWhatsThis(tr("When ticked, the chart shows only its newest points and moves along as points "
+                           "are added; otherwise it shows every point since Start."));
   autoMax_ = new QCheckBox(tr("&Auto Adjust Maximum"), this);
+  autoMax_->setObjectName(QStringLiteral("autoMax"));
+  autoMax_->setWhatsThis(tr("When ticked, the top of the value scale follows the largest value drawn "
+                            "(at least 20)."));
   auto* row = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, clear_, rateLabel, pollingRate_, scroll_, autoMax_})
     row->addWidget(w);
@@ -44,82 +93,310 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   rowHolder->setLayout(row);
   row->setContentsMargins(0, 0, 0, 0);
 
-  grid_ = new QTableWidget(0, kGridColumns, this);
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setHorizontalHeaderLabels({tr("OID"), tr("Type"), tr("Get Value"), tr("Polling Rate (sec)"), tr("Pointer"),
-                                    tr("is MIB MultiInstance"), tr("Full Mib Variable"), tr("Read Community"),
-                                    tr("Graph"), tr("Host Name"), tr("IP Address"), tr("MIB Variable"),
-                                    tr("Interface")});
-  for (int column = kOid; column <= kCommunity; ++column) grid_->setColumnHidden(column, true);
-  grid_->horizontalHeader()->setStretchLastSection(true);
-
-  chart_ = new QFrame(this);
+  grid_ = new CMonitorGrid(this);
+  grid_->setObjectName(QStringLiteral("monitorGrid"));
+  chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
-  chart_->setFrameShape(QFrame::StyledPanel);
-  chart_->setAutoFillBackground(true);
-  chart_->setBackgroundRole(QPalette::Base);
+  worker_ = new CPollWorker(this);
+  adds_ = new CBackgroundCall(this);
+
+  connect(start_, &QPushButton::clicked, this, &CMonitorPage::Start);
+  connect(stop_, &QPushButton::clicked, this, &CMonitorPage::Stop);
+  connect(clear_, &QPushButton::clicked, this, &CMonitorPage::Clear);
+  connect(scroll_, &QCheckBox::toggled, this, &CMonitorPage::applyScroll);
+  connect(&timer_, &QTimer::timeout, this, &CMonitorPage::OnTimerTick);
+  // The worker delivers on this thread (a queued call), so this is direct.
+  connect(worker_, &CPollWorker::finished, this, &CMonitorPage::applyResult);
+  updateWidgets();
+}
+
+CMonitorPage::~CMonitorPage() {
+  timer_.stop();
+  exportTemplate();
 }
 
 int CMonitorPage::HelpTopic() const { return HELP_GRAPH; }
 
+QString CMonitorPage::TemplatePath() { return FromStoredText(ProgramEnv().programDir + kTemplateFile); }
+
 void CMonitorPage::SetUp() {
+  scroll_->setChecked(true);
   if (firstSetUp_) {
     firstSetUp_ = false;
-    m_nListSetting = SettingDoc().m_nMonitorListSetting;
+    grid_->SetNameStyle(SettingDoc().m_nMonitorListSetting);
+    resetChart();
+    importTemplate();
   }
-  stop_->setEnabled(false);
-  scroll_->setChecked(true);
+  updateWidgets();
 }
 
 void CMonitorPage::TransferInitialValues() { pollingRate_->setText(QString::number(kDefaultPollingRate)); }
 
-void CMonitorPage::ShutDown() { SettingDoc().m_nMonitorListSetting = m_nListSetting; }
+void CMonitorPage::ShutDown() {
+  Stop();
+  exportTemplate();
+  SettingDoc().m_nMonitorListSetting = grid_->NameStyle();
+}
 
-bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent&, int) {
-  // Points are taken on once the variable list can read and tick them.
-  return false;
+void CMonitorPage::updateWidgets() {
+  start_->setEnabled(!running_);
+  stop_->setEnabled(running_);
+  clear_->setEnabled(!running_);
+  // No edits of the list while it is polled.
+  grid_->setEnabled(!running_);
+}
+
+bool CMonitorPage::IsTickRunning() const { return worker_->Busy(); }
+
+// --- Adding points -------------------------------------------------------------
+
+bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
+  const bool performance = mode == kNetworkPerformance;
+  const std::string variable = performance ? std::string(kInterfaceIndexOid) : SelectedOid();
+  if (variable.empty()) {
+    MessageService::instance().show("Please Select a MIB Variable!", MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+  }
+  if (!performance && !IsGraphableObject(variable)) {
+    MessageService::instance().show("Please choose a MIB Variable of type Counter or Integer!",
+                                    MessageIcon::Exclamation, MessageButtons::Ok);
+    return false;
+  }
+  // The agent's fields as they are now: the current entry of this point.
+  adds_->Run([this, agent, variable, performance]() -> CBackgroundCall::Continuation {
+    const AddAnswer answer = readNewPoint(agent, variable);
+    return [this, agent, variable, performance, answer] {
+      if (!answer.answered) {
+        ShowAgentNotResponding(agent, kNoticeGraph);
+        emit pointAdded(-1);
+        return;
+      }
+      CMonitorPoint point;
+      point.agent = agent;
+      point.oid = variable;
+      point.type = answer.type;
+      point.fullName = answer.fullName;
+      point.multiInstance = answer.multiInstance;
+      point.performance = performance && answer.multiInstance;
+      const int row = grid_->AddPointRow(point);
+      if (TheTabHost) TheTabHost->SelectGraphTab(kGraphTab);
+      grid_->SetCurrentRow(row);
+      grid_->RedrawRow(row);
+      emit pointAdded(row);
+    };
+  });
+  return true;
+}
+
+// --- The workspace document ---------------------------------------------------------
+
+bool CMonitorPage::readPollingRate(int* rate) {
+  bool isNumber = false;
+  const int value = pollingRate_->text().trimmed().toInt(&isNumber);
+  if (!isNumber || value < kMinPollingRate || value > kMaxPollingRate) {
+    MessageService::instance().show(kRateMessage, MessageIcon::Exclamation, MessageButtons::Ok);
+    pollingRate_->setFocus();
+    pollingRate_->selectAll();
+    return false;
+  }
+  *rate = value;
+  return true;
 }
 
 bool CMonitorPage::StoreMonitorRows() {
-  bool isNumber = false;
-  const int rate = pollingRate_->text().trimmed().toInt(&isNumber);
-  if (!isNumber || rate < kMinPollingRate || rate > kMaxPollingRate) {
-    MessageService::instance().show("Please enter an integer between 10 and 10000.", MessageIcon::Exclamation,
-                                    MessageButtons::Ok);
-    pollingRate_->setFocus();
-    return false;
-  }
-  RebuildMonitorList(MonitorList(), rows_, rate);
+  int rate = 0;
+  if (!readPollingRate(&rate)) return false;
+  std::vector<CMonitorData> rows;
+  for (int row = 0; row < grid_->RowCount(); ++row) rows.push_back(grid_->RowRecord(row));
+  RebuildMonitorList(MonitorList(), rows, rate);
   return true;
 }
 
 void CMonitorPage::LoadMonitorRows() {
-  rows_.clear();
-  for (const auto& record : MonitorList()) rows_.push_back(*record);
-  if (!rows_.empty()) pollingRate_->setText(QString::number(rows_.back().m_nPollingRate));
-  showRows();
+  // The rows polled so far are gone: polling ends with them.
+  Stop();
+  grid_->RemoveAllRows();
+  for (const auto& record : MonitorList()) grid_->AddRecordRow(*record);
+  if (!MonitorList().empty()) pollingRate_->setText(QString::number(MonitorList().back()->m_nPollingRate));
 }
 
-void CMonitorPage::showRows() {
-  grid_->setRowCount(static_cast<int>(rows_.size()));
-  int r = 0;
-  for (const CMonitorData& m : rows_) {
-    auto set = [&](int column, const std::string& text) {
-      grid_->setItem(r, column, new QTableWidgetItem(QString::fromStdString(text)));
-    };
-    set(kOid, m.m_strOid);
-    set(kType, std::to_string(m.m_nType));
-    set(kValue, m.m_strValue);
-    set(kMulti, m.m_strMultiInstance);
-    set(kFullName, m.m_strFullVariable);
-    set(kCommunity, m.m_strReadCommunity);
-    set(kGraph, std::to_string(m.m_nGraph));
-    set(kHost, m.m_strHostName);
-    set(kAddress, m.m_strIPAddress);
-    set(kVariable, m.m_strVariable);
-    set(kInterface, m.m_strInterface);
-    ++r;
+// --- Polling ----------------------------------------------------------------------------
+
+void CMonitorPage::Start() {
+  int rate = 0;
+  if (!readPollingRate(&rate) || rate < kMinPollingRate || grid_->RowCount() == 0) return;
+  rate_ = rate;
+  running_ = true;
+  updateWidgets();
+  resetChart();
+
+  // Prime the previous readings, so the first tick plots increases.
+  CPollJob prime;
+  prime.kind = CPollJob::kPrime;
+  const auto now = static_cast<int32_t>(std::time(nullptr));
+  for (int row : ticked_) {
+    grid_->Sample(row).Reset(now);
+    prime.points.push_back(jobFor(row));
   }
+  worker_->Submit(std::move(prime));
+
+  chart_->ChartOpenData(CChartFX::kReplace, seriesCount_, 1);
+  for (int series = 0; series < seriesCount_; ++series) {
+    chart_->ChartSelectSeries(static_cast<int16_t>(series));
+    chart_->ChartSetValue(0, 0);
+  }
+  chart_->ChartCloseData(CChartFX::kCloseValues);
+  chart_->ChartSetPointLabel(0, TimeLabelNow());
+  timer_.start(rate_ * 1000);
+}
+
+void CMonitorPage::Stop() {
+  running_ = false;
+  timer_.stop();
+  // Late results of a tick still running are dropped.
+  worker_->Cancel();
+  updateWidgets();
+}
+
+void CMonitorPage::Clear() {
+  worker_->Cancel();
+  seriesCount_ = 2;
+  grid_->RemoveAllRows();
+  resetChart();
+}
+
+PointJob CMonitorPage::jobFor(int row) const {
+  PointJob job;
+  job.row = row;
+  job.address = grid_->Text(kColAddress, row);
+  job.community = grid_->Text(kColCommunity, row);
+  job.oid = grid_->Text(kColOid, row);
+  job.metricName = grid_->Text(kColVariable, row);
+  job.metric = MetricOf(job.metricName);
+  job.instance = PointInstance(grid_->Text(kColInterface, row));
+  job.pollingRate = rate_;
+  job.sample = grid_->Sample(row);
+  return job;
+}
+
+void CMonitorPage::OnTimerTick() {
+  if (!running_) return;
+  if (worker_->Busy()) {
+    showStatus(QStringLiteral("Still Processing the SNMP Calls"));
+    return;
+  }
+  CPollJob tick;
+  tick.kind = CPollJob::kTick;
+  tick.label = TimeLabelNow();
+  for (int row : ticked_) tick.points.push_back(jobFor(row));
+  worker_->Submit(std::move(tick));
+}
+
+void CMonitorPage::applyResult(const CPollResult& result) {
+  if (!running_) return;
+  for (const PointResult& point : result.points) {
+    if (point.row < 0 || point.row >= grid_->RowCount()) continue;
+    grid_->Sample(point.row) = point.sample;
+    if (!point.valueText.empty()) {
+      grid_->SetCellText(kColValue, point.row, FromStoredText(point.valueText));
+      grid_->RedrawRow(point.row);
+    }
+  }
+  if (result.kind == CPollJob::kPrime) {
+    emit primed();
+    return;
+  }
+
+  chart_->ChartSetPointLabel(pointCounter_, result.label);
+  ++pointCounter_;
+  const bool first = pointCounter_ == 1;
+  if (first) runningMax_ = 0;
+  chart_->ChartOpenData(first ? CChartFX::kReplace : CChartFX::kAppend, seriesCount_, 1);
+  for (size_t i = 0; i < result.points.size(); ++i) {
+    const double value = result.points[i].plotted;
+    chart_->ChartSelectSeries(static_cast<int16_t>(i));
+    chart_->ChartSetValue(0, value);
+    if (runningMax_ < value) runningMax_ = value * 1.1;
+  }
+  if (first) chart_->ChartCloseData(CChartFX::kCloseValues);
+  if (autoMax_->isChecked()) {
+    chart_->ChartSetScale(CChartFX::kScaleMin, 0);
+    runningMax_ = std::max(runningMax_, 20.0);
+    chart_->ChartSetScale(CChartFX::kScaleMax, runningMax_);
+  }
+  chart_->ChartCloseData(static_cast<int16_t>(scrollFlag_ | CChartFX::kCloseTick));
+  emit tickApplied();
+}
+
+// --- Chart -------------------------------------------------------------------------------
+
+void CMonitorPage::applyScroll() {
+  const bool on = scroll_->isChecked();
+  scrollFlag_ = on ? CChartFX::kCloseScroll : 0;
+  const int32_t prop46 = chart_->ChartGetProp46();
+  chart_->ChartSetProp46(on ? prop46 | CChartFX::kScrollBit : prop46 & ~CChartFX::kScrollBit);
+}
+
+void CMonitorPage::resetChart() {
+  chart_->ChartSetStyle(chart_->ChartGetStyle() | 0x20008000);
+  chart_->ChartSetProp67(2);
+  chart_->ChartSetProp47(chart_->ChartGetProp46() | 8);
+  chart_->ChartSetProp47(chart_->ChartGetProp47() | 0x10);
+  applyScroll();
+
+  ticked_ = grid_->TickedRows();
+  seriesCount_ = std::max<int>(2, static_cast<int>(ticked_.size()));
+  chart_->ChartOpenData(CChartFX::kReplace, seriesCount_, 2);
+  for (int16_t series = 0; series < 2; ++series) {
+    chart_->ChartSelectSeries(series);
+    chart_->ChartSetValue(0, 0);
+    chart_->ChartSetValue(1, 0);
+  }
+  chart_->ChartSetPointLabel(0, QString());
+  chart_->ChartSetPointLabel(1, QString());
+  chart_->ChartCloseData(CChartFX::kCloseValues);
+
+  chart_->ChartSetProp49(0x81);
+  chart_->ChartSetProp35(-1);
+  chart_->ChartSetProp12(2);
+  chart_->ChartSetColor(1, 0x8000);
+  chart_->ChartSetColor(4, 0xFFFF);
+  chart_->ChartSetScale(CChartFX::kScaleStep, 10);
+  chart_->ChartSetScale(CChartFX::kScaleMin, 0);
+  chart_->ChartSetScale(CChartFX::kScaleMax, 100);
+
+  for (int series = 0; series < seriesCount_; ++series) {
+    QString legend;
+    if (series < static_cast<int>(ticked_.size())) {
+      const int row = ticked_[static_cast<size_t>(series)];
+      legend = FromStoredText(PointLegend(grid_->Text(kColHost, row), grid_->Text(kColAddress, row),
+                                          grid_->Text(kColVariable, row), grid_->Text(kColInterface, row)));
+    }
+    chart_->ChartSetSeriesLegend(static_cast<int16_t>(series), legend);
+  }
+  chart_->ChartSetStyle(chart_->ChartGetStyle() | 0x40000000);
+  chart_->ChartSetProp112(1, 0);
+  pointCounter_ = 0;
+}
+
+void CMonitorPage::importTemplate() {
+  const int32_t result = chart_->ChartImportTemplate(CChartFX::kTemplateFile, TemplatePath());
+  if (result == CChartFX::kTemplateDamaged) {
+    MessageService::instance().show(
+        "The chart settings in " + ToStoredText(TemplatePath()) + " are damaged; the chart keeps its own settings.",
+        MessageIcon::Exclamation, MessageButtons::Ok);
+  }
+}
+
+void CMonitorPage::exportTemplate() {
+  if (templateExported_ || firstSetUp_) return;
+  templateExported_ = true;
+  chart_->ChartExportTemplate(CChartFX::kTemplateFile, TemplatePath());
+}
+
+void CMonitorPage::showStatus(const QString& text) {
+  emit statusMessage(text);
+  if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(text, 5000);
 }
 
 void CMonitorPage::resizeEvent(QResizeEvent* event) {

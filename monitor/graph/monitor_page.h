@@ -1,63 +1,125 @@
-// The "Graph" page: the monitored variables of the workspace above a chart.
-// This class holds the page's controls, its rows as the workspace stores
-// them, its set-up and its shutdown; adding points, polling and drawing are
-// built on top of them.
+// The "Graph" page: the monitored points of the workspace above a chart.
+//
+// Points are added from the MIB tree and the Agents page (CGraphEntry). The
+// agent is read off the GUI thread; the row appears when it answers. Start
+// polls the ticked points once per polling period: each tick copies what it
+// needs from the rows, the poll worker runs the requests and arithmetic, and
+// the page applies the results (cells, chart point, maximum) when they come
+// back. A tick that comes while the previous one still runs is skipped with
+// a note in the status bar.
 #pragma once
 
+#include <QTimer>
+#include <string>
 #include <vector>
 
-#include "workspace/monitor_data.h"
-#include "workspace/snmp_agent.h"
+#include "monitor/graph/monitor_grid.h"
 #include "workspace/shell_api/page_refs.h"
+#include "workspace/snmp_agent.h"
 #include "workspace/workspace_pages.h"
 #include "widgets/pages/tab_page.h"
 
 class QCheckBox;
-class QFrame;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class CBackgroundCall;
+class CChartFX;
+class CPollWorker;
+struct CPollResult;
+struct PointJob;
 
 class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphEntry {
   Q_OBJECT
  public:
-  static constexpr int kGridColumns = 13;
   static constexpr int kDefaultPollingRate = 30;
+  static constexpr int kMinPollingRate = 10;
+  static constexpr int kMaxPollingRate = 10000;
+  static constexpr const char* kTemplateFile = "UserDef.cht";
+  // The variable a network-performance point is found by (ifIndex).
+  static constexpr const char* kInterfaceIndexOid = ".1.3.6.1.2.1.2.2.1.1";
 
   explicit CMonitorPage(QWidget* parent = nullptr);
+  ~CMonitorPage() override;
 
   void SetUp() override;
   void TransferInitialValues() override;
-  // Stops polling and writes the list's display setting back to the settings.
+  // Stops polling, saves the chart settings and the list's name style.
   void ShutDown() override;
   int HelpTopic() const override;
 
-  // Adds a point for the agent: the MIB variable selected in the tree, or
-  // the agent's network performance. Gives whether a row was added.
+  // Checks the variable (mode 0: the tree's selection, which must be an
+  // integer or counter; mode 1: the agent's interfaces) and reads it from
+  // the agent in the background, first as ".0", then as ".1"; the row is
+  // added when an answer comes, or the not-responding notice is shown.
+  // Gives false when the variable was refused (with its message).
   bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) override;
 
   // The workspace document's questions.
   bool StoreMonitorRows() override;
   void LoadMonitorRows() override;
 
-  const std::vector<CMonitorData>& Rows() const { return rows_; }
+  // The buttons' commands.
+  void Start();
+  void Stop();
+  void Clear();
+  // One timer tick (the timer calls it; tests call it directly).
+  void OnTimerTick();
+
+  bool IsRunning() const { return running_; }
+  bool IsTickRunning() const;
+  double RunningMaximum() const { return runningMax_; }
+  int PointCounter() const { return pointCounter_; }
+  const std::vector<int>& TickedRows() const { return ticked_; }
+  CMonitorGrid* Grid() const { return grid_; }
+  CChartFX* Chart() const { return chart_; }
   QLineEdit* PollingRateBox() const { return pollingRate_; }
+  const QTimer& Timer() const { return timer_; }
+  // programDir + "UserDef.cht".
+  static QString TemplatePath();
+
+ signals:
+  // A point was added (row) or its agent did not answer (-1).
+  void pointAdded(int row);
+  // The priming samples of Start were taken.
+  void primed();
+  // The results of a tick were drawn.
+  void tickApplied();
+  // A note for the status bar.
+  void statusMessage(const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void showRows();
+  void updateWidgets();
+  void resetChart();
+  void applyScroll();
+  bool readPollingRate(int* rate);
+  PointJob jobFor(int row) const;
+  void applyResult(const CPollResult& result);
+  void showStatus(const QString& text);
+  void importTemplate();
+  void exportTemplate();
 
   bool firstSetUp_ = true;
-  int m_nListSetting = 1;
-  std::vector<CMonitorData> rows_;
+  bool templateExported_ = false;
+  bool running_ = false;
+  int rate_ = kDefaultPollingRate;  // taken at Start
+  int seriesCount_ = 2;
+  int pointCounter_ = 0;
+  int scrollFlag_ = 0;
+  double runningMax_ = 0;
+  std::vector<int> ticked_;
+
   QPushButton* start_;
   QPushButton* stop_;
   QPushButton* clear_;
   QLineEdit* pollingRate_;
   QCheckBox* scroll_;
   QCheckBox* autoMax_;
-  QTableWidget* grid_;
-  QFrame* chart_;
+  CMonitorGrid* grid_;
+  CChartFX* chart_;
+  CPollWorker* worker_;
+  CBackgroundCall* adds_;
+  QTimer timer_;
 };

@@ -1,0 +1,159 @@
+// CChartFX: the Graph page's chart, with the operations the page drives it
+// by (series of double values, point labels on the x axis, series legends,
+// value scale, data transfers that replace or append, scrolling, the
+// operator's settings saved to and restored from a file), drawn with Qt
+// Charts.
+//
+// The chart keeps every value itself and hands Qt Charts only what can be
+// seen (see chart_window.h), so appending to long series stays cheap.
+//
+// Data transfers: ChartOpenData(mode, series, points) starts one; mode
+// kReplace (1) makes the chart series x points of zeros, kAppend (0x401)
+// adds points zero values to every series. ChartSelectSeries picks the
+// series the following ChartSetValue calls write, whose point index counts
+// from the first point of the transfer. ChartCloseData ends the transfer
+// and redraws. The numbered properties are kept as set; property 46 bit 8
+// (kScrollBit) makes the chart show only its newest points.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "monitor/chart/chart_template.h"
+
+class QChart;
+class QChartView;
+class QLineSeries;
+class QValueAxis;
+class QCategoryAxis;
+class QMenu;
+
+class CChartFX : public QWidget {
+  Q_OBJECT
+ public:
+  // ChartOpenData modes.
+  static constexpr int16_t kReplace = 1;
+  static constexpr int16_t kAppend = 0x401;
+  static constexpr int16_t kAddPointsBit = 0x400;
+  // ChartCloseData flags the page passes.
+  static constexpr int16_t kCloseValues = 1;
+  static constexpr int16_t kCloseScroll = 0x300;
+  static constexpr int16_t kCloseTick = 0x101;
+  // Property 46 bit that follows the page's Scroll box.
+  static constexpr int32_t kScrollBit = 0x100;
+  // ChartSetScale items.
+  enum ScaleItem : int16_t { kScaleMin = 0, kScaleMax = 1, kScaleStep = 2 };
+  // ChartImportTemplate / ChartExportTemplate kind of a settings file.
+  static constexpr int16_t kTemplateFile = 4;
+  // Results of the template operations.
+  enum TemplateResult : int32_t { kTemplateOk = 0, kTemplateMissing = 1, kTemplateDamaged = 2, kTemplateWriteFailed = 3 };
+
+  // Bounds that keep a bad call from asking for absurd amounts of memory.
+  static constexpr int32_t kMaxSeries = 64;
+  static constexpr int32_t kMaxPoints = 4'000'000;
+  // Labels drawn on the x axis at most; the others are skipped evenly.
+  static constexpr int kMaxShownLabels = 8;
+  // Ticks of the value axis at most: a step that would give more is widened.
+  static constexpr int kMaxValueTicks = 20;
+
+  explicit CChartFX(QWidget* parent = nullptr);
+  ~CChartFX() override;
+
+  int32_t ChartGetStyle() const { return style_; }
+  void ChartSetStyle(int32_t style) { style_ = style; }
+  void ChartSetProp12(int16_t value) { prop12_ = value; }
+  void ChartSetProp35(int16_t value) { prop35_ = value; }
+  int32_t ChartGetProp46() const { return prop46_; }
+  // Redraws when the scroll bit changes.
+  void ChartSetProp46(int32_t value);
+  int32_t ChartGetProp47() const { return prop47_; }
+  void ChartSetProp47(int32_t value) { prop47_ = value; }
+  void ChartSetProp49(int32_t value) { prop49_ = value; }
+  void ChartSetProp67(int16_t value) { prop67_ = value; }
+  void ChartSetProp112(int16_t item, int32_t value);
+  void ChartSelectSeries(int16_t series);
+  // Gives 1 when the transfer started, 0 when refused (one already open, or
+  // counts out of bounds).
+  int32_t ChartOpenData(int16_t mode, int32_t series, int32_t points);
+  // Ends the open transfer (false when none was open) and redraws.
+  bool ChartCloseData(int16_t flags);
+  int32_t ChartImportTemplate(int16_t kind, const QString& path);
+  int32_t ChartExportTemplate(int16_t kind, const QString& path);
+  void ChartSetValue(int32_t point, double value);
+  void ChartSetScale(int16_t item, double value);
+  void ChartSetPointLabel(int32_t point, const QString& label);
+  void ChartSetSeriesLegend(int16_t series, const QString& legend);
+  // A default colour (0x00BBGGRR) of series item; the operator's own colour
+  // of that series, when set, stays in front of it.
+  void ChartSetColor(int16_t item, uint32_t colorref);
+
+  // What the chart holds.
+  int SeriesCount() const { return static_cast<int>(values_.size()); }
+  int PointCount() const { return values_.empty() ? 0 : static_cast<int>(values_[0].size()); }
+  double Value(int series, int point) const;
+  QString PointLabel(int point) const;
+  QString SeriesLegend(int series) const;
+  double ScaleMin() const { return scaleMin_; }
+  double ScaleMax() const { return scaleMax_; }
+  double ScaleStep() const { return scaleStep_; }
+  bool Scrolling() const { return (prop46_ & kScrollBit) != 0; }
+  // The points handed to Qt Charts for a series at the last redraw.
+  int DrawnPointCount(int series) const;
+  // The x range shown at the last redraw.
+  double ShownFirst() const;
+  double ShownLast() const;
+
+  // The operator's settings (colours, line width, grid, legend, points shown
+  // while scrolling).
+  const CChartTemplate& Settings() const { return settings_; }
+  void SetSettings(const CChartTemplate& settings);
+  // The effective colour of a series.
+  QColor SeriesColor(int series) const;
+
+  QChart* chart() const { return chart_; }
+  QChartView* chartView() const { return view_; }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void setSeriesCount(int count);
+  void redraw();
+  void applySettings();
+  void updateValueAxis();
+  void updateLabelAxis(int first, int last);
+  void fillSettingsMenu(QMenu& menu);
+
+  int32_t style_ = 0;
+  int16_t prop12_ = 0;
+  int16_t prop35_ = 0;
+  int32_t prop46_ = 0;
+  int32_t prop47_ = 0;
+  int32_t prop49_ = 0;
+  int16_t prop67_ = 0;
+  int32_t prop112_[2] = {0, 0};
+
+  // values_[series][point]; every series has the same length.
+  std::vector<std::vector<double>> values_;
+  std::vector<QString> labels_;
+  std::vector<QString> legends_;
+  std::vector<std::optional<QColor>> defaultColors_;
+  int selected_ = 0;
+  bool transferOpen_ = false;
+  int transferFirst_ = 0;
+  int transferPoints_ = 0;
+  double scaleMin_ = 0;
+  double scaleMax_ = 100;
+  double scaleStep_ = 10;
+
+  CChartTemplate settings_;
+  QChart* chart_;
+  QChartView* view_;
+  QValueAxis* valueAxis_;
+  QCategoryAxis* labelAxis_;
+  std::vector<QLineSeries*> series_;
+  double shownFirst_ = 0;
+  double shownLast_ = 1;
+};

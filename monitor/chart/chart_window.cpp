@@ -1,0 +1,43 @@
+#include "monitor/chart/chart_window.h"
+
+#include <algorithm>
+
+ChartWindow ChartWindowOf(int pointCount, bool scrolling, int scrollPoints) {
+  if (pointCount <= 0) return {0, 0};
+  const int last = pointCount - 1;
+  if (!scrolling || scrollPoints <= 0 || pointCount <= scrollPoints) return {0, last};
+  return {pointCount - scrollPoints, last};
+}
+
+QList<QPointF> ChartPointsOf(const std::vector<double>& values, ChartWindow window, int buckets) {
+  QList<QPointF> points;
+  const int size = static_cast<int>(values.size());
+  const int first = std::max(0, window.first);
+  const int last = std::min(size - 1, window.last);
+  if (first > last) return points;
+  const int count = last - first + 1;
+  if (buckets < 1 || count <= 2 * buckets) {
+    points.reserve(count);
+    for (int i = first; i <= last; ++i) points.append(QPointF(i, values[static_cast<size_t>(i)]));
+    return points;
+  }
+  points.reserve(2 * buckets + 2);
+  for (int b = 0; b < buckets; ++b) {
+    const int from = first + static_cast<int>(static_cast<long long>(count) * b / buckets);
+    const int to = first + static_cast<int>(static_cast<long long>(count) * (b + 1) / buckets) - 1;
+    if (from > to) continue;
+    int low = from;
+    int high = from;
+    for (int i = from + 1; i <= to; ++i) {
+      if (values[static_cast<size_t>(i)] < values[static_cast<size_t>(low)]) low = i;
+      if (values[static_cast<size_t>(i)] > values[static_cast<size_t>(high)]) high = i;
+    }
+    const int a = std::min(low, high);
+    const int z = std::max(low, high);
+    points.append(QPointF(a, values[static_cast<size_t>(a)]));
+    if (z != a) points.append(QPointF(z, values[static_cast<size_t>(z)]));
+  }
+  // The newest point is always drawn where it is, whatever its bucket kept.
+  if (points.last().x() != last) points.append(QPointF(last, values[static_cast<size_t>(last)]));
+  return points;
+}

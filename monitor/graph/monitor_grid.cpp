@@ -1,0 +1,236 @@
+#include "monitor/graph/monitor_grid.h"
+
+#include <QMenu>
+
+#include "browser/tree/mib_tree_state.h"
+#include "monitor/graph/point_text.h"
+#include "monitor/poll/point_sampler.h"
+#include "platform/messages/message_service.h"
+#include "workspace/shell_api/stored_text.h"
+
+namespace {
+
+const QString kUtilization = QStringLiteral("Utilization");
+const QString kErrorRatio = QStringLiteral("Error ratio");
+const QString kNone = QStringLiteral("None");
+constexpr int kGraphColumnWidth = 64;
+
+bool isPerformanceText(const QString& text) { return MetricOf(ToStoredText(text)) != PointMetric::Variable; }
+
+}  // namespace
+
+CMonitorGrid::CMonitorGrid(QWidget* parent) : CGridList(parent) {
+  SetColumnCount(kMonitorColumnCount);
+  SetColumnCaptions({tr("OID"), tr("Type"), tr("Get Value"), tr("Polling Rate (sec)"), tr("Pointer"),
+                     tr("is MIB MultiInstance"), tr("Full Mib Variable"), tr("Read Community"), tr("Graph"),
+                     tr("Host Name"), tr("IP Address"), tr("MIB Variable"), tr("Interface")});
+  SetColumnWidth(-1, 0);
+  for (int column = kColOid; column <= kColCommunity; ++column) SetColumnWidth(column, 0);
+  SetColumnWidth(kColGraph, kGraphColumnWidth);
+  SetColumnWidth(kColHost, 120);
+  SetColumnWidth(kColAddress, 110);
+  SetColumnWidth(kColVariable, 200);
+  SetColumnWidth(kColInterface, 160);
+  SetRowCount(0);
+  setWhatsThis(tr("The monitored points: tick Graph for up to 8 of them to draw while polling. Choose "
+                  "Utilization or Error ratio in MIB Variable to watch an interface, and the interface in "
+                  "Interface. Right-click a row to remove it, the MIB Variable heading to choose the name "
+                  "style."));
+}
+
+std::string CMonitorGrid::Text(int column, int row) const { return ToStoredText(CellText(column, row)); }
+
+QString CMonitorGrid::nameOf(const std::string& fullName) const {
+  return FromStoredText(NameInStyle(fullName, nameStyle_, TreeTopItemText()));
+}
+
+int CMonitorGrid::AddPointRow(const CMonitorPoint& point) {
+  const int row = RowCount();
+  SetRowCount(row + 1);
+  rows_.push_back(RowState{});
+  fillPointRow(row, point, std::nullopt);
+  fillAgentCells(row, point.agent);
+  return row;
+}
+
+int CMonitorGrid::AddRecordRow(const CMonitorData& r) {
+  CMonitorPoint point;
+  point.agent.m_strHostName = r.m_strHostName;
+  point.agent.m_strIPAddress = r.m_strIPAddress;
+  point.agent.m_strReadCommunity = r.m_strReadCommunity;
+  point.agent.m_strIfDescr = r.m_strInterfaceChoices;
+  point.oid = r.m_strOid;
+  point.type = r.m_nType;
+  point.fullName = r.m_strFullVariable;
+  point.multiInstance = r.m_strMultiInstance == "M";
+  point.performance = r.m_nState == 1;
+  const int row = RowCount();
+  SetRowCount(row + 1);
+  rows_.push_back(RowState{});
+  fillPointRow(row, point, r.m_nGraph != 0);
+  fillAgentCells(row, point.agent);
+  // The same cells as stored: the metric chosen, the interface chosen, the value.
+  const QString variable = FromStoredText(r.m_strVariable);
+  const CGridCell variableCell = Cell(kColVariable, row);
+  if (variableCell.entries().contains(variable)) SetCellDropDown(kColVariable, row, variableCell.entries(), variable);
+  if (r.m_strInterface == "None") {
+    SetCellText(kColInterface, row, kNone);
+  } else {
+    showInterfaceChoices(row, FromStoredText(r.m_strInterface));
+  }
+  SetCellText(kColMulti, row, FromStoredText(r.m_strMultiInstance));
+  SetCellText(kColValue, row, FromStoredText(r.m_strValue));
+  return row;
+}
+
+void CMonitorGrid::fillPointRow(int row, const CMonitorPoint& p, std::optional<bool> graph) {
+  RowState& state = rows_[static_cast<size_t>(row)];
+  state.sample = CMibData{};
+  state.sample.m_nState = p.performance ? 1 : 0;
+  state.interfaceChoices = p.agent.m_strIfDescr;
+  const bool ticked = graph ? *graph : TickedCount() < kMaxTicked;
+  SetCellCheck(kColGraph, row, ticked);
+  SetCellText(kColOid, row, FromStoredText(p.oid));
+  SetCellText(kColType, row, QString::number(p.type));
+  SetCellText(kColFullName, row, FromStoredText(p.fullName));
+  SetCellText(kColMulti, row, p.multiInstance ? QStringLiteral("M") : QStringLiteral("S"));
+  if (p.performance) {
+    SetCellDropDown(kColVariable, row, {kUtilization, kErrorRatio}, kUtilization);
+  } else {
+    const QString name = nameOf(p.fullName);
+    SetCellDropDown(kColVariable, row, {name, kUtilization, kErrorRatio}, name);
+  }
+  if (p.performance || p.multiInstance) {
+    showInterfaceChoices(row, QString());
+  } else {
+    SetCellText(kColInterface, row, kNone);
+  }
+  if (ticked) emit tickedChanged();
+}
+
+void CMonitorGrid::fillAgentCells(int row, const CSNMPAgent& agent) {
+  SetCellText(kColHost, row, FromStoredText(agent.m_strHostName));
+  SetCellText(kColAddress, row, FromStoredText(agent.m_strIPAddress));
+  SetCellText(kColCommunity, row, FromStoredText(agent.m_strReadCommunity));
+}
+
+// The interface drop-down, showing `current` or, when empty, the first interface.
+void CMonitorGrid::showInterfaceChoices(int row, const QString& current) {
+  const QStringList entries = InterfaceEntries(rows_[static_cast<size_t>(row)].interfaceChoices);
+  const QString shown = !current.isEmpty() ? current : entries.isEmpty() ? QString() : entries.first();
+  SetCellDropDown(kColInterface, row, entries, shown);
+}
+
+CMonitorData CMonitorGrid::RowRecord(int row) const {
+  CMonitorData r;
+  const QString variable = CellText(kColVariable, row);
+  r.m_nState = isPerformanceText(variable) ? 1 : 0;
+  r.m_nGraph = IsCellChecked(kColGraph, row) ? 1 : 0;
+  r.m_strOid = Text(kColOid, row);
+  r.m_nType = CellText(kColType, row).toInt();
+  r.m_strMultiInstance = Text(kColMulti, row);
+  r.m_strHostName = Text(kColHost, row);
+  r.m_strIPAddress = Text(kColAddress, row);
+  r.m_strReadCommunity = Text(kColCommunity, row);
+  r.m_strVariable = ToStoredText(variable);
+  r.m_strFullVariable = Text(kColFullName, row);
+  r.m_strInterface = Text(kColInterface, row);
+  r.m_strInterfaceChoices = rows_[static_cast<size_t>(row)].interfaceChoices;
+  r.m_strValue = Text(kColValue, row);
+  return r;
+}
+
+void CMonitorGrid::RemovePointRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  DeleteRow(row);
+  rows_.erase(rows_.begin() + row);
+  emit tickedChanged();
+}
+
+void CMonitorGrid::RemoveAllRows() {
+  SetRowCount(0);
+  rows_.clear();
+  emit tickedChanged();
+}
+
+int CMonitorGrid::TickedCount() const {
+  int count = 0;
+  for (int row = 0; row < RowCount(); ++row)
+    if (IsCellChecked(kColGraph, row)) ++count;
+  return count;
+}
+
+std::vector<int> CMonitorGrid::TickedRows() const {
+  std::vector<int> ticked;
+  for (int row = 0; row < RowCount() && static_cast<int>(ticked.size()) < kMaxTicked; ++row)
+    if (IsCellChecked(kColGraph, row)) ticked.push_back(row);
+  return ticked;
+}
+
+void CMonitorGrid::SetNameStyle(int style) {
+  if (style < kNameShort || style > kNameConcise) style = kNameShort;
+  nameStyle_ = style;
+  for (int row = 0; row < RowCount(); ++row) {
+    const CGridCell cell = Cell(kColVariable, row);
+    QStringList entries = cell.entries();
+    if (entries.size() != 3) continue;  // a performance row has no name
+    const QString name = nameOf(Text(kColFullName, row));
+    const bool showsName = !isPerformanceText(cell.text());
+    entries[0] = name;
+    SetCellDropDown(kColVariable, row, entries, showsName ? name : cell.text());
+  }
+}
+
+bool CMonitorGrid::CanSizeColumn(int column) const { return column >= kColGraph; }
+
+bool CMonitorGrid::CanEditCell(int column, int row) const {
+  if (column == kColVariable) return true;
+  return column == kColInterface && Cell(column, row).kind() == GridCellKind::DropDown;
+}
+
+void CMonitorGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
+  if (area == kAreaHeading && column == kColVariable) {
+    const std::pair<const char*, int> styles[] = {
+        {"Short", kCmdNameShort}, {"Long", kCmdNameLong}, {"Concise", kCmdNameConcise}};
+    for (const auto& [caption, id] : styles) {
+      QAction* action = menu->addAction(tr(caption));
+      action->setData(id);
+      action->setCheckable(true);
+      action->setChecked(nameStyle_ == id - kCmdNameShort + kNameShort);
+    }
+  } else if (area == kAreaCell && row >= 0 && row < RowCount()) {
+    menu->addAction(tr("Remove"))->setData(static_cast<int>(kCmdRemove));
+  }
+}
+
+void CMonitorGrid::OnMenuCommand(int column, int row, int area, int id) {
+  switch (id) {
+    case kCmdRemove: RemovePointRow(row); break;
+    case kCmdNameShort:
+    case kCmdNameLong:
+    case kCmdNameConcise: SetNameStyle(id - kCmdNameShort + kNameShort); break;
+    default: break;
+  }
+}
+
+void CMonitorGrid::OnCheckChanged(int column, int row, bool checked) {
+  if (column != kColGraph) return;
+  if (checked && TickedCount() > kMaxTicked) {
+    SetCellCheck(kColGraph, row, false);
+    MessageService::instance().show("Only 8 points can be Selected at one time!", MessageIcon::Stop,
+                                    MessageButtons::Ok);
+  }
+  emit tickedChanged();
+}
+
+void CMonitorGrid::OnDropDownChanged(int column, int row, int /*entry*/, const QString& text) {
+  if (column != kColVariable) return;
+  RowState& state = rows_[static_cast<size_t>(row)];
+  if (isPerformanceText(text)) {
+    state.sample.m_nState = 1;
+    if (Cell(kColInterface, row).kind() != GridCellKind::DropDown) showInterfaceChoices(row, QString());
+  } else {
+    state.sample.m_nState = 0;
+    if (Text(kColMulti, row) == "S") SetCellText(kColInterface, row, kNone);
+  }
+}

@@ -1,0 +1,89 @@
+// CMonitorGrid: the Graph page's list of monitored points on the grid list.
+//
+// One row per point (columns in monitor_columns.h). Beside its cells each
+// row keeps its sample state and the agent's interface-description text (the
+// choices of the Interface cell, kept also while the cell shows "None").
+// At most kMaxTicked rows can be ticked for graphing at a time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "monitor/graph/monitor_columns.h"
+#include "widgets/grid/grid_list.h"
+#include "workspace/mib_data.h"
+#include "workspace/monitor_data.h"
+#include "workspace/snmp_agent.h"
+
+// What adding a point learned about it from the agent.
+struct CMonitorPoint {
+  CSNMPAgent agent;         // the current entry: host, address, communities, interfaces
+  std::string oid;          // without instance
+  int32_t type = 0;         // type byte of the value read
+  std::string fullName;     // full name of the variable read
+  bool multiInstance = false;  // read with ".1" rather than ".0"
+  bool performance = false;    // a network-performance point
+};
+
+class CMonitorGrid : public CGridList {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxTicked = 8;
+
+  explicit CMonitorGrid(QWidget* parent = nullptr);
+
+  // A new row for the point (ticked when fewer than kMaxTicked are); gives
+  // its index.
+  int AddPointRow(const CMonitorPoint& point);
+  // A row re-created from the workspace document, ticked as stored.
+  int AddRecordRow(const CMonitorData& record);
+  // The row as the workspace document stores it (without the polling rate).
+  CMonitorData RowRecord(int row) const;
+  // Removes the row with its sample state; rows below move up.
+  void RemovePointRow(int row);
+  void RemoveAllRows();
+
+  int TickedCount() const;
+  // The ticked rows in row order, at most kMaxTicked.
+  std::vector<int> TickedRows() const;
+
+  CMibData& Sample(int row) { return rows_[static_cast<size_t>(row)].sample; }
+  const CMibData& Sample(int row) const { return rows_[static_cast<size_t>(row)].sample; }
+
+  // 1 Short, 2 Long, 3 Concise: redisplays every MIB Variable cell.
+  int NameStyle() const { return nameStyle_; }
+  void SetNameStyle(int style);
+
+  // Texts of a row as stored bytes.
+  std::string Text(int column, int row) const;
+
+ signals:
+  // The number of ticked rows may have changed.
+  void tickedChanged();
+
+ protected:
+  bool CanSizeColumn(int column) const override;
+  bool CanEditCell(int column, int row) const override;
+  bool StandardMenuItems() const override { return true; }
+  void OnMenuStart(int column, int row, int area, QMenu* menu) override;
+  void OnMenuCommand(int column, int row, int area, int id) override;
+  void OnCheckChanged(int column, int row, bool checked) override;
+  void OnDropDownChanged(int column, int row, int entry, const QString& text) override;
+
+ private:
+  struct RowState {
+    CMibData sample;
+    std::string interfaceChoices;
+  };
+
+  // Commands 1004 / 1005 and 1003. graph: the stored Graph value, or none to
+  // apply the limit.
+  void fillPointRow(int row, const CMonitorPoint& point, std::optional<bool> graph);
+  void fillAgentCells(int row, const CSNMPAgent& agent);
+  void showInterfaceChoices(int row, const QString& current);
+  QString nameOf(const std::string& fullName) const;
+
+  std::vector<RowState> rows_;
+  int nameStyle_ = 1;
+};
