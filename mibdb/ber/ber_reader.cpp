@@ -201,12 +201,14 @@ AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptio
   BerReader msg({}, options);
   if (AsnError e = r.enter(tag::kSequence, &msg)) return e;
   if (AsnError e = msg.readInteger(tag::kInteger, &out->version)) return e;
-  if (out->version != 0) return kAsnBadVersion;
+  if (out->version != kVersion1 && out->version != kVersion2c) return kAsnBadVersion;
+  if (options.version != kAnyVersion && out->version != options.version) return kAsnBadVersion;
   if (AsnError e = msg.readOctets(tag::kOctetString, &out->community)) return e;
 
   uint8_t pduTag = 0;
   if (AsnError e = msg.peekTag(&pduTag)) return e;
-  if (pduTag < tag::kPduBase || pduTag > tag::kPduBase + static_cast<uint8_t>(PduType::Trap))
+  if (pduTag < tag::kPduBase || pduTag > tag::kPduBase + static_cast<uint8_t>(PduType::TrapV2) ||
+      !pduTypeInVersion(static_cast<PduType>(pduTag - tag::kPduBase), out->version))
     return kAsnBadTag;
   BerReader pdu({}, options);
   if (AsnError e = msg.enter(pduTag, &pdu)) return e;

@@ -16,7 +16,12 @@ struct DecodeOptions {
   // Strict conformance: a zero-length integer and an unsigned value whose
   // first content octet is above 127 are refused.
   bool strict = true;
+  // The message version taken: kVersion1, kVersion2c, or kAnyVersion for
+  // both. Any other version, or one unlike this, is kAsnBadVersion.
+  int32_t version = kVersion1;
 };
+
+inline constexpr int32_t kAnyVersion = -1;
 
 // A window of octets still to read. A nested SEQUENCE is read through a
 // reader over its content (see enter), so one set of rules serves both.
@@ -64,7 +69,8 @@ class BerReader {
   DecodeOptions options_;
 };
 
-// Decodes a whole community message. The bindings of `out` are reused (their
+// Decodes a whole community message of a version the options take; a PDU
+// type that does not exist in the message's version is kAsnBadTag. The bindings of `out` are reused (their
 // storage kept) from one decode to the next; on failure `out` holds an
 // unspecified partial result. Octets after the outer SEQUENCE are ignored.
 AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptions options = {});

@@ -152,7 +152,9 @@ AsnError encodeMessage(const Message& m, std::span<uint8_t> room, std::span<cons
   BerWriter w(room);
   if (m.bindings.size() > kMaxBindings) return kAsnNoSpace;
   const auto type = static_cast<uint8_t>(m.type);
-  if (type > static_cast<uint8_t>(PduType::GetBulk)) return kAsnBadTag;
+  if (type > static_cast<uint8_t>(PduType::TrapV2)) return kAsnBadTag;
+  if (m.version != kVersion1 && m.version != kVersion2c) return kAsnBadVersion;
+  if (!pduTypeInVersion(m.type, m.version)) return kAsnBadTag;
   for (size_t i = m.bindings.size(); i-- > 0;)
     if (!w.putBinding(m.bindings[i])) return w.error();
   w.putHeader(tag::kSequence, w.written());

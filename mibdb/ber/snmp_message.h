@@ -1,5 +1,5 @@
-// An SNMP version-1 community message: the request structure that carries
-// requests, responses and version-1 traps alike.
+// An SNMP community message, version 1 or 2c: the request structure that
+// carries requests, responses, traps and informs alike.
 #pragma once
 
 #include <array>
@@ -17,11 +17,26 @@ enum class PduType : uint8_t {
   Response = 2,
   Set = 3,
   Trap = 4,     // version-1 trap layout
-  GetBulk = 5,  // error status and index carry non-repeaters and max-repetitions
+  GetBulk = 5,  // version 2c; error status and index carry non-repeaters and max-repetitions
+  Inform = 6,   // version 2c; answered with a Response of the same id and bindings
+  TrapV2 = 7,   // version 2c; the request layout, sysUpTime.0 and snmpTrapOID.0 first
 };
 
+// The version field of a community message.
+inline constexpr int32_t kVersion1 = 0;
+inline constexpr int32_t kVersion2c = 1;
+
+// True when the PDU type exists in the version: version 1 has no getbulk,
+// inform or version-2 trap, version 2c no version-1 trap.
+constexpr bool pduTypeInVersion(PduType type, int32_t version) {
+  const auto t = static_cast<int>(type);
+  if (version == kVersion1) return t <= static_cast<int>(PduType::Trap);
+  if (version == kVersion2c) return t <= static_cast<int>(PduType::TrapV2) && type != PduType::Trap;
+  return false;
+}
+
 struct Message {
-  int32_t version = 0;  // 0 for version 1
+  int32_t version = kVersion1;
   std::string community;
   PduType type = PduType::Get;
   int32_t requestId = 0;

@@ -49,6 +49,19 @@ bool valueTypeOfTag(uint8_t t, ValueType* type) {
   }
 }
 
+bool isException(ValueType type) {
+  return type == ValueType::NoSuchObject || type == ValueType::NoSuchInstance || type == ValueType::EndOfMibView;
+}
+
+std::string_view exceptionText(ValueType type) {
+  switch (type) {
+    case ValueType::NoSuchObject: return "No Such Object available on this agent at this OID";
+    case ValueType::NoSuchInstance: return "No Such Instance currently exists at this OID";
+    case ValueType::EndOfMibView: return "No more variables left in this MIB View (It is past the end of the MIB tree)";
+    default: return {};
+  }
+}
+
 bool holdsOctets(ValueType type) {
   return type == ValueType::BitString || type == ValueType::OctetString ||
          type == ValueType::IpAddress || type == ValueType::Opaque ||

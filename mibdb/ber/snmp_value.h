@@ -53,6 +53,13 @@ uint8_t valueTypeTag(ValueType type);
 // The type of a tag; false when the tag names no value type.
 bool valueTypeOfTag(uint8_t tag, ValueType* type);
 
+// True for noSuchObject, noSuchInstance and endOfMibView: a version-2c
+// answer's word that a variable has no value.
+bool isException(ValueType type);
+// The text of an exception in the words SNMP tools commonly print
+// ("No Such Instance currently exists at this OID"); empty for other types.
+std::string_view exceptionText(ValueType type);
+
 // True for the types whose content is octets (bit string, octet string,
 // IP address, opaque, NSAP address).
 bool holdsOctets(ValueType type);

@@ -19,7 +19,8 @@ struct ZuzaviEngineState {
   // Room for a received datagram: the largest that UDP over IPv4 carries.
   std::vector<uint8_t> receiveRoom = std::vector<uint8_t>(65535);
   int32_t nextRequestId = 1;
-  uint16_t trapPort = 162;
+  uint16_t trapPort = 162;    // the listener's port when traplisten names none
+  uint16_t trapSocketPort = 0;  // the port trapSocket is bound to
 
   // Where value texts go (nullptr: standard output); reads one input line
   // for set (default: standard input).

@@ -20,8 +20,12 @@ namespace {
 using ber::Message;
 using ber::PduType;
 
-// Bulk walks ask for this many repetitions.
-constexpr int32_t kBulkRepetitions = 50;
+// The repetitions of a bulk walk's getbulk: kZuzaviBulkWalkRepetitions, fewer
+// when so many rows of all the variables would not fit in one message.
+int32_t bulkWalkRepetitions(size_t variables) {
+  const size_t fit = variables ? ber::kMaxBindings / variables : 1;
+  return static_cast<int32_t>(std::clamp<size_t>(fit, 1, kZuzaviBulkWalkRepetitions));
+}
 
 Message requestOf(const ZuzaviRequest& request) {
   Message m;
@@ -74,8 +78,9 @@ SetValueResolvers setResolvers() {
 int zuzavi_run_single(const ZuzaviRequest& command, PduType type) {
   Message request = requestOf(command);
   if (type == PduType::GetBulk) {
-    request.errorStatus = 0;  // non-repeaters
-    request.errorIndex = kBulkRepetitions;
+    const ZuzaviSettings& s = zuzavi_settings();
+    request.errorStatus = s.bulkNonRepeaters;
+    request.errorIndex = s.bulkMaxRepetitions;
   }
   Message response;
   const int r = zuzavi_send_request(type, true, request, response);
@@ -93,7 +98,7 @@ int zuzavi_run_walk(const ZuzaviRequest& command, PduType type) {
     if (zuzavi_stop_requested()) return 0;
     if (type == PduType::GetBulk) {
       working.errorStatus = 0;
-      working.errorIndex = kBulkRepetitions;
+      working.errorIndex = bulkWalkRepetitions(working.bindings.size());
     }
     const int r = zuzavi_send_request(type, false, working, response);
     if (r == 2) {
@@ -134,10 +139,12 @@ int zuzavi_run_walk(const ZuzaviRequest& command, PduType type) {
       zuzavi_print_binding(b, prefix);
     }
 
-    // The answers become the next request; variables that ended drop out.
+    // The answers become the next request; variables that ended drop out,
+    // and so does one the answer has no row for (a getbulk answered with
+    // fewer bindings than variables), which would otherwise be asked forever.
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-      if (!alive[i]) continue;
+      if (!alive[i] || lastRow[i] == SIZE_MAX) continue;
       working.bindings[kept].oid = response.bindings[lastRow[i]].oid;
       working.bindings[kept].value.release();
       if (kept != i) roots.bindings[kept] = std::move(roots.bindings[i]);

@@ -39,13 +39,13 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
     zuzavi_warning(ZUZAVI_W_ADDRESS, "A valid agent name has not been specified.");
     return kSendFailed;
   }
-  if (type == ber::PduType::GetBulk && settings.snmpVersion == 1) {
+  if (type == ber::PduType::GetBulk && settings.snmpVersion != kZuzaviVersion2c) {
     zuzavi_warning(ZUZAVI_W_VERSION, "Bulk only available with SNMP version 2.");
     return kSendFailed;
   }
 
   request.type = type;
-  request.version = 0;
+  request.version = settings.snmpVersion == kZuzaviVersion2c ? ber::kVersion2c : ber::kVersion1;
   request.community = settings.community.value_or(std::string());
   if (type != ber::PduType::GetBulk) request.errorStatus = request.errorIndex = 0;
   request.requestId = takeRequestId(st);
@@ -64,7 +64,8 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
   }
   const uint32_t agent = settings.agent.address;
   const auto agentPort = static_cast<uint16_t>(settings.port);
-  const ber::DecodeOptions options{settings.strictSnmp};
+  // An answer in another version than the request's is not an answer to it.
+  const ber::DecodeOptions options{settings.strictSnmp, request.version};
 
   int timeouts = 0;
   for (;;) {

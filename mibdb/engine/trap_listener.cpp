@@ -4,9 +4,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "mibdb/db/mib.h"
 #include "mibdb/engine/engine_state.h"
@@ -54,30 +56,101 @@ std::string zuzavi_trap_text(int genericTrap, int specificTrap) {
   return buf;
 }
 
+namespace {
+
+// Identifiers of the version-2c notification layout.
+const ber::Oid kSysUpTime0 = {1, 3, 6, 1, 2, 1, 1, 3, 0};
+const ber::Oid kSnmpTrapOid0 = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0};
+const ber::Oid kSnmpTrapEnterprise0 = {1, 3, 6, 1, 6, 3, 1, 1, 4, 3, 0};
+const ber::Oid kSnmpTraps = {1, 3, 6, 1, 6, 3, 1, 1, 5};
+
+bool isNotification(ber::PduType type) { return type == ber::PduType::TrapV2 || type == ber::PduType::Inform; }
+
+// The enterprise a version-1 trap of the notification would carry: the
+// standard traps belong to snmpTraps; any other is its identifier without
+// the last sub-identifier (and without a 0 before it).
+ber::Oid enterpriseOf(const ber::Oid& trapOid) {
+  if (trapOid.size() == kSnmpTraps.size() + 1 && std::equal(kSnmpTraps.begin(), kSnmpTraps.end(), trapOid.begin()))
+    return kSnmpTraps;
+  ber::Oid e(trapOid.begin(), trapOid.end() - (trapOid.empty() ? 0 : 1));
+  if (!e.empty() && e.back() == 0) e.pop_back();
+  return e;
+}
+
+}  // namespace
+
+ZuzaviTrapSummary zuzavi_trap_summary(const ber::Message& trap) {
+  ZuzaviTrapSummary s;
+  if (!isNotification(trap.type)) {
+    s.text = zuzavi_trap_text(trap.genericTrap, trap.specificTrap);
+    s.timeStamp = trap.timeStamp;
+    s.enterprise = trap.enterprise;
+    return s;
+  }
+  const auto& b = trap.bindings;
+  if (!b.empty() && b[0].oid == kSysUpTime0 && b[0].value.type == ber::ValueType::TimeTicks)
+    s.timeStamp = b[0].value.unsigned32;
+  if (b.size() >= 2 && b[1].oid == kSnmpTrapOid0 && b[1].value.type == ber::ValueType::ObjectIdentifier) {
+    s.text = zuzavi_binding_name(b[1].value.oid);
+    s.enterprise = enterpriseOf(b[1].value.oid);
+  } else {
+    s.text = "SNMP version 2 trap";  // without the identifier it is named by
+  }
+  for (const ber::VarBind& v : b)
+    if (v.oid == kSnmpTrapEnterprise0 && v.value.type == ber::ValueType::ObjectIdentifier) s.enterprise = v.value.oid;
+  return s;
+}
+
 std::string zuzavi_trap_line(const ber::Message& trap, long localTime, const std::string& senderAddress,
                              const std::string& senderName) {
   const std::time_t now = static_cast<std::time_t>(localTime);
   std::tm t{};
   localtime_r(&now, &t);
+  const ZuzaviTrapSummary summary = zuzavi_trap_summary(trap);
   char stamp[16];
-  std::snprintf(stamp, sizeof stamp, "%u", trap.timeStamp);
-  const std::string text = zuzavi_trap_text(trap.genericTrap, trap.specificTrap);
-  const std::string enterprise = numericText(trap.enterprise);
+  std::snprintf(stamp, sizeof stamp, "%u", summary.timeStamp);
+  const std::string enterprise = numericText(summary.enterprise);
   const int n = std::snprintf(nullptr, 0, "%02d/%02d/%02d %2d:%02d:%02d %-21s %-15s %-10s %-8s %s", t.tm_year % 100,
-                              t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, text.c_str(), stamp,
+                              t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, summary.text.c_str(), stamp,
                               senderAddress.c_str(), senderName.c_str(), enterprise.c_str());
   std::string line(static_cast<size_t>(n), '\0');
   std::snprintf(line.data(), line.size() + 1, "%02d/%02d/%02d %2d:%02d:%02d %-21s %-15s %-10s %-8s %s",
-                t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, text.c_str(), stamp,
+                t.tm_year % 100, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, summary.text.c_str(), stamp,
                 senderAddress.c_str(), senderName.c_str(), enterprise.c_str());
   return line;
 }
 
-int zuzavi_trap_listen() {
+namespace {
+
+// Answers an inform: a response with its id, community, version and bindings.
+void answerInform(ZuzaviEngineState& st, const ber::Message& inform, uint32_t to, uint16_t toPort) {
+  // The echo is as long as the inform, which may exceed the request buffer.
+  static std::vector<uint8_t> room(65535);
+  ber::Message response = inform;
+  response.type = ber::PduType::Response;
+  response.errorStatus = response.errorIndex = 0;
+  std::span<const uint8_t> packet;
+  if (ber::AsnError e = ber::encodeMessage(response, room, &packet)) {
+    zuzavi_warning(ZUZAVI_W_CODEC, "Could not encode SNMP packet: %s", ber::asnErrorText(e).c_str());
+    return;
+  }
+  zuzavi_dump_packet(true, packet, to, zuzavi_settings().dumpStyle);
+  if (!st.trapSocket.replyTo(to, toPort, packet))
+    zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
+}
+
+}  // namespace
+
+int zuzavi_trap_listen(uint16_t port) {
   ZuzaviEngineState& st = zuzavi_engine_state();
-  if (!st.trapSocket.isOpen() && !st.trapSocket.open(st.trapPort)) {
-    zuzavi_warning(ZUZAVI_W_SOCKET, "Error opening trap socket: %s", st.trapSocket.errorText().c_str());
-    return 3;
+  if (port == 0) port = st.trapPort;
+  if (st.trapSocket.isOpen() && st.trapSocketPort != port) st.trapSocket.close();
+  if (!st.trapSocket.isOpen()) {
+    if (!st.trapSocket.open(port)) {
+      zuzavi_warning(ZUZAVI_W_SOCKET, "Error opening trap socket: %s", st.trapSocket.errorText().c_str());
+      return 3;
+    }
+    st.trapSocketPort = port;
   }
   const ZuzaviSettings& settings = zuzavi_settings();
   ber::Message trap;
@@ -94,12 +167,14 @@ int zuzavi_trap_listen() {
     }
     const std::span<const uint8_t> packet(st.receiveRoom.data(), size);
     zuzavi_dump_packet(false, packet, from, settings.dumpStyle);
-    if (ber::AsnError e = ber::decodeMessage(packet, &trap, {settings.strictSnmp})) {
+    if (ber::AsnError e = ber::decodeMessage(packet, &trap, {settings.strictSnmp, ber::kAnyVersion})) {
       zuzavi_warning(ZUZAVI_W_CODEC, "Could not decode SNMP packet: %s", ber::asnErrorText(e).c_str());
       continue;
     }
-    // Requests and responses that reach the trap port are not traps.
-    if (trap.type != ber::PduType::Trap) continue;
+    // Requests and responses that reach the trap port are not notifications.
+    if (trap.type != ber::PduType::Trap && !isNotification(trap.type)) continue;
+    // Answered first: the sender waits for it, and the name lookup below may take a while.
+    if (trap.type == ber::PduType::Inform) answerInform(st, trap, from, fromPort);
     const std::string line =
         zuzavi_trap_line(trap, static_cast<long>(std::time(nullptr)), zuzavi_dotted_address(from), hostNameOf(from));
     zuzavi_print("%s\n", line.c_str());

@@ -64,6 +64,22 @@ bool UdpSocket::sendTo(uint32_t address, uint16_t port, std::span<const uint8_t>
   return static_cast<size_t>(n) == packet.size();
 }
 
+bool UdpSocket::replyTo(uint32_t address, uint16_t port, std::span<const uint8_t> packet) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = address;
+  ssize_t n;
+  do {
+    n = ::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  return static_cast<size_t>(n) == packet.size();
+}
+
 bool UdpSocket::armTimeout(std::chrono::microseconds left) {
   using std::chrono::microseconds;
   // Within a millisecond of the armed time is close enough: a wait may end

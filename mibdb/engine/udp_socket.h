@@ -29,6 +29,11 @@ class UdpSocket {
   // is connected to that peer first when it is not already.
   bool sendTo(uint32_t address, uint16_t port, std::span<const uint8_t> packet);
 
+  // Sends the datagram to address and port without connecting the socket, so
+  // that it still takes datagrams from everyone (the trap listener's answer
+  // to an inform).
+  bool replyTo(uint32_t address, uint16_t port, std::span<const uint8_t> packet);
+
   enum class Wait { Datagram, Timeout, Error };
   // Waits until the deadline for one datagram; on Datagram *size, *fromAddress
   // (network byte order) and *fromPort tell what came.

@@ -31,7 +31,8 @@ void zuzavi_engine_set_line_reader(std::function<bool(std::string* line)> reader
 void zuzavi_engine_set_trap_port(uint16_t port) { zuzavi_engine_state().trapPort = port; }
 
 int zuzavi_engine_run(const ZuzaviRequest& request) {
-  if (request.kind == ZuzaviRequestKind::TrapListen) return zuzavi_trap_listen();
+  if (request.kind == ZuzaviRequestKind::TrapListen)
+    return zuzavi_trap_listen(static_cast<uint16_t>(request.trapPort));
 
   ZuzaviQueryStats& stats = zuzavi_settings().lastQuery;
   stats = ZuzaviQueryStats{};

@@ -45,7 +45,8 @@ constexpr ZuzaviCommandEntry kCommands[] = {
     {"tclist", 3, C::TcList, "TCList\t\t\t\t", "List all textual conventions in the MIB database."},
     {"timeout", 2, C::Timeout, "TImeout <timeout value>\t\t", "Set timeout on requests"},
     {"timestamp", 6, C::Timestamp, "TIMESTamp [off | on | decimal]\t", "Print timestamps on packets"},
-    {"traplisten", 4, C::TrapListen, "TRAPlisten\t\t\t", "Listen for traps"},
+    {"traplisten", 4, C::TrapListen, "TRAPlisten [<trap port number>]\t", "Listen for traps"},
+    {"version", 3, C::Version, "VERsion [1 | 2c]\t\t", "Set the SNMP version to use"},
     {"walk", 1, C::Walk, "Walk <variable> ...\t\t", "Walk the tables specified using getnexts"},
 };
 

@@ -27,6 +27,10 @@ void zuzavi_cmd_help() {
   zuzavi_print_value_types();
 }
 
+void zuzavi_print_version_line() {
+  zuzavi_print("     SNMP version            %s\n", zuzavi_settings().snmpVersion == kZuzaviVersion2c ? "2c" : "1");
+}
+
 void zuzavi_cmd_status() {
   const ZuzaviSettings& s = zuzavi_settings();
   if (s.agent.set)
@@ -59,5 +63,6 @@ void zuzavi_cmd_status() {
   zuzavi_print("     Retry count             %d time%c\n", s.retry, plural(s.retry));
   zuzavi_print("     Shorten variable names  %s\n", onOff(s.shortNames));
   zuzavi_print("     SNMP destination port   %d\n", s.port);
+  zuzavi_print_version_line();
   zuzavi_print("     Timeout                 %d second%c\n", s.timeout, plural(s.timeout));
 }

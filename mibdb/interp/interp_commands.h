@@ -41,6 +41,9 @@ void zuzavi_cmd_repeatsep(CommandContext& ctx);
 void zuzavi_cmd_community(CommandContext& ctx);
 void zuzavi_cmd_agent(CommandContext& ctx);
 void zuzavi_cmd_auth(CommandContext& ctx);
+void zuzavi_cmd_version(CommandContext& ctx);
+// The status line of the SNMP version ("     SNMP version            2c").
+void zuzavi_print_version_line();
 
 void zuzavi_cmd_request(CommandContext& ctx);  // get ... set
 void zuzavi_cmd_traplisten(CommandContext& ctx);

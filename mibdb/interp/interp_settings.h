@@ -45,6 +45,12 @@ inline constexpr int kZuzaviTimestampOff = 0;
 inline constexpr int kZuzaviTimestampOn = 1;
 inline constexpr int kZuzaviTimestampDecimal = 2;
 
+// SNMP versions of the version setting.
+inline constexpr int kZuzaviVersion1 = 1;
+inline constexpr int kZuzaviVersion2c = 2;
+// The repetitions a bulk walk asks for in each getbulk.
+inline constexpr int kZuzaviBulkWalkRepetitions = 50;
+
 struct ZuzaviSettings {
   ZuzaviAgent agent;
   std::optional<std::string> community;
@@ -61,7 +67,10 @@ struct ZuzaviSettings {
   bool strictSnmp = true;
   int timestamps = kZuzaviTimestampOff;
   std::optional<std::string> logFileName;
-  int snmpVersion = 1;
+  int snmpVersion = kZuzaviVersion1;
+  // What a getbulk asks for; a bulk walk asks 0 and kZuzaviBulkWalkRepetitions.
+  int bulkNonRepeaters = 0;
+  int bulkMaxRepetitions = 50;
   ZuzaviAuth auth;
   ZuzaviQueryStats lastQuery;
   bool exitRequested = false;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "mibdb/interp/interp_commands.h"
@@ -59,17 +60,24 @@ void zuzavi_cmd_request(CommandContext& ctx) {
   }
 }
 
+// Ports below this one need the superuser.
+constexpr int kFirstUnprivilegedPort = 1024;
+constexpr int kDefaultTrapPort = 162;
+
 void zuzavi_cmd_traplisten(CommandContext& ctx) {
-  if (!ctx.args.atEnd()) {
+  bool invalid = false;
+  const std::optional<int> port = ctx.args.number(&invalid);
+  if (invalid || (port && (*port < 1 || *port > 65535)) || !ctx.args.atEnd()) {
     zuzavi_syntax_error(&ctx.entry);
     return;
   }
-  if (geteuid() != 0) {
+  if (port.value_or(kDefaultTrapPort) < kFirstUnprivilegedPort && geteuid() != 0) {
     zuzavi_warning(ZUZAVI_W_ROOT, "Must be root user to use this command.");
     return;
   }
   ZuzaviRequest request;
   request.kind = ZuzaviRequestKind::TrapListen;
   request.commandWord = ctx.entry.word;
+  request.trapPort = port.value_or(0);
   zuzavi_run_request(request);
 }

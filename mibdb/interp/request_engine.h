@@ -43,6 +43,7 @@ struct ZuzaviRequest {
   ZuzaviRequestKind kind = ZuzaviRequestKind::Get;
   std::string commandWord;      // the command word as typed
   std::vector<ZuzaviRequestVariable> variables;  // empty for traplisten
+  int trapPort = 0;             // traplisten: the port named, 0 for the default
 };
 
 // Runs one request command; returns the engine's result (0 answered without

@@ -228,3 +228,21 @@ void zuzavi_cmd_auth(CommandContext& ctx) {
   }
   auth = ZuzaviAuth{true, names[0], names[1], names[2]};
 }
+
+// version 1 or version 2c; alone it tells the version in use.
+void zuzavi_cmd_version(CommandContext& ctx) {
+  char* arg = ctx.args.plain();
+  if (arg && !ctx.args.atEnd()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  if (!arg) {
+    zuzavi_print_version_line();
+  } else if (std::strcmp(arg, "1") == 0) {
+    zuzavi_settings().snmpVersion = kZuzaviVersion1;
+  } else if (std::strcmp(arg, "2c") == 0) {
+    zuzavi_settings().snmpVersion = kZuzaviVersion2c;
+  } else {
+    zuzavi_syntax_error(&ctx.entry);
+  }
+}

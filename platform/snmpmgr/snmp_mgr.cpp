@@ -132,7 +132,7 @@ WaitResult awaitAnswer(const SnmpMgrSession& s, int32_t requestId, size_t bindin
       return errno == ECONNREFUSED ? WaitResult::Refused : WaitResult::Failed;
     }
     if (!fromAgent(from, s.agent)) continue;
-    if (!snmpmgr::decodeAnswer({room.data(), static_cast<size_t>(n)}, requestId, bindingsAsked, answer)) continue;
+    if (!snmpmgr::decodeAnswer({room.data(), static_cast<size_t>(n)}, requestId, bindingsAsked, answer, s.version)) continue;
     return WaitResult::Answered;
   }
 }
@@ -164,14 +164,15 @@ LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int tim
   return session;
 }
 
-bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList* variables,
-                    AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
-  if (!session || !variables || (variables->len && !variables->list)) return false;
-  if (pduType != SNMP_PDU_GET && pduType != SNMP_PDU_GETNEXT && pduType != SNMP_PDU_SET) return false;
+namespace {
 
-  ber::Message request;
+// Sends the request (its type, bindings and, for a getbulk, the repetition
+// counts already in it) and waits for the answer through the retries.
+bool exchange(LPSNMP_MGR_SESSION session, ber::Message& request, SnmpVarBindList* variables,
+              AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
+  const bool bulk = request.type == ber::PduType::GetBulk;
+  request.version = session->version == SNMP_VERSION_2C ? ber::kVersion2c : ber::kVersion1;
   request.community = session->community;
-  request.type = static_cast<ber::PduType>(pduType - SNMP_PDU_GET);
   request.requestId = nextRequestId();
   request.bindings.resize(variables->len);
   for (uint32_t i = 0; i < variables->len; ++i) {
@@ -188,10 +189,11 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
     if (sent < 0 && errno != EINTR) return false;  // includes a refusal reported for an earlier try
     snmpmgr_seam::noteDatagramSent();
     // A late answer to an earlier try carries the same request id and counts.
-    WaitResult r = awaitAnswer(*session, request.requestId, request.bindings.size(), session->timeoutMs, &answer);
+    WaitResult r = awaitAnswer(*session, request.requestId, bulk ? snmpmgr::kAnyBindingCount : request.bindings.size(),
+                               session->timeoutMs, &answer);
     if (r == WaitResult::Failed || r == WaitResult::Refused || r == WaitResult::Abandoned) return false;
     if (r == WaitResult::TimedOut) continue;
-    bool sameCount = answer.bindings.size() == variables->len;
+    bool sameCount = bulk || answer.bindings.size() == variables->len;
     if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;
     if (errorStatus) *errorStatus = answer.errorStatus;
     if (errorIndex) *errorIndex = answer.errorIndex;
@@ -199,6 +201,36 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
   }
   return false;
 }
+
+}  // namespace
+
+bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList* variables,
+                    AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
+  if (!session || !variables || (variables->len && !variables->list)) return false;
+  if (pduType != SNMP_PDU_GET && pduType != SNMP_PDU_GETNEXT && pduType != SNMP_PDU_SET) return false;
+  ber::Message request;
+  request.type = static_cast<ber::PduType>(pduType - SNMP_PDU_GET);
+  return exchange(session, request, variables, errorStatus, errorIndex);
+}
+
+bool SnmpMgrRequestBulk(LPSNMP_MGR_SESSION session, int nonRepeaters, int maxRepetitions,
+                        SnmpVarBindList* variables, AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
+  if (!session || !variables || (variables->len && !variables->list)) return false;
+  if (session->version != SNMP_VERSION_2C || nonRepeaters < 0 || maxRepetitions < 0) return false;
+  ber::Message request;
+  request.type = ber::PduType::GetBulk;
+  request.errorStatus = nonRepeaters;
+  request.errorIndex = maxRepetitions;
+  return exchange(session, request, variables, errorStatus, errorIndex);
+}
+
+bool SnmpMgrSetVersion(LPSNMP_MGR_SESSION session, int version) {
+  if (!session || (version != SNMP_VERSION_1 && version != SNMP_VERSION_2C)) return false;
+  session->version = version;
+  return true;
+}
+
+int SnmpMgrGetVersion(LPSNMP_MGR_SESSION session) { return session ? session->version : SNMP_VERSION_1; }
 
 void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> check) {
   if (session) session->abandon = std::move(check);

@@ -1,4 +1,5 @@
-// The SNMP manager interface: version-1 sessions with one agent over UDP.
+// The SNMP manager interface: sessions with one agent over UDP, in SNMP
+// version 1 unless SnmpMgrSetVersion makes them version 2c.
 //
 // A session holds the agent's resolved address, the community, the timeout
 // of one try and the number of retries. SnmpMgrRequest sends one request and
@@ -40,6 +41,22 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
 // retries. The check runs on the requesting thread; an empty function
 // removes it.
 void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> check);
+
+// Makes the session's requests version 1 (SNMP_VERSION_1, the default) or
+// version 2c (SNMP_VERSION_2C); only answers of that version are taken.
+// False for another version or no session.
+bool SnmpMgrSetVersion(LPSNMP_MGR_SESSION session, int version);
+// The session's version; SNMP_VERSION_1 for no session.
+int SnmpMgrGetVersion(LPSNMP_MGR_SESSION session);
+
+// Sends a getbulk (version 2c sessions only) for the bindings of *variables:
+// the first nonRepeaters get one successor each, the others up to
+// maxRepetitions successors each. True when an answer came: *variables then
+// holds the answer's bindings, however many (rows of the repeated variables
+// follow the non-repeaters, one binding per repeated variable in each row).
+// False as for SnmpMgrRequest, and for a version-1 session or counts below 0.
+bool SnmpMgrRequestBulk(LPSNMP_MGR_SESSION session, int nonRepeaters, int maxRepetitions,
+                        SnmpVarBindList* variables, AsnInteger32* errorStatus, AsnInteger32* errorIndex);
 
 // Closes the session and releases it. False when the socket could not be
 // closed cleanly (the session is released all the same).

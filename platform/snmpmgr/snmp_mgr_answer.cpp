@@ -77,15 +77,17 @@ bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out) {
   return true;
 }
 
-bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out) {
+bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out,
+                  int version) {
   ber::DecodeOptions lenient;
+  lenient.version = version == SNMP_VERSION_2C ? ber::kVersion2c : ber::kVersion1;
   // Agents that send a counter of 2^31 or more without its leading zero
   // octet are common; such values are read as the unsigned numbers they mean.
   lenient.strict = false;
   if (ber::decodeMessage(datagram, out, lenient) != ber::kAsnOk) return false;
   if (out->type != ber::PduType::Response || out->requestId != requestId) return false;
   // A clean answer lists the variables asked; an error answer need not.
-  return out->errorStatus != 0 || out->bindings.size() == bindingsAsked;
+  return out->errorStatus != 0 || bindingsAsked == kAnyBindingCount || out->bindings.size() == bindingsAsked;
 }
 
 bool takeAnswerBindings(const std::vector<ber::VarBind>& bindings, SnmpVarBindList* variables) {

@@ -2,6 +2,7 @@
 // (AsnAny, SnmpVarBind) and the codec's (ber::Message, ber::VarBind).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -20,10 +21,15 @@ bool toCodecBinding(const SnmpVarBind& binding, ber::VarBind* out);
 // SnmpUtilVarBindFree). False when memory runs out; the binding is then empty.
 bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out);
 
-// True when the datagram is the answer to the request: a version-1
-// response that decodes cleanly with the request id sent, and, when its
-// error status is 0, exactly the number of bindings asked.
-bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out);
+// Bindings asked of a getbulk: an answer may hold any number.
+inline constexpr size_t kAnyBindingCount = SIZE_MAX;
+
+// True when the datagram is the answer to the request: a response of the
+// session's version (SNMP_VERSION_1 or SNMP_VERSION_2C) that decodes cleanly
+// with the request id sent, and, when its error status is 0, exactly the
+// number of bindings asked (any number for kAnyBindingCount).
+bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out,
+                  int version = SNMP_VERSION_1);
 
 // Replaces the bindings of *variables with those of an answer; false (and
 // *variables unchanged) when memory runs out.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "platform/snmpmgr/snmp_types.h"
 
 struct SnmpMgrSession {
   int socket = -1;
@@ -15,6 +16,7 @@ struct SnmpMgrSession {
   std::string community;
   int timeoutMs = 0;
   int retries = 0;
+  int version = SNMP_VERSION_1;  // of the requests sent and the answers taken
   // Asked while a request waits for its answer (SnmpMgrSetAbandonCheck).
   std::function<bool()> abandon;
 };

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "mibdb/ber/snmp_value.h"
 #include "mibdb/db/mib.h"
 #include "snmp/render/snmp_value_text.h"
 
@@ -128,6 +129,14 @@ std::string FormatSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& value)
     case ASN_GAUGE32: return formatUnsigned(value.asnValue.gauge);
     case ASN_TIMETICKS:
       return "(" + formatUnsigned(value.asnValue.ticks) + ") " + FormatTimeTicksDuration(value.asnValue.ticks);
+    case ASN_COUNTER64: {
+      char digits[24];
+      std::snprintf(digits, sizeof digits, "%" PRIu64, value.asnValue.counter64.QuadPart);
+      return digits;
+    }
+    case SNMP_EXCEPTION_NOSUCHOBJECT: return std::string(ber::exceptionText(ber::ValueType::NoSuchObject));
+    case SNMP_EXCEPTION_NOSUCHINSTANCE: return std::string(ber::exceptionText(ber::ValueType::NoSuchInstance));
+    case SNMP_EXCEPTION_ENDOFMIBVIEW: return std::string(ber::exceptionText(ber::ValueType::EndOfMibView));
     case ASN_SEQUENCE:
     case ASN_OPAQUE: return {};
     default: return "NOT SUPPORTED";

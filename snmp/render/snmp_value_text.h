@@ -14,7 +14,9 @@
 //                 object not in the database: the text itself when every
 //                 byte is printable or white space, else "%02x " per byte
 //   OBJECT IDENTIFIER ".1.3.6..."; IpAddress "a.b.c.d"; Counter, Gauge "n";
-//   TimeTicks     "(t) d days, h:mm:ss.hh"
+//   TimeTicks     "(t) d days, h:mm:ss.hh"; Counter64 "n" (64-bit)
+//   noSuchObject, noSuchInstance, endOfMibView: the exception's text
+//                 ("No Such Instance currently exists at this OID")
 //   SEQUENCE, Opaque  empty; anything else "NOT SUPPORTED"
 // Takes the MIB library's lock while it reads the object's record.
 std::string FormatSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& value);

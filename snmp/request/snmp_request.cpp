@@ -1,6 +1,7 @@
 #include "snmp/request/snmp_request.h"
 
 #include "snmp/render/snmp_value_text.h"
+#include "snmp/request/agent_request.h"
 #include "snmp/request/snmp_var_list.h"
 
 namespace {
@@ -12,7 +13,8 @@ enum class ListMode { Single, List };
 int exchange(CSNMPObject& record, LPSNMP_MGR_SESSION session, int kind, SnmpVarList& vars, ListMode mode) {
   AsnInteger32 errorStatus = 0;
   AsnInteger32 errorIndex = 0;
-  if (!SnmpMgrRequest(session, pduTypeOfKind(kind), vars.get(), &errorStatus, &errorIndex) || errorStatus != 0) {
+  if (!SnmpAgentRequest(session, record.m_strAgent, pduTypeOfKind(kind), vars.get(), &errorStatus, &errorIndex) ||
+      errorStatus != 0) {
     return SNMP_RESULT_NO_ANSWER;
   }
   if (kind == SNMP_KIND_SET) return SNMP_RESULT_OK;  // nothing of a set's answer is shown

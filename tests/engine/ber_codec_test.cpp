@@ -256,11 +256,68 @@ TEST(BerCodec, CommunityMessageLayout) {
 
   // A getbulk goes out with its own tag and the two repetition fields.
   ber::Message bulk = sampleResponse(1);
+  bulk.version = ber::kVersion2c;
   bulk.type = ber::PduType::GetBulk;
   bulk.errorStatus = 0;
   bulk.errorIndex = 50;
   const Bytes enc = encodeMessage(bulk);
+  EXPECT_EQ(enc[4], 0x01);
   EXPECT_EQ(enc[13], 0xA5);
+}
+
+// Version-2c messages: every PDU of the version round-trips with its tag;
+// a decoder takes only the versions it is told to; PDU types of the other
+// version are refused both ways.
+TEST(BerCodec, Version2cMessages) {
+  const ber::DecodeOptions anyVersion{true, ber::kAnyVersion};
+  const ber::DecodeOptions only2c{true, ber::kVersion2c};
+  for (ber::PduType type : {ber::PduType::Get, ber::PduType::GetNext, ber::PduType::Response, ber::PduType::Set,
+                            ber::PduType::GetBulk, ber::PduType::Inform, ber::PduType::TrapV2}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    ber::Message m = sampleResponse(2);
+    m.version = ber::kVersion2c;
+    m.type = type;
+    m.errorStatus = 1;
+    m.errorIndex = 7;
+    m.bindings.push_back({{1, 3, 6, 1, 2, 1, 31, 1, 1, 1, 6, 1}, Value::makeCounter64(UINT64_MAX - 1)});
+    m.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 1, 1}, Value::makeNull(ValueType::NoSuchInstance)});
+    m.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 2, 0}, Value::makeNull(ValueType::NoSuchObject)});
+    m.bindings.push_back({{1, 3, 6, 1, 6, 3, 1}, Value::makeNull(ValueType::EndOfMibView)});
+    const Bytes bytes = encodeMessage(m);
+    ASSERT_GT(bytes.size(), 13u);
+    EXPECT_EQ(bytes[13], 0xA0 + static_cast<int>(type));
+    for (const ber::DecodeOptions& options : {anyVersion, only2c}) {
+      ber::Message back;
+      ASSERT_EQ(ber::decodeMessage(bytes, &back, options), ber::kAsnOk);
+      EXPECT_EQ(back, m);
+    }
+    ber::Message back;
+    EXPECT_EQ(ber::decodeMessage(bytes, &back), ber::kAsnBadVersion);  // version 1 only by default
+
+    // The same type in a version-1 message: kept where version 1 has it.
+    m.version = ber::kVersion1;
+    const bool inV1 = type != ber::PduType::GetBulk && type != ber::PduType::Inform && type != ber::PduType::TrapV2;
+    encodeMessage(m, inV1 ? ber::kAsnOk : ber::kAsnBadTag);
+  }
+
+  // A version-1 trap inside a version-2c message, and versions 2 and 3.
+  const Bytes good = encodeMessage(sampleResponse(1));
+  Bytes v1TrapIn2c = good;
+  v1TrapIn2c[4] = 0x01;
+  v1TrapIn2c[13] = 0xA4;
+  ber::Message out;
+  EXPECT_EQ(ber::decodeMessage(v1TrapIn2c, &out, anyVersion), ber::kAsnBadTag);
+  for (uint8_t version : {0x02, 0x03}) {
+    Bytes b = good;
+    b[4] = version;
+    EXPECT_EQ(ber::decodeMessage(b, &out, anyVersion), ber::kAsnBadVersion);
+  }
+  ber::Message v1Trap;
+  v1Trap.version = ber::kVersion2c;
+  v1Trap.type = ber::PduType::Trap;
+  encodeMessage(v1Trap, ber::kAsnBadTag);
+  // A version-1 answer is no answer to a version-2c request.
+  EXPECT_EQ(ber::decodeMessage(good, &out, only2c), ber::kAsnBadVersion);
 }
 
 TEST(BerCodec, DecodeReusesAndResizesBindings) {

@@ -1,4 +1,5 @@
-// Fuzz target: decoding of received SNMP messages. Whatever the bytes, the
+// Fuzz target: decoding of received SNMP messages of either version (1, 2c).
+// Whatever the bytes, the
 // decoder answers with a message or an error code and never reads outside
 // the input; a message it accepts encodes again and decodes to itself.
 #include <cstdint>
@@ -12,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> input(data, size);
   for (bool strict : {true, false}) {
     ber::Message message;
-    if (ber::decodeMessage(input, &message, {strict}) != ber::kAsnOk) continue;
+    if (ber::decodeMessage(input, &message, {strict, ber::kAnyVersion}) != ber::kAsnOk) continue;
     std::span<const uint8_t> encoded;
     if (ber::encodeMessage(message, room, &encoded) != ber::kAsnOk) continue;
     ber::Message again;
-    if (ber::decodeMessage(encoded, &again, {strict}) != ber::kAsnOk || !(again == message)) std::abort();
+    if (ber::decodeMessage(encoded, &again, {strict, ber::kAnyVersion}) != ber::kAsnOk || !(again == message)) std::abort();
   }
   ber::BerReader reader(input, {false});
   ber::Value value;

@@ -111,6 +111,7 @@ TEST_F(CommandTest, FreshStatusReport) {
       "     Retry count             1 time ",
       "     Shorten variable names  on",
       "     SNMP destination port   161",
+      "     SNMP version            1",
       "     Timeout                 5 seconds",
   };
   // Nothing loaded: a load that failed leaves no MIB file.
@@ -125,7 +126,7 @@ TEST_F(CommandTest, StatusAfterSettingCommands) {
   run("retry 1; retry 3; timeout 1; repeat 2; port 1161; community public; dump hex pretty; checktype on;"
       "strictsnmp off; shortnames off; logfile " + dir_ + "/zuzavi.log; agent 127.0.0.1");
   auto out = lines(run("status"));
-  ASSERT_EQ(out.size(), 15u);
+  ASSERT_EQ(out.size(), 16u);
   EXPECT_EQ(out[0], "     Agent                   127.0.0.1 (127.0.0.1)");
   EXPECT_EQ(out[1], "     Check return types      on");
   EXPECT_EQ(out[2], "     Community name          public");
@@ -137,7 +138,7 @@ TEST_F(CommandTest, StatusAfterSettingCommands) {
   EXPECT_EQ(out[11], "     Retry count             3 times");
   EXPECT_EQ(out[12], "     Shorten variable names  off");
   EXPECT_EQ(out[13], "     SNMP destination port   1161");
-  EXPECT_EQ(out[14], "     Timeout                 1 second ");
+  EXPECT_EQ(out[15], "     Timeout                 1 second ");
   EXPECT_TRUE(warnings_.empty());
 
   run("retry 1; repeat 1; dump pretty");
@@ -189,17 +190,18 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
 
 TEST_F(CommandTest, HelpListsEveryCommandThenTheValueTypes) {
   auto out = lines(run("help"));
-  ASSERT_EQ(out.size(), 2u + 1u + 38u + 2u + 1u);
+  ASSERT_EQ(out.size(), 2u + 1u + 39u + 2u + 1u);
   EXPECT_EQ(out[0], "Commands must be entered in lowercase.");
   EXPECT_EQ(out[1], "Upper case in help is the minimum command length.");
   EXPECT_EQ(out[2], "");
   EXPECT_EQ(out[3], "AGent <agent IP address>\t  -- Set the agent to query");
-  EXPECT_EQ(out[3 + 37], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
-  EXPECT_EQ(out[41], "");
-  EXPECT_EQ(out[42], "Valid vartypes (used in SET command) are:");
-  EXPECT_EQ(out[43],
+  EXPECT_EQ(out[3 + 37], "VERsion [1 | 2c]\t\t  -- Set the SNMP version to use");
+  EXPECT_EQ(out[3 + 38], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
+  EXPECT_EQ(out[42], "");
+  EXPECT_EQ(out[43], "Valid vartypes (used in SET command) are:");
+  EXPECT_EQ(out[44],
             "\tBITstring COUNTER GAUGE INTeger IPADDress NSAPaddress OBJect-identifier STRing TIME UINTeger32 ");
-  for (size_t i = 0; i < 38; ++i) {
+  for (size_t i = 0; i < 39; ++i) {
     const ZuzaviCommandEntry& e = zuzavi_commands()[i];
     EXPECT_EQ(out[3 + i], std::string(e.help) + "  -- " + e.description);
   }

@@ -17,8 +17,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t requestId = 0;
   std::memcpy(&requestId, data, 4);
   size_t asked = data[4];
+  // The datagram as the answer of a version-1 session, of a version-2c one,
+  // and of a version-2c getbulk (any number of bindings).
   ber::Message answer;
-  if (!snmpmgr::decodeAnswer({data + 5, size - 5}, requestId, asked, &answer)) return 0;
+  if (!snmpmgr::decodeAnswer({data + 5, size - 5}, requestId, asked, &answer, SNMP_VERSION_1) &&
+      !snmpmgr::decodeAnswer({data + 5, size - 5}, requestId, asked, &answer, SNMP_VERSION_2C) &&
+      !snmpmgr::decodeAnswer({data + 5, size - 5}, requestId, snmpmgr::kAnyBindingCount, &answer, SNMP_VERSION_2C))
+    return 0;
   SnmpVarBindList list{nullptr, 0};
   if (!snmpmgr::takeAnswerBindings(answer.bindings, &list)) return 0;
   for (uint32_t i = 0; i < list.len; ++i) {

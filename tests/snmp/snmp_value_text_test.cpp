@@ -19,7 +19,7 @@ class ValueTextTest : public ::testing::Test {
 // One value as a test writes it: the type byte and its content.
 struct Value {
   uint8_t type;
-  int64_t number = 0;            // INTEGER and the unsigned types
+  int64_t number = 0;            // INTEGER and the unsigned types (Counter64 as its bits)
   std::string bytes{};           // octet types
   std::vector<uint32_t> ids{};   // OBJECT IDENTIFIER
 
@@ -32,6 +32,8 @@ struct Value {
       a.asnValue.object = {static_cast<uint32_t>(ids.size()), ids.data()};
     } else if (type == ASN_OCTETSTRING || type == ASN_IPADDRESS || type == ASN_OPAQUE || type == ASN_SEQUENCE) {
       a.asnValue.string = {reinterpret_cast<uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), false};
+    } else if (type == ASN_COUNTER64) {
+      a.asnValue.counter64.QuadPart = static_cast<uint64_t>(number);
     } else {
       a.asnValue.unsigned32 = static_cast<uint32_t>(number);
     }
@@ -99,8 +101,14 @@ TEST_F(ValueTextTest, FormatsEveryTypeBySyntax) {
       {"sequence", kUnknown, {ASN_SEQUENCE, 0, "xy"}, ""},
       {"opaque", kUnknown, {ASN_OPAQUE, 0, "xy"}, ""},
       {"null", kSysDescr, {ASN_NULL}, "NOT SUPPORTED"},
-      {"counter64", kUnknown, unsigned32(ASN_COUNTER64, 1), "NOT SUPPORTED"},
-      {"noSuchObject", kUnknown, {SNMP_EXCEPTION_NOSUCHOBJECT}, "NOT SUPPORTED"},
+      {"counter64 small", kUnknown, {ASN_COUNTER64, 1}, "1"},
+      {"counter64 past 32 bits", kUnknown, {ASN_COUNTER64, int64_t{1} << 32}, "4294967296"},
+      {"counter64 largest", kUnknown, {ASN_COUNTER64, -1}, "18446744073709551615"},
+      {"noSuchObject", kUnknown, {SNMP_EXCEPTION_NOSUCHOBJECT}, "No Such Object available on this agent at this OID"},
+      {"noSuchInstance", kSysDescr, {SNMP_EXCEPTION_NOSUCHINSTANCE}, "No Such Instance currently exists at this OID"},
+      {"endOfMibView", kUnknown, {SNMP_EXCEPTION_ENDOFMIBVIEW},
+       "No more variables left in this MIB View (It is past the end of the MIB tree)"},
+      {"uinteger32 has no rendering", kUnknown, unsigned32(ASN_UNSIGNED32, 1), "NOT SUPPORTED"},
   };
   for (auto& c : cases) {
     AsnObjectIdentifier oid = oidOf(c.oid);

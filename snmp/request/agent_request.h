@@ -1,0 +1,19 @@
+// Requests in the version the agent speaks. With version finding on
+// (CAgentVersions::Load), a session to an agent whose version is not known
+// yet asks in version 2c first and, when that gets no answer, again in
+// version 1; the version that was answered is remembered. With finding off
+// the requests go in version 1, as always.
+#pragma once
+
+#include <string>
+
+#include "platform/snmpmgr/snmp_mgr.h"
+
+// Sets the session to the agent's known version; false when it is not known
+// (the session is then left as it is).
+bool SnmpUseAgentVersion(LPSNMP_MGR_SESSION session, const std::string& agent);
+
+// SnmpMgrRequest in the agent's version, finding it first when needed.
+// The session keeps the version that was answered (SnmpMgrGetVersion).
+bool SnmpAgentRequest(LPSNMP_MGR_SESSION session, const std::string& agent, uint8_t pduType,
+                      SnmpVarBindList* variables, AsnInteger32* errorStatus, AsnInteger32* errorIndex);

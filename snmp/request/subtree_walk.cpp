@@ -1,0 +1,85 @@
+#include "snmp/request/subtree_walk.h"
+
+#include <cstring>
+
+#include "snmp/request/agent_request.h"
+
+CSubtreeWalk::CSubtreeWalk(LPSNMP_MGR_SESSION session, std::string agent)
+    : session_(session), agent_(std::move(agent)) {}
+
+CSubtreeWalk::~CSubtreeWalk() {
+  SnmpUtilVarBindListFree(&batch_);
+  SnmpUtilOidFree(&root_);
+  SnmpUtilOidFree(&last_);
+}
+
+bool CSubtreeWalk::Start(const AsnObjectIdentifier& root) {
+  SnmpUtilVarBindListFree(&batch_);
+  SnmpUtilOidFree(&root_);
+  SnmpUtilOidFree(&last_);
+  next_ = 0;
+  over_ = false;
+  requests_ = 0;
+  return SnmpUtilOidCpy(&root_, &root) && SnmpUtilOidCpy(&last_, &root);
+}
+
+// One request from the last name; the answer's bindings become the batch.
+CSubtreeWalk::Step CSubtreeWalk::Fetch() {
+  SnmpUtilVarBindListFree(&batch_);
+  next_ = 0;
+  batch_.list = static_cast<SnmpVarBind*>(SnmpUtilMemAlloc(sizeof(SnmpVarBind)));
+  if (!batch_.list) return Step::Failed;
+  std::memset(batch_.list, 0, sizeof(SnmpVarBind));
+  batch_.len = 1;
+  batch_.list[0].value.asnType = ASN_NULL;
+  if (!SnmpUtilOidCpy(&batch_.list[0].name, &last_)) return Step::Failed;
+
+  AsnInteger32 errorStatus = 0;
+  AsnInteger32 errorIndex = 0;
+  ++requests_;
+  // The first request of a walk to an agent of unknown version is a
+  // get-next, which finds the version; getbulks follow once it is 2c.
+  const bool answered =
+      requests_ > 1 && SnmpMgrGetVersion(session_) == SNMP_VERSION_2C
+          ? SnmpMgrRequestBulk(session_, 0, kBulkRepetitions, &batch_, &errorStatus, &errorIndex)
+          : SnmpAgentRequest(session_, agent_, SNMP_PDU_GETNEXT, &batch_, &errorStatus, &errorIndex);
+  if (!answered) return Step::Failed;
+  if (errorStatus == SNMP_ERRORSTATUS_NOSUCHNAME) return Step::End;  // version 1: the end of the view
+  if (errorStatus != 0) {
+    // As a get-next walk reads it: an error answer naming a variable
+    // outside the subtree is still the subtree's end.
+    if (batch_.len > 0 && SnmpUtilOidNCmp(&batch_.list[0].name, &root_, root_.idLength) != 0) return Step::End;
+    return Step::Failed;
+  }
+  return batch_.len > 0 ? Step::Row : Step::Failed;
+}
+
+CSubtreeWalk::Step CSubtreeWalk::Next(const SnmpVarBind** row) {
+  if (over_) return end_;
+  if (next_ >= batch_.len) {
+    Step s = Fetch();
+    if (s != Step::Row) {
+      over_ = true;
+      end_ = s;
+      return s;
+    }
+  }
+  SnmpVarBind& entry = batch_.list[next_++];
+  Step s = Step::Row;
+  if (entry.value.asnType == SNMP_EXCEPTION_ENDOFMIBVIEW ||
+      SnmpUtilOidNCmp(&entry.name, &root_, root_.idLength) != 0) {
+    s = Step::End;
+  } else if (SnmpUtilOidCmp(&entry.name, &last_) <= 0) {
+    s = Step::Failed;  // does not advance
+  } else {
+    SnmpUtilOidFree(&last_);
+    if (!SnmpUtilOidCpy(&last_, &entry.name)) s = Step::Failed;
+  }
+  if (s != Step::Row) {
+    over_ = true;
+    end_ = s;
+    return s;
+  }
+  *row = &entry;
+  return s;
+}
