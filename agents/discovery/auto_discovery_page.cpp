@@ -1,42 +1,59 @@
 #include "agents/discovery/auto_discovery_page.h"
 
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHostInfo>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTableWidget>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
 
+#include "agents/discovery/discovery_control.h"
+#include "agents/discovery/discovery_steps.h"
+#include "agents/discovery/status_monitor_thread.h"
+#include "agents/discovery/sweep_thread.h"
+#include "agents/discovery/worker_gate.h"
+#include "agents/grid/agent_columns.h"
+#include "agents/grid/agent_grid.h"
+#include "agents/hostinfo/host_info_dlg.h"
+#include "snmp/request/snmp_events.h"
+#include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/command_ids.h"
-#include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
+#include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
-#include "workspace/workspace_lists.h"
-#include "snmp/probes/agent_probes.h"
-#include "snmp/request/snmp_object.h"
 
 namespace {
 constexpr int kMargin = 6;
 constexpr int kFieldsHeight = 96;
-enum Column { kOnline, kIfDescr, kSnmp, kMonitor, kAgent, kHost, kAddress, kRead, kWrite, kContact, kLocation,
-              kDescription };
 constexpr int kAddressLength = 15;
+// How often the shutdown's wait looks at the threads.
+constexpr int kShutdownPollMs = 10;
 }  // namespace
 
-CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent) : CTabPage(parent) {
+CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
+    : CTabPage(parent), control_(std::make_shared<CDiscoveryControl>(this)) {
+  control_->timings = DefaultDiscoveryTimings();
   fields_ = new QWidget(this);
   auto* grid = new QGridLayout(fields_);
   grid->setContentsMargins(0, 0, 0, 0);
-  auto edit = [this](int maxLength) {
+  auto edit = [this](int maxLength, const QString& help) {
     auto* box = new QLineEdit(fields_);
     if (maxLength > 0) box->setMaxLength(maxLength);
+    box->setWhatsThis(help);
     return box;
   };
-  startAddress_ = edit(kAddressLength);
-  endAddress_ = edit(kAddressLength);
-  readCommunity_ = edit(0);
-  writeCommunity_ = edit(0);
+  startAddress_ = edit(kAddressLength, tr("First address of the sweep: a dotted IPv4 address or a host name. The "
+                                          "sweep keeps its first three octets."));
+  endAddress_ = edit(kAddressLength, tr("Last address of the sweep; only its last octet is used."));
+  readCommunity_ = edit(0, tr("Read community used to probe the hosts that the sweep finds or that you add."));
+  writeCommunity_ = edit(0, tr("Write community stored with the agents that the sweep finds or that you add."));
   grid->addWidget(new QLabel(tr("Start IP Address:"), fields_), 0, 0);
   grid->addWidget(startAddress_, 0, 1);
   grid->addWidget(new QLabel(tr("End IP Address:"), fields_), 1, 0);
@@ -45,146 +62,214 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent) : CTabPage(parent) {
   grid->addWidget(readCommunity_, 0, 3);
   grid->addWidget(new QLabel(tr("Write Community:"), fields_), 1, 2);
   grid->addWidget(writeCommunity_, 1, 3);
-  start_ = new QPushButton(tr("&Start"), fields_);
-  stop_ = new QPushButton(tr("Sto&p"), fields_);
-  locate_ = new QPushButton(tr("&Locate..."), fields_);
-  add_ = new QPushButton(tr("&Add..."), fields_);
-  print_ = new QPushButton(tr("&Print"), fields_);
-  remove_ = new QPushButton(tr("&Remove"), fields_);
+  auto button = [this](const QString& text, const QString& help) {
+    auto* b = new QPushButton(text, fields_);
+    b->setWhatsThis(help);
+    return b;
+  };
+  start_ = button(tr("&Start"), tr("Pings every address of the range and adds each host that answers and has a "
+                                   "name to the list."));
+  stop_ = button(tr("Sto&p"), tr("Stops the running sweep."));
+  locate_ = button(tr("&Locate..."), tr("Looks a host up and sets the sweep range to its network."));
+  add_ = button(tr("&Add..."), tr("Looks a host up by name or address and adds it to the list."));
+  print_ = button(tr("&Print"), tr("Prints the agent list."));
+  remove_ = button(tr("&Remove"), tr("Removes the selected agents from the list."));
   int column = 0;
   for (QPushButton* b : {start_, stop_, locate_, add_, print_, remove_}) grid->addWidget(b, 2, column++);
+  animation_ = new CAnimateCtrl(fields_);
+  animation_->setWhatsThis(tr("Moves while a sweep runs."));
+  grid->addWidget(animation_, 0, 6, 2, 1, Qt::AlignCenter);
   grid->addWidget(new QLabel(tr("Discovered:"), fields_), 0, 4);
   discovered_ = new QLabel(fields_);
+  discovered_->setWhatsThis(tr("Number of agents in the list."));
   grid->addWidget(discovered_, 0, 5);
   grid->addWidget(new QLabel(tr("OffLine:"), fields_), 1, 4);
   offline_ = new QLabel(fields_);
+  offline_->setWhatsThis(tr("Number of monitored agents that did not answer in the last status cycle."));
   grid->addWidget(offline_, 1, 5);
 
-  grid_ = new QTableWidget(0, kGridColumns, this);
+  grid_ = new CAgentGrid(this, this);
   grid_->setObjectName(QStringLiteral("agentGrid"));
-  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid_->setHorizontalHeaderLabels({tr("bOnline"), tr("ifDescr"), tr("bSNMPBitmap"), tr("Monitor"), tr("Agent"),
-                                    tr("Host Name"), tr("IP Address"), tr("Read Community"), tr("Write Community"),
-                                    tr("Contact Person"), tr("Location"), tr("Description")});
-  for (int hidden : {kOnline, kIfDescr, kSnmp}) grid_->setColumnHidden(hidden, true);
-  grid_->horizontalHeader()->setStretchLastSection(true);
+  grid_->setWhatsThis(tr("The agents of the workspace. The Status column shows whether each monitored agent "
+                         "answers pings; right-click a row or a heading for its commands."));
+  grid_->SetUpColumns();
+
+  stopBound_ = new QTimer(this);
+  stopBound_->setSingleShot(true);
+  connect(stopBound_, &QTimer::timeout, this, &CAutoDiscoveryPage::returnToIdle);
+  connect(start_, &QPushButton::clicked, this, &CAutoDiscoveryPage::onStart);
+  connect(stop_, &QPushButton::clicked, this, &CAutoDiscoveryPage::onStop);
+  connect(locate_, &QPushButton::clicked, this, &CAutoDiscoveryPage::onLocate);
+  connect(add_, &QPushButton::clicked, this, &CAutoDiscoveryPage::onAdd);
+  connect(print_, &QPushButton::clicked, this, &CAutoDiscoveryPage::onPrint);
+  connect(remove_, &QPushButton::clicked, this, &CAutoDiscoveryPage::RemoveSelectedRows);
+  updateWidgets();
+}
+
+CAutoDiscoveryPage::~CAutoDiscoveryPage() {
+  ShutDownAgentsPage();
+  control_->DetachPage();
+  control_->lookup.Cancel();
 }
 
 int CAutoDiscoveryPage::HelpTopic() const { return HELP_AGENTS; }
 
+void CAutoDiscoveryPage::SetTimings(const DiscoveryTimings& timings) { control_->timings = timings; }
+
+void CAutoDiscoveryPage::SetIcmpSocketFactory(IcmpSocketFactory factory) {
+  control_->icmpSocketFactory = std::move(factory);
+}
+
 void CAutoDiscoveryPage::SetUp() {
-  startAddress_->setText(QString::fromStdString(ProgramEnv().sweepStart));
-  endAddress_->setText(QString::fromStdString(ProgramEnv().sweepEnd));
-  readCommunity_->setText(QString::fromStdString(SettingDoc().m_strReadCommunity));
-  writeCommunity_->setText(QString::fromStdString(SettingDoc().m_strWriteCommunity));
-  stop_->setEnabled(false);
+  animation_->Open(CAnimateCtrl::kSweepAnimation);
+  startAddress_->setText(FromStoredText(ProgramEnv().sweepStart));
+  endAddress_->setText(FromStoredText(ProgramEnv().sweepEnd));
+  readCommunity_->setText(FromStoredText(SettingDoc().m_strReadCommunity));
+  writeCommunity_->setText(FromStoredText(SettingDoc().m_strWriteCommunity));
+  grid_->SetColumnCaption(-1, tr("Status"));
   LoadAgentRows();
+  startStatusMonitor();
+  updateWidgets();
 }
 
-void CAutoDiscoveryPage::ShutDown() { StoreAgentRows(); }
+void CAutoDiscoveryPage::ShutDown() { ShutDownAgentsPage(); }
 
-bool CAutoDiscoveryPage::FindAgentRow(const std::string& address) {
-  for (size_t row = 0; row < rows_.size(); ++row) {
-    if (rows_[row].m_strIPAddress.empty()) break;
-    if (rows_[row].m_strIPAddress == address) {
-      foundRow_ = static_cast<int>(row);
-      return true;
-    }
-  }
-  return false;
+bool CAutoDiscoveryPage::SweepRunning() const { return sweepThread_ && !sweepThread_->isFinished(); }
+
+bool CAutoDiscoveryPage::StatusMonitorRunning() const { return statusThread_ && !statusThread_->isFinished(); }
+
+void CAutoDiscoveryPage::startStatusMonitor() {
+  control_->statusGate.Reset();
+  auto control = control_;
+  QThread* thread = QThread::create([control] { StatusMonitorThread(control); });
+  // The thread object goes when its thread has ended; a page that gave up
+  // waiting for it (shutdown bound) does not delete a running thread.
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  statusThread_ = thread;
+  thread->start(QThread::LowestPriority);
 }
 
-bool CAutoDiscoveryPage::AddAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault) {
-  if (record.m_strIPAddress.empty()) return false;
-  int row = foundRow_;
-  if (isNew) {
-    rows_.emplace_back();
-    row = static_cast<int>(rows_.size()) - 1;
-  } else if (row < 0 || row >= static_cast<int>(rows_.size())) {
-    return false;
-  }
-  CSNMPAgent& agent = rows_[static_cast<size_t>(row)];
-  if (mode == kFromDocument) {
-    agent = record;
-  } else {
-    agent.m_nMonitor = 1;
-    agent.m_strHostName = record.m_strHostName;
-    agent.m_strIPAddress = record.m_strIPAddress;
-    agent.m_nSNMP = record.m_nSNMP;
-    if (record.m_nSNMP == 0) {
-      agent.m_strReadCommunity.clear();
-      agent.m_strWriteCommunity.clear();
-      agent.m_strContact.clear();
-      agent.m_strLocation.clear();
-      agent.m_strDescription.clear();
-    } else {
-      std::string interfaces;
-      if (!GetInterfaceDescriptions(record, interfaces)) {
-        if (isNew) {
-          rows_.pop_back();
-          showCount();
-          grid_->setRowCount(std::max<int>(kMinGridRows, static_cast<int>(rows_.size())));
-          return false;
-        }
-      } else {
-        agent.m_strIfDescr = interfaces;
-        agent.m_strReadCommunity = record.m_strReadCommunity;
-        agent.m_strWriteCommunity = record.m_strWriteCommunity;
-        CSNMPObject system;
-        system.m_strAgent = record.m_strIPAddress;
-        system.m_strReadCommunity = record.m_strReadCommunity.empty() ? "public" : record.m_strReadCommunity;
-        if (GetSystemGroup(system) && system.m_arrValues.size() >= 3) {
-          agent.m_strContact = system.m_arrValues[0];
-          agent.m_strLocation = system.m_arrValues[1];
-          agent.m_strDescription = system.m_arrValues[2];
-        }
-      }
-    }
-  }
-  showCount();
-  if (makeDefault && record.m_nSNMP) SetDefaultAgent(record);
-  showRow(row);
-  grid_->scrollToItem(grid_->item(row, kHost));
-  return true;
+void CAutoDiscoveryPage::updateWidgets() {
+  stop_->setEnabled(busy_ && !stopNotice_);
+  for (QPushButton* b : {start_, locate_, add_, remove_, print_}) b->setEnabled(!busy_);
 }
 
-void CAutoDiscoveryPage::showCount() { discovered_->setText(QString::number(rows_.size())); }
+void CAutoDiscoveryPage::onStart() {
+  if (busy_ || shutDown_) return;
+  busy_ = true;
+  animation_->Play(0, -1, -1);
+  updateWidgets();
+  CSweepRequest request{ToStoredText(startAddress_->text()), ToStoredText(endAddress_->text()),
+                        ToStoredText(readCommunity_->text())};
+  ProgramEnv().sweepStart = request.start;
+  ProgramEnv().sweepEnd = request.end;
+  SnmpCancelEvent.reset();
+  sweepGate_ = std::make_shared<CWorkerGate>();
+  auto control = control_;
+  auto gate = sweepGate_;
+  QThread* thread = QThread::create([control, gate, request] { SweepThread(control, gate, request); });
+  connect(thread, &QThread::finished, this, &CAutoDiscoveryPage::onSweepThreadFinished);
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  sweepThread_ = thread;
+  thread->start(QThread::LowestPriority);
+}
 
-void CAutoDiscoveryPage::showRow(int row) {
-  if (grid_->rowCount() <= row) grid_->setRowCount(std::max(kMinGridRows, row + 1));
-  const CSNMPAgent& a = rows_[static_cast<size_t>(row)];
-  auto set = [&](int column, const std::string& text) {
-    grid_->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
+void CAutoDiscoveryPage::onStop() {
+  if (!busy_ || stopNotice_) return;
+  control_->lookup.Cancel();
+  if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
+  lookupId_ = -1;
+  if (sweepGate_) sweepGate_->Stop();
+  SnmpCancelEvent.set();
+  // Modeless: the event loop keeps running (queued row updates, painting)
+  // while the sweep winds down; the page returns to idle when the thread has
+  // finished, or after the bound at the latest.
+  auto* notice = new QDialog(this);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setWindowTitle(tr("AutoDiscovery"));
+  auto* layout = new QVBoxLayout(notice);
+  layout->addWidget(new QLabel(tr("Shutting Down Autodiscovery, Please Wait...."), notice));
+  notice->setModal(false);
+  stopNotice_ = notice;
+  notice->show();
+  updateWidgets();
+  stopBound_->start(control_->timings.stopBoundMs);
+  if (!SweepRunning()) returnToIdle();
+}
+
+void CAutoDiscoveryPage::onSweepThreadFinished() {
+  if (sender() != sweepThread_ && sweepThread_) return;  // a sweep that outlived Stop's bound
+  returnToIdle();
+}
+
+void CAutoDiscoveryPage::returnToIdle() {
+  stopBound_->stop();
+  if (stopNotice_) stopNotice_->close();
+  stopNotice_ = nullptr;
+  if (!busy_) return;
+  busy_ = false;
+  animation_->Stop();
+  animation_->Seek(0);
+  updateWidgets();
+  emit sweepEnded();
+}
+
+void CAutoDiscoveryPage::onLocate() {
+  CHostInfoDlg dialog(CHostInfoDlg::kLocate, this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Found()) return;
+  startAddress_->setText(dialog.RangeStart());
+  endAddress_->setText(dialog.RangeEnd());
+  ProgramEnv().sweepStart = ToStoredText(dialog.RangeStart());
+  ProgramEnv().sweepEnd = ToStoredText(dialog.RangeEnd());
+}
+
+void CAutoDiscoveryPage::onAdd() {
+  CHostInfoDlg dialog(CHostInfoDlg::kAdd, this);
+  if (dialog.exec() != QDialog::Accepted || !dialog.Found()) return;
+  DiscoverAgent(ToStoredText(dialog.IpAddress()), ToStoredText(dialog.HostName()),
+                ToStoredText(readCommunity_->text()));
+}
+
+void CAutoDiscoveryPage::onPrint() {
+  QPrinter printer;
+  if (!grid_->PrintSetup(printer)) return;
+  std::vector<int> columns;
+  for (int c = kColMonitor; c <= kColDescription; ++c) columns.push_back(c);
+  grid_->Print(printer, columns, 0, count_ - 1);
+}
+
+void CAutoDiscoveryPage::ShutDownAgentsPage() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  control_->lookup.Cancel();
+  if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
+  lookupId_ = -1;
+  SnmpCancelEvent.set();
+  if (sweepGate_) sweepGate_->Stop();
+  animation_->Close();
+  control_->statusGate.Stop();
+  control_->shutdown = true;
+  // Wait for both threads with the event loop running: their queued updates
+  // and messages are served meanwhile. Each has its own bound.
+  const DiscoveryTimings& t = control_->timings;
+  QElapsedTimer waited;
+  waited.start();
+  auto settled = [&] {
+    const bool statusDone = !StatusMonitorRunning() || waited.elapsed() >= t.shutdownStatusBoundMs;
+    const bool sweepDone = !SweepRunning() || waited.elapsed() >= t.stopBoundMs;
+    return statusDone && sweepDone;
   };
-  set(kIfDescr, a.m_strIfDescr);
-  set(kSnmp, std::to_string(a.m_nSNMP));
-  auto* monitor = new QTableWidgetItem;
-  monitor->setCheckState(a.m_nMonitor ? Qt::Checked : Qt::Unchecked);
-  grid_->setItem(row, kMonitor, monitor);
-  set(kAgent, a.m_nSNMP ? "SNMP" : "");
-  set(kHost, a.m_strHostName);
-  set(kAddress, a.m_strIPAddress);
-  set(kRead, a.m_strReadCommunity);
-  set(kWrite, a.m_strWriteCommunity);
-  set(kContact, a.m_strContact);
-  set(kLocation, a.m_strLocation);
-  set(kDescription, a.m_strDescription);
-}
-
-void CAutoDiscoveryPage::StoreAgentRows() {
-  RebuildAgentList(AgentList(), rows_);
-  SettingDoc().m_strReadCommunity = readCommunity_->text().toStdString();
-  SettingDoc().m_strWriteCommunity = writeCommunity_->text().toStdString();
-}
-
-void CAutoDiscoveryPage::LoadAgentRows() {
-  rows_.clear();
-  grid_->clearContents();
-  grid_->setRowCount(kMinGridRows);
-  foundRow_ = -1;
-  for (const auto& agent : AgentList()) AddAgentRow(*agent, kFromDocument, true, false);
-  showCount();
+  if (!settled()) {
+    QEventLoop loop;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (settled()) loop.quit();
+    });
+    poll.start(kShutdownPollMs);
+    loop.exec();
+  }
+  returnToIdle();
+  StoreAgentRows();
 }
 
 void CAutoDiscoveryPage::resizeEvent(QResizeEvent* event) {
