@@ -160,11 +160,25 @@ std::string MibDatabaseWriter::serialize() const {
     const auto& kids = nodes_[size_t(id)].children;
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(*it);
   }
+  // A node that no module names (the .0 below an enterprise that SMIv1 traps
+  // hang from, a gap on the way to a deeper definition) is named after its
+  // parent and its arc, "snmp#0": unique, since no descriptor holds a '#',
+  // and readable in full names (.mib-2.snmp.snmp#0.coldStart). Parents come
+  // before their children in `order`, so a parent's name is settled first.
+  std::vector<std::string> nameOf(nodes_.size());
+  for (NodeId id : order) {
+    const Node& n = nodes_[size_t(id)];
+    if (!n.name.empty() || n.parent < 0) {
+      nameOf[size_t(id)] = n.name;
+    } else {
+      nameOf[size_t(id)] = nameOf[size_t(n.parent)] + "#" + std::to_string(n.arc);
+    }
+  }
   std::vector<uint32_t> offset(nodes_.size());
   size_t nodeArea = 0;
   for (NodeId id : order) {
     offset[size_t(id)] = checked32(nodeArea);
-    nodeArea += kNodeFixed + nodes_[size_t(id)].name.size() + 1;
+    nodeArea += kNodeFixed + nameOf[size_t(id)].size() + 1;
   }
   checked32(nodeArea);
 
@@ -174,14 +188,14 @@ std::string MibDatabaseWriter::serialize() const {
   const auto& top = nodes_[0].children;
   if (!top.empty()) {
     NodeId indexRoot = top.front();
-    const std::string& rootName = nodes_[size_t(indexRoot)].name;
+    const std::string& rootName = nameOf[size_t(indexRoot)];
     std::vector<NodeId> lower, higher;
     for (NodeId id : order) {
-      if (id == indexRoot || nodes_[size_t(id)].name.empty()) continue;
-      (std::strcmp(nodes_[size_t(id)].name.c_str(), rootName.c_str()) < 0 ? lower : higher).push_back(id);
+      if (id == indexRoot || nameOf[size_t(id)].empty()) continue;
+      (std::strcmp(nameOf[size_t(id)].c_str(), rootName.c_str()) < 0 ? lower : higher).push_back(id);
     }
-    auto byName = [this](NodeId a, NodeId b) {
-      return std::strcmp(nodes_[size_t(a)].name.c_str(), nodes_[size_t(b)].name.c_str()) < 0;
+    auto byName = [&nameOf](NodeId a, NodeId b) {
+      return std::strcmp(nameOf[size_t(a)].c_str(), nameOf[size_t(b)].c_str()) < 0;
     };
     std::stable_sort(lower.begin(), lower.end(), byName);
     std::stable_sort(higher.begin(), higher.end(), byName);
@@ -248,7 +262,7 @@ std::string MibDatabaseWriter::serialize() const {
     out.word(link(right[size_t(id)]));
     out.word(recordOf[size_t(id)]);
     out.word(n.arc);
-    out.text(n.name);
+    out.text(nameOf[size_t(id)]);
   }
 
   size_t modulesAt = out.size();

@@ -38,8 +38,8 @@ class MibDatabaseWriter {
   using NodeId = int;
 
   // Starts with the root node (arc 0, descriptor rootName) and an empty
-  // module table: modules are added with addModule. Unnamed nodes stay out
-  // of the name index.
+  // module table: modules are added with addModule. A node left without a
+  // name is written as its parent's name, '#' and its arc ("snmp#0").
   explicit MibDatabaseWriter(std::string rootName = "");
 
   NodeId root() const { return 0; }

@@ -10,6 +10,7 @@
 #include "mibcomp/diagnostic_expectations.h"
 #include "mibcomp/test_support.h"
 #include "mibdb/db/mib.h"
+#include "mibdb/interp/command_interpreter.h"
 #include "tools/rivirir/loader_run.h"
 
 namespace {
@@ -251,6 +252,24 @@ TEST_F(FixtureDatabaseTest, TreeKeepsItsInvariants) {
     }
   }
   EXPECT_GT(nodes, 60u);
+}
+
+// The .0 node below an enterprise that SMIv1 traps hang from is named by no
+// module: it carries its parent's name and its arc, in the name index, in
+// full names, and in what describe, list and lookup print.
+TEST_F(FixtureDatabaseTest, NodesNoModuleNamesCarryParentNameAndArc) {
+  auto run = [](const std::string& line) {
+    std::string out = mib_run_command_text(line);
+    for (size_t p; (p = out.find("\r\n")) != std::string::npos;) out.replace(p, 2, "\n");
+    return out;
+  };
+  EXPECT_EQ(run("lookup fixtureSmi1#0"), ".1.3.6.1.4.1.99998.0 fixtureSmi1#0\n");
+  EXPECT_EQ(run("shortnames off; lookup fxOldRestart"),
+            ".1.3.6.1.4.1.99998.0.7 .iso.org.dod.internet.private.enterprises.fixtureSmi1.fixtureSmi1#0.fxOldRestart\n");
+  EXPECT_EQ(run("shortnames on; list fixtureSmi1#0"), "Children of the OID 'fixtureSmi1#0' are:\n\tfxOldRestart(7)\n");
+  EXPECT_NE(run("describe fixtureSmi1#0").find("\nfixtureSmi1#0 OBJECT IDENTIFIER ::= { fixtureSmi1 0 }\n"),
+            std::string::npos);
+  EXPECT_NE(run("find #0").find(".fixtureSmi1.fixtureSmi1#0\n"), std::string::npos);
 }
 
 // A module that cannot be loaded alone in the list: exactly the annotated

@@ -141,11 +141,13 @@ TEST_F(MibWriterRoundTripTest, RandomDatabasesReadBackAsWritten) {
     // The tree: the same nodes, sibling chains in ascending arc order,
     // parents and records as written.
     size_t seen = 0, named = 0;
-    std::function<void(const MibNode*, const std::vector<uint32_t>&)> check = [&](const MibNode* n,
-                                                                                  const std::vector<uint32_t>& path) {
+    // Nodes written without a name carry their parent's name, '#' and their arc.
+    std::function<void(const MibNode*, const std::vector<uint32_t>&, const std::string&)> check =
+        [&](const MibNode* n, const std::vector<uint32_t>& path, const std::string& parentName) {
       ++seen;
       const ModelNode& want = m.nodes.at(path);
-      EXPECT_EQ(n->name, path.empty() ? "" : want.name);
+      std::string name = path.empty() ? "" : want.name.empty() ? parentName + "#" + std::to_string(path.back()) : want.name;
+      EXPECT_EQ(n->name, name);
       if (*n->name) ++named;
       MibRecord* r = nullptr;
       ASSERT_EQ(mib_read_record(n->record, &r), MIB_OK);
@@ -156,11 +158,11 @@ TEST_F(MibWriterRoundTripTest, RandomDatabasesReadBackAsWritten) {
         ASSERT_NE(arcs, want.children.end());
         EXPECT_EQ(c->arc, arcs->first);
         EXPECT_EQ(c->parent, n);
-        check(c, arcs->second);
+        check(c, arcs->second, name);
       }
       EXPECT_EQ(arcs, want.children.end());
     };
-    check(mib_root(), {});
+    check(mib_root(), {}, "");
     EXPECT_EQ(seen, m.nodes.size());
 
     // The name index: rooted at the first top-level node, in strcmp order,
@@ -217,11 +219,16 @@ TEST_F(MibWriterRoundTripTest, AddNodeKeepsOneNodePerArc) {
   EXPECT_STREQ(mib_root()->name, "top");
   EXPECT_STREQ(mib_root()->child->name, "iso");
   EXPECT_EQ(numeric(mib_name_to_oid("internet")), ".1.3.6.1");
-  // Unnamed nodes are not in the name index; numbers reach them.
+  // The gap nodes on the way to internet are named after parent and arc, and
+  // found by those names like any other.
   EXPECT_EQ(numeric(mib_name_to_oid("iso.3.6.1")), ".1.3.6.1");
-  std::vector<uint32_t> ids = {1, 3};
+  EXPECT_EQ(numeric(mib_name_to_oid("iso#3#6")), ".1.3.6");
+  EXPECT_EQ(numeric(mib_name_to_oid("iso#3.iso#3#6.internet.4")), ".1.3.6.1.4");
+  std::vector<uint32_t> ids = {1, 3, 6, 1, 2};
   MibOid oid = oidOf(ids);
-  EXPECT_STREQ(mib_oid_to_name(&oid, 0), ".iso.");
+  EXPECT_STREQ(mib_oid_to_name(&oid, 0), ".iso.iso#3.iso#3#6.internet.2");
+  oid.count = 2;
+  EXPECT_STREQ(mib_oid_to_name(&oid, 1), "iso#3");
 }
 
 // A failed write leaves what was at the path, and no temporary file behind.
