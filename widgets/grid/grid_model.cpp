@@ -9,6 +9,10 @@ const CGridCell kNoCell;
 
 CGridModel::CGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
+bool CGridModel::Contains(const QModelIndex& index) const {
+  return index.isValid() && index.model() == this && index.row() < GridRowCount() && index.column() <= columns_;
+}
+
 int CGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : GridRowCount();
 }
@@ -18,7 +22,7 @@ int CGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CGridModel::data(const QModelIndex& index, int role) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!Contains(index))
     return QVariant();
   const CGridCell& cell = Cell(GridColumn(index.column()), index.row());
   switch (role) {
@@ -53,7 +57,7 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const {
 }
 
 bool CGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!Contains(index))
     return false;
   const int column = GridColumn(index.column());
   const int row = index.row();
@@ -111,7 +115,7 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 Qt::ItemFlags CGridModel::flags(const QModelIndex& index) const {
-  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+  if (!Contains(index))
     return Qt::NoItemFlags;
   Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   const int column = GridColumn(index.column());
@@ -221,7 +225,9 @@ void CGridModel::SetRows(int firstRow, CGridRows rows) {
     emit dataChanged(index(firstRow, 0), index(overwriteEnd - 1, columns_));
   if (end > old) {
     beginInsertRows(QModelIndex(), old, end - 1);
-    rows_.reserve(end);
+    // Geometric growth: a long walk grows the grid block by block.
+    if (static_cast<size_t>(end) > rows_.capacity())
+      rows_.reserve(std::max<size_t>(end, rows_.capacity() + rows_.capacity() / 2));
     for (int r = old; r < end; ++r) {
       if (r < firstRow) {
         rows_.emplace_back().cells.resize(columns_);

@@ -61,8 +61,8 @@ class CGridModel : public QAbstractTableModel {
 
   // Writes `rows` from `firstRow` on, growing the table when they run past
   // its end: one dataChanged for the rows overwritten, one insertion for the
-  // rows added. Cells missing from a row are left as they are; extra ones
-  // are dropped.
+  // rows added. Each row replaces the whole row, its header cell included:
+  // cells missing from a row become empty, extra ones are dropped.
   void SetRows(int firstRow, CGridRows rows);
   void DeleteRow(int row);
   // Swaps the row with the one above it (no-op for row 0).
@@ -98,6 +98,7 @@ class CGridModel : public QAbstractTableModel {
 
  private:
   CGridCell& CellRef(int column, int row);
+  bool Contains(const QModelIndex& index) const;
 
   int columns_ = 0;
   CGridRows rows_;

@@ -44,11 +44,11 @@ void DrawCell(QPainter& painter, const CGridModel& model, int modelColumn, int r
 }  // namespace
 
 bool CGridPrinter::Print(QPrinter& printer, const CGridPrintJob& job) const {
-  QPainter painter;
-  if (!painter.begin(&printer)) return false;
-
-  const QRect page = painter.viewport();
-  const QFontMetrics metrics = painter.fontMetrics();
+  // The layout is worked out before the job starts, so that a page range
+  // with nothing in it starts no job at all.
+  const QRect page(0, 0, printer.width(), printer.height());
+  const QFont font;
+  const QFontMetrics metrics(font, &printer);
   const int rowHeight = std::max(1, metrics.height() * 3 / 2);
 
   // The columns keep their on-screen proportions across the page width.
@@ -68,11 +68,16 @@ bool CGridPrinter::Print(QPrinter& printer, const CGridPrintJob& job) const {
   int fromPage = 1;
   int toPage = pages;
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-    fromPage = std::max(1, printer.fromPage());
+    fromPage = printer.fromPage();
     toPage = std::min(pages, printer.toPage() > 0 ? printer.toPage() : pages);
   }
+  if (fromPage > toPage) return true;
   // Printers that cannot make copies themselves get every page again.
   const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+
+  QPainter painter;
+  if (!painter.begin(&printer)) return false;
+  painter.setFont(font);
 
   bool first = true;
   for (int copy = 0; copy < copies; ++copy) {
