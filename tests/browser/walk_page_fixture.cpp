@@ -1,0 +1,188 @@
+#include "walk_page_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <cstdlib>
+
+#include "browser/info/mib_info_pane.h"
+#include "browser/tree/my_tree_view.h"
+#include "browser/walk/walk_grid.h"
+#include "browser/walk/walk_page.h"
+#include "mibdb/db/mib.h"
+#include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "snmp/request/snmp_events.h"
+#include "widgets/grid/grid_model.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_refs.h"
+#include "workspace/snmp_agent.h"
+#include "workspace/snmp_setting_doc.h"
+
+void WalkPageTest::SetUp() {
+  dir_ = std::make_unique<TestProgramDir>();
+  snmpmgr_seam::reset();
+  StopWalkEvent.reset();
+  WalkStoppedEvent.reset();
+  pane_ = std::make_unique<CMibInfoPane>();
+  TheMibInfoPane = pane_.get();
+  SettingDoc().SetDefaults();  // as start-up does: concise names
+  page_ = std::make_unique<CWalkPage>();
+  page_->resize(900, 600);
+  page_->SetUp();
+  page_->show();
+  page_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(page_.get()));
+}
+
+void WalkPageTest::TearDown() {
+  if (page_) page_->ShutDown();
+  page_.reset();
+  tree_.reset();
+  TheMibInfoPane = nullptr;
+  pane_.reset();
+  ::unsetenv("OIDSCOPE_SNMP_PORT");
+  snmpmgr_seam::reset();
+  dir_.reset();
+}
+
+bool WalkPageTest::useInstalledDatabase(const char* file) {
+  const char* programDir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  if (!programDir) return false;
+  const std::string path = std::string(programDir) + "/" + file;
+  if (!QFile::exists(QString::fromStdString(path))) return false;
+  {
+    MibLockGuard lock(mib_lock());
+    if (mib_open_file(path.c_str()) != MIB_OK) return false;
+  }
+  tree_ = std::make_unique<CMyTreeView>();
+  tree_->OnInitialUpdate();
+  return true;
+}
+
+void WalkPageTest::useFixtureDatabase() {
+  dir_->loadDatabase();
+  tree_ = std::make_unique<CMyTreeView>();
+  tree_->OnInitialUpdate();
+}
+
+void WalkPageTest::selectInTree(const char* name) {
+  ASSERT_NE(tree_->GoTo(QString::fromLatin1(name)), CMyTreeView::GoToResult::kNotInDatabase) << name;
+}
+
+void WalkPageTest::useAgent(uint16_t port, const std::string& hostName) {
+  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(port).c_str(), 1);
+  CSNMPAgent agent;
+  agent.m_strHostName = hostName;
+  agent.m_strIPAddress = "127.0.0.1";
+  agent.m_strReadCommunity = "public";
+  agent.m_strWriteCommunity = "private";
+  SetDefaultAgent(agent);
+}
+
+void WalkPageTest::click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+bool WalkPageTest::waitIdle(int timeoutMs) {
+  return QTest::qWaitFor([this] { return page_->StartButton()->isEnabled() && page_->ThreadsRunning() == 0; },
+                         timeoutMs);
+}
+
+bool WalkPageTest::walk(int timeoutMs) {
+  if (!page_->StartButton()->isEnabled()) return false;
+  click(page_->StartButton());
+  return waitIdle(timeoutMs);
+}
+
+std::vector<WalkPageTest::ListedRow> WalkPageTest::listedRows() const {
+  std::vector<ListedRow> rows;
+  for (int row = 0; row < page_->WalkRowCount(); ++row) {
+    rows.push_back({cell(CWalkGrid::kColOid, row), std::stoi(cell(CWalkGrid::kColType, row)),
+                    cell(CWalkGrid::kColName, row), cell(CWalkGrid::kColGetValue, row),
+                    cell(CWalkGrid::kColAccess, row)});
+  }
+  return rows;
+}
+
+int WalkPageTest::rowOf(const std::string& oid) const {
+  for (int row = 0; row < page_->WalkRowCount(); ++row)
+    if (cell(CWalkGrid::kColOid, row) == oid) return row;
+  return -1;
+}
+
+std::string WalkPageTest::cell(int column, int row) const {
+  return page_->Grid()->CellText(column, row).toStdString();
+}
+
+namespace {
+
+QRect cellRect(QTableView* view, int column, int row) {
+  const QModelIndex index = view->model()->index(row, CGridModel::ModelColumn(column));
+  view->scrollTo(index);
+  return view->visualRect(index);
+}
+
+}  // namespace
+
+void WalkPageTest::clickCell(int column, int row) {
+  QTableView* view = page_->Grid()->view();
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(view, column, row).center());
+}
+
+namespace {
+
+// Answers the grid's next menu with the item of that text and records its items.
+QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<void()>& rightClick) {
+  QStringList items;
+  bool shown = false;
+  grid->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
+    shown = true;
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      items << action->text();
+      if (action->text() == choose) chosen = action;
+    }
+    return chosen;
+  });
+  rightClick();
+  grid->SetMenuRunner(nullptr);
+  return shown ? items : QStringList();
+}
+
+}  // namespace
+
+QStringList WalkPageTest::rightClickCell(int column, int row, const QString& choose) {
+  QTableView* view = page_->Grid()->view();
+  const QPoint at = cellRect(view, column, row).center();
+  return runMenu(page_->Grid(), choose,
+                 [view, at] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at); });
+}
+
+QStringList WalkPageTest::rightClickHeading(int column, const QString& choose) {
+  QHeaderView* heading = page_->Grid()->view()->horizontalHeader();
+  const int section = CGridModel::ModelColumn(column);
+  const QPoint at(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
+                  heading->height() / 2);
+  return runMenu(page_->Grid(), choose,
+                 [heading, at] { QTest::mouseClick(heading->viewport(), Qt::RightButton, {}, at); });
+}
+
+bool WalkPageTest::isEditing() const {
+  auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  return editor && page_->Grid()->view()->isAncestorOf(editor);
+}
+
+bool WalkPageTest::typeSetValue(int row, const QString& text) {
+  clickCell(CWalkGrid::kColSetValue, row);
+  if (!isEditing()) return false;
+  QWidget* editor = QApplication::focusWidget();
+  QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(editor, text);
+  QTest::keyClick(editor, Qt::Key_Return);
+  return !isEditing();
+}
