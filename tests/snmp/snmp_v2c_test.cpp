@@ -1,0 +1,309 @@
+// Version 2c in the GUI's SNMP access: the version memory of agents (v2c
+// asked first, v1 when 2c gets no answer, remembered and kept in its file),
+// the subtree walk by getbulk against the v1 walk, Counter64 and exception
+// values through the session layer, and utilization by the 64-bit counters.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/snmpmgr/snmp_mgr.h"
+#include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "platform/snmpmgr/snmp_util.h"
+#include "snmp/netsnmp_tools.h"
+#include "snmp/probes/hc_utilization.h"
+#include "snmp/request/agent_versions.h"
+#include "snmp/request/snmp_request.h"
+#include "snmp/request/subtree_walk.h"
+#include "snmp/snmp_test_mib.h"
+#include "support/scripted_agent.h"
+#include "support/snmpd_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::SnmpdFixture;
+
+class SnmpV2cTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { loadSnmpTestMib(); }
+  void SetUp() override {
+    ASSERT_TRUE(agent().running()) << agent().error();
+    snmpmgr_seam::reset();
+    std::string pattern = (fs::temp_directory_path() / "agent-versions-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    file_ = dir_ + "/" + CAgentVersions::kFileName;
+  }
+  void TearDown() override {
+    CAgentVersions::Instance().Reset();
+    snmpmgr_seam::reset();
+    fs::remove_all(dir_);
+  }
+  static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
+  std::string fileText() const {
+    std::stringstream s;
+    s << std::ifstream(file_).rdbuf();
+    return s.str();
+  }
+  std::string dir_, file_;
+};
+
+// An agent that speaks version 1 only: version-2c requests go unanswered.
+ScriptedAgent::Behaviour versionOneOnly() {
+  return [](const ber::Message& request, int) -> std::vector<ScriptedAgent::Reply> {
+    if (request.version != ber::kVersion1) return {};
+    return {{ScriptedAgent::encode(ScriptedAgent::answerTo(request, ber::Value::makeInteger(7)))}};
+  };
+}
+
+TEST_F(SnmpV2cTest, FirstContactFindsTheVersionAndRemembersIt) {
+  ASSERT_TRUE(CAgentVersions::Instance().Load(file_));  // no file yet: empty memory
+  snmpmgr_seam::setTimeoutOverride(300);
+  ScriptedAgent v1only(versionOneOnly());
+
+  CSNMPObject r;
+  r.m_strAgent = v1only.agentText();
+  r.m_strReadCommunity = "public";
+  r.m_strOid = ".1.3.6.1.2.1.1.7.0";
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(r.m_strValue, "7");
+  // One try in 2c (which the agent cannot even read), then one in 1; from
+  // now on version 1 at once.
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u + 1u);  // the standard profile: 2 retries
+  ASSERT_EQ(v1only.requestsSeen(), 1);
+  EXPECT_EQ(v1only.requests()[0].version, ber::kVersion1);
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 5u);
+  EXPECT_EQ(v1only.requestsSeen(), 2);
+
+  // net-snmp's agent answers version 2c.
+  CSNMPObject s;
+  s.m_strAgent = agent().peer();
+  s.m_strReadCommunity = agent().readCommunity();
+  s.m_strOid = ".1.3.6.1.2.1.1.1.0";
+  ASSERT_EQ(SnmpRequest(s, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(CAgentVersions::Instance().Find(agent().peer()), (CAgentVersions::Entry{SNMP_VERSION_2C, false}));
+
+  // Both kept in the file, and read back by the next run.
+  std::vector<std::string> kept = {agent().peer() + " 2c found", v1only.agentText() + " 1 found"};
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(fileText(), "Oidscope agent versions 1\n" + kept[0] + "\n" + kept[1] + "\n");
+  CAgentVersions::Instance().Reset();
+  ASSERT_TRUE(CAgentVersions::Instance().Load(file_));
+  EXPECT_EQ(CAgentVersions::Instance().Find(v1only.agentText()), (CAgentVersions::Entry{SNMP_VERSION_1, false}));
+
+  // An agent that answers nothing is not remembered.
+  testsupport::SilentUdpPort silent;
+  CSNMPObject q;
+  q.m_strAgent = "127.0.0.1:" + std::to_string(silent.port());
+  q.m_strOid = ".1.3.6.1.2.1.1.1.0";
+  EXPECT_EQ(SnmpRequest(q, SNMP_KIND_GET, SnmpRequestProfile::ProbeFast), SNMP_RESULT_NO_ANSWER);
+  EXPECT_FALSE(CAgentVersions::Instance().Find(q.m_strAgent).has_value());
+}
+
+TEST_F(SnmpV2cTest, ForcedVersionWinsAndFindingIsOffUntilLoaded) {
+  ScriptedAgent any([](const ber::Message& request, int) {
+    return std::vector<ScriptedAgent::Reply>{
+        {ScriptedAgent::encode(ScriptedAgent::answerTo(request, ber::Value::makeInteger(1)))}};
+  });
+  CSNMPObject r;
+  r.m_strAgent = any.agentText();
+  r.m_strOid = ".1.3.6.1.2.1.1.7.0";
+  // Without the memory every request is version 1, as it always was.
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  ASSERT_EQ(any.requestsSeen(), 1);
+  EXPECT_EQ(any.requests()[0].version, ber::kVersion1);
+
+  // The scripted agent decodes only version 1, so a version-2c request of a
+  // forced agent is never answered there: the force is what went out.
+  ASSERT_TRUE(CAgentVersions::Instance().Load(file_));
+  CAgentVersions::Instance().Force(any.agentText(), SNMP_VERSION_1);
+  CAgentVersions::Instance().Remember(any.agentText(), SNMP_VERSION_2C);  // finding never replaces a force
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(any.requests().back().version, ber::kVersion1);
+  EXPECT_EQ(fileText(), "Oidscope agent versions 1\n" + any.agentText() + " 1 forced\n");
+
+  CAgentVersions::Instance().Forget(any.agentText());
+  EXPECT_EQ(fileText(), "Oidscope agent versions 1\n");
+}
+
+TEST_F(SnmpV2cTest, DamagedVersionFileIsIgnored) {
+  const std::vector<std::string> damaged = {
+      "",                                                      // no header
+      "Oidscope agent versions 1\n10.0.0.1 3 found\n",         // no such version
+      "Oidscope agent versions 1\n10.0.0.1 2c maybe\n",        // neither found nor forced
+      "Oidscope agent versions 1\n10.0.0.1 2c found extra\n",  // a field too many
+      "Oidscope agent versions 1\n10.0.0.1\n",                 // fields missing
+      "Oidscope agent versions 1\n" + std::string(300, 'a') + " 1 found\n",  // agent text too long
+      std::string(CAgentVersions::kMaxFileBytes + 1, '\n'),
+      std::string("Oidscope agent versions 1\n\xff\x00\x01 1 found\n", 37),
+  };
+  for (const std::string& text : damaged) {
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << text;
+    EXPECT_FALSE(CAgentVersions::Instance().Load(file_)) << text.substr(0, 60);
+    EXPECT_FALSE(CAgentVersions::Instance().Find("10.0.0.1").has_value());
+  }
+  // The next change replaces the damaged file with a sound one.
+  CAgentVersions::Instance().Force("10.0.0.2", SNMP_VERSION_2C);
+  EXPECT_EQ(fileText(), "Oidscope agent versions 1\n10.0.0.2 2c forced\n");
+  EXPECT_TRUE(CAgentVersions::Instance().Load(file_));
+}
+
+struct WalkedRow {
+  std::string name;
+  uint8_t type;
+  bool operator==(const WalkedRow&) const = default;
+  friend std::ostream& operator<<(std::ostream& o, const WalkedRow& r) { return o << r.name << " " << int(r.type); }
+};
+
+// Tables whose rows differ from one client to the next: the UDP sockets and
+// the processes of the host (each client is one of them).
+bool clientDependent(const std::string& name) {
+  for (const char* prefix : {".1.3.6.1.2.1.7.5.", ".1.3.6.1.2.1.7.7.", ".1.3.6.1.2.1.25.4.", ".1.3.6.1.2.1.25.5."})
+    if (name.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+std::vector<WalkedRow> walkRows(const std::string& peer, int version, const char* root, int* requests) {
+  std::vector<WalkedRow> rows;
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen(peer.c_str(), SnmpdFixture::shared().readCommunity().c_str(), 4000, 2);
+  EXPECT_NE(session, nullptr);
+  SnmpMgrSetVersion(session, version);
+  AsnObjectIdentifier rootOid{0, nullptr};
+  EXPECT_TRUE(SnmpMgrStrToOid(root, &rootOid));
+  {
+    CSubtreeWalk walk(session, peer);
+    EXPECT_TRUE(walk.Start(rootOid));
+    const SnmpVarBind* row = nullptr;
+    CSubtreeWalk::Step step;
+    while ((step = walk.Next(&row)) == CSubtreeWalk::Step::Row) {
+      char* text = nullptr;
+      EXPECT_TRUE(SnmpMgrOidToStr(&row->name, &text));
+      if (!clientDependent(text)) rows.push_back({text, row->value.asnType});
+      SnmpUtilMemFree(text);
+    }
+    EXPECT_EQ(step, CSubtreeWalk::Step::End);
+    *requests = walk.Requests();
+  }
+  SnmpUtilOidFree(&rootOid);
+  SnmpMgrClose(session);
+  return rows;
+}
+
+TEST_F(SnmpV2cTest, BulkWalkGivesTheRowsOfTheGetNextWalk) {
+  for (const char* root : {".1.3.6.1.6.3", ".1.3.6.1.2.1.2", ".1.3.6.1.2.1.1.1", ".1.3.6.1.2.1.1.1.0"}) {
+    SCOPED_TRACE(root);
+    int v1Requests = 0, bulkRequests = 0;
+    const auto v1 = walkRows(agent().peer(), SNMP_VERSION_1, root, &v1Requests);
+    const auto bulk = walkRows(agent().peer(), SNMP_VERSION_2C, root, &bulkRequests);
+    EXPECT_EQ(bulk, v1);
+    if (v1.size() > 100) {
+      EXPECT_LE(bulkRequests, 2 + static_cast<int>(v1.size()) / CSubtreeWalk::kBulkRepetitions);
+    }
+  }
+  // The v2c walk of the whole agent ends at the end of its view: every row
+  // that snmpbulkwalk lists, in its order.
+  int requests = 0;
+  const auto all = walkRows(agent().peer(), SNMP_VERSION_2C, ".1", &requests);
+  std::string listed;
+  const std::string conf = dir_ + "/conf";
+  fs::create_directories(conf);
+  ASSERT_EQ(testsupport::runProgram({"snmpbulkwalk", "-v2c", "-Cr50", "-On", "-Oq", "-m", "", "-M", dir_, "-c",
+                                     agent().readCommunity(), agent().peer(), ".1"},
+                                    &listed, {"SNMPCONFPATH=" + conf}),
+            0);
+  std::vector<std::string> theirs;
+  std::istringstream in(listed);
+  for (std::string line; std::getline(in, line);) {
+    // The tool also prints the end of the view, under the last name.
+    if (line.find("No more variables left in this MIB View") != std::string::npos) continue;
+    if (!line.empty() && line[0] == '.' && !clientDependent(line.substr(0, line.find(' '))))
+      theirs.push_back(line.substr(0, line.find(' ')));
+  }
+  for (size_t i = 0; i < std::min(all.size(), theirs.size()); ++i) ASSERT_EQ(all[i].name, theirs[i]) << i;
+  ASSERT_EQ(all.size(), theirs.size()) << theirs.back() << " / " << all.back().name;
+}
+
+TEST_F(SnmpV2cTest, Counter64AndExceptionsThroughTheRequestLayer) {
+  ASSERT_TRUE(CAgentVersions::Instance().Load(file_));
+  CSNMPObject r;
+  r.m_strAgent = agent().peer();
+  r.m_strReadCommunity = agent().readCommunity();
+  r.m_strOid = ".1.3.6.1.2.1.31.1.1.1.6.1";  // ifHCInOctets of the loopback interface
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(r.m_nType, ASN_COUNTER64);
+  std::string printed;
+  const std::string conf = dir_ + "/conf";
+  fs::create_directories(conf);
+  ASSERT_EQ(testsupport::runProgram({"snmpget", "-v2c", "-On", "-Oqv", "-m", "", "-M", dir_, "-c",
+                                     agent().readCommunity(), agent().peer(), r.m_strOid},
+                                    &printed, {"SNMPCONFPATH=" + conf}),
+            0);
+  // Our own requests are traffic on the loopback interface: the counter only grows.
+  const unsigned long long ours = std::stoull(r.m_strValue), later = std::stoull(printed);
+  EXPECT_LE(ours, later);
+  EXPECT_GT(ours, 0u);
+
+  r.m_strOid = ".1.3.6.1.2.1.1.1.5";  // sysDescr has instance 0 only
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(r.m_nType, SNMP_EXCEPTION_NOSUCHINSTANCE);
+  EXPECT_EQ(r.m_strValue, "No Such Instance currently exists at this OID");
+}
+
+TEST_F(SnmpV2cTest, UtilizationByTheHighCapacityCounters) {
+  // The arithmetic: 10 Gb/s over 10 s carries 12.5 GB; 2.5 GB in and out
+  // past the 32-bit range, across a 64-bit wrap, is 20 %.
+  CHcTrafficSample s;
+  s.speedMbps = 10000;
+  s.curIn = UINT64_MAX - 999;
+  s.curOut = 6'000'000'000ull;
+  s.curTime = 100;
+  EXPECT_EQ(ComputeHcUtilization(s, 1, 10), 0u);  // first reading sets the base
+  s.curIn = 1'250'000'000ull - 1000;
+  s.curOut = 6'000'000'000ull + 1'250'000'000ull;
+  s.curTime = 110;
+  EXPECT_EQ(ComputeHcUtilization(s, 1, 60), 20u);
+  EXPECT_EQ(ComputeHcUtilization(s, 0, 10), 20u);  // failed: last figure kept, restart marked
+  s.curIn += 125'000'000'000ull;                   // far beyond the link: ignored after a restart...
+  s.curTime = 130;
+  EXPECT_EQ(ComputeHcUtilization(s, 1, 10), 20u);
+  s.curIn += 125'000'000'000ull;                   // ...and above 100 % keeps the previous figure
+  s.curTime = 140;
+  EXPECT_EQ(ComputeHcUtilization(s, 1, 10), 20u);
+
+  // The loopback interface of net-snmp's agent offers the HC counters in 2c.
+  ASSERT_TRUE(CAgentVersions::Instance().Load(file_));
+  CSNMPObject r;
+  r.m_strAgent = agent().peer();
+  r.m_strReadCommunity = agent().readCommunity();
+  CMibData sample;
+  CHcTrafficSample hc;
+  ComputeUtilizationPreferringHc(r, "1", sample, hc, 10);
+  ASSERT_EQ(hc.offer, CHcTrafficSample::Offer::Offered);
+  EXPECT_GT(hc.curIn, 0u);
+  EXPECT_GT(hc.speedMbps, 0u);
+  const uint64_t first = hc.curIn;
+  const uint32_t figure = ComputeUtilizationPreferringHc(r, "1", sample, hc, 10);
+  EXPECT_GE(hc.curIn, first);
+  EXPECT_LE(figure, 100u);
+  EXPECT_EQ(sample.m_nUtilization, figure);
+
+  // An agent that is forced to version 1 is read by the 32-bit counters.
+  CAgentVersions::Instance().Force(agent().peer(), SNMP_VERSION_1);
+  CHcTrafficSample v1;
+  CMibData v1Sample;
+  ComputeUtilizationPreferringHc(r, "1", v1Sample, v1, 10);
+  EXPECT_EQ(v1.offer, CHcTrafficSample::Offer::NotOffered);
+  EXPECT_GT(v1Sample.m_nCurSpeed, 0u);  // ifSpeed came by the 32-bit path
+}
+
+}  // namespace
