@@ -1,0 +1,352 @@
+// The agent list as the operator uses it: its columns, context menus by
+// position, commands, Monitor boxes, sorting, replacing, removing, telnet,
+// and the round trip through a saved workspace.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "agents/grid/agent_columns.h"
+#include "agents/grid/agent_grid.h"
+#include "agents/grid/replace_dialog.h"
+#include "page_driver.h"
+#include "private_network.h"
+#include "gui/program_dir.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_refs.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/tessel_doc.h"
+#include "workspace/workspace_lists.h"
+
+namespace {
+
+class AgentListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_PRIVATE_NETWORK();
+    dir_ = std::make_unique<TestProgramDir>();
+    AgentList().clear();
+    DefaultAgents().Clear();
+    SettingDoc().m_strReadCommunity = "public";
+    SettingDoc().m_strWriteCommunity = "private";
+    driver_ = std::make_unique<PageDriver>();
+  }
+  void TearDown() override {
+    driver_.reset();
+    dir_.reset();
+  }
+  CAutoDiscoveryPage& page() { return driver_->page(); }
+  CAgentGrid& grid() { return driver_->grid(); }
+
+  std::unique_ptr<TestProgramDir> dir_;
+  std::unique_ptr<PageDriver> driver_;
+};
+
+TEST_F(AgentListTest, ColumnsCaptionsAndFiftyRows) {
+  const char* captions[] = {"bOnline", "ifDescr", "bSNMPBitmap", "Monitor", "Agent", "Host Name", "IP Address",
+                            "Read Community", "Write Community", "Contact Person", "Location", "Description"};
+  ASSERT_EQ(grid().ColumnCount(), 12);
+  for (int c = 0; c < 12; ++c) EXPECT_EQ(grid().ColumnCaption(c), QString(captions[c])) << c;
+  EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Status"));
+  for (int hidden : {kColOnline, kColIfDescr, kColSnmp}) EXPECT_EQ(grid().ColumnWidth(hidden), 0) << hidden;
+  EXPECT_GT(grid().ColumnWidth(kColHost), 0);
+  EXPECT_EQ(grid().RowCount(), 50);
+  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("0"));
+}
+
+TEST_F(AgentListTest, ContextMenusByPosition) {
+  page().Pause();
+  driver_->addRow("snmp-agent", "127.0.0.5", 1);
+  driver_->addRow("plain-host", "127.0.0.6", 0);
+  const QStringList snmpMenu{"Graph MIB Variable", "Graph Network Performance", "Set As Default", "Telnet", "Remove"};
+  const QStringList plainMenu{"Telnet", "Discover Agent", "Remove"};
+  const struct {
+    const char* name;
+    int column;
+    int row;
+    QStringList expected;
+  } cells[] = {
+      {"SNMP agent", kColHost, 0, snmpMenu},
+      {"agent without SNMP", kColAddress, 1, plainMenu},
+      {"first empty row", kColHost, 2, plainMenu},
+      {"two rows below the last agent", kColHost, 3, {}},
+      {"row-header column", -1, 0, {}},
+  };
+  for (const auto& c : cells) {
+    driver_->clickCell(c.column < 0 ? kColHost : c.column, c.row);
+    EXPECT_EQ(driver_->rightClickCell(c.column, c.row), c.expected) << c.name;
+  }
+  // Several rows selected: an SNMP agent gets the short menu, and the empty
+  // rows below the agents offer Remove.
+  driver_->clickCell(kColHost, 0);
+  driver_->clickCell(kColHost, 1, true);
+  EXPECT_EQ(driver_->rightClickCell(kColHost, 0), plainMenu);
+  driver_->clickCell(kColHost, 5);
+  driver_->clickCell(kColHost, 6, true);
+  EXPECT_EQ(driver_->rightClickCell(kColHost, 6), QStringList{"Remove"});
+
+  const struct {
+    int column;
+    QStringList expected;
+  } headings[] = {
+      {kColRead, {"Replace..."}},
+      {kColWrite, {"Replace..."}},
+      {kColMonitor, {"Pause", "Resume", "Turn All ON", "Turn All OFF"}},
+      {kColHost, {}},
+      {kColAddress, {}},
+  };
+  for (const auto& h : headings) EXPECT_EQ(driver_->rightClickHeading(h.column), h.expected) << h.column;
+}
+
+TEST_F(AgentListTest, IpAddressColumnSortsNumericallyOthersByBytes) {
+  page().Pause();
+  driver_->addRow("b", "127.0.0.10", 0, 0);
+  driver_->addRow("a", "127.0.0.9", 0, 0);
+  driver_->addRow("C", "not-an-address", 0, 0);
+  driver_->addRow("d", "127.0.0.100", 0, 0);
+  driver_->addRow("e", "127.0.0.2", 0, 0);
+  driver_->clickHeading(kColAddress);
+  EXPECT_EQ(driver_->columnTexts(kColAddress),
+            (std::vector<std::string>{"127.0.0.2", "127.0.0.9", "127.0.0.10", "127.0.0.100", "not-an-address"}));
+  driver_->clickHeading(kColAddress);
+  EXPECT_EQ(driver_->columnTexts(kColAddress),
+            (std::vector<std::string>{"not-an-address", "127.0.0.100", "127.0.0.10", "127.0.0.9", "127.0.0.2"}));
+  driver_->clickHeading(kColHost);
+  EXPECT_EQ(driver_->columnTexts(kColHost), (std::vector<std::string>{"C", "a", "b", "d", "e"}));
+  // Monitor and Agent do not sort.
+  driver_->clickHeading(kColMonitor);
+  EXPECT_EQ(driver_->columnTexts(kColHost), (std::vector<std::string>{"C", "a", "b", "d", "e"}));
+  // Rows stay whole.
+  EXPECT_EQ(driver_->text(kColAddress, 0), "not-an-address");
+}
+
+TEST_F(AgentListTest, ReplaceAndReplaceAllInACommunityColumn) {
+  page().Pause();
+  driver_->addRow("a", "127.0.0.2", 1, 0, "public");
+  driver_->addRow("b", "127.0.0.3", 1, 0, "secret");
+  driver_->addRow("c", "127.0.0.4", 1, 0, "public");
+  driver_->addRow("d", "127.0.0.5", 1, 0, "public");
+  driver_->rightClickHeading(kColRead, "Replace...");
+  CReplaceDialog* box = grid().ReplaceBox();
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  QTest::keyClicks(box->FindBox(), "public");
+  QTest::keyClicks(box->ReplaceBox(), "hidden");
+  QTest::mouseClick(box->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(grid().CurrentRow(), 0);
+  QTest::mouseClick(box->ReplaceButton(), Qt::LeftButton);
+  QTest::mouseClick(box->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(grid().CurrentRow(), 2);
+  QTest::mouseClick(box->ReplaceButton(), Qt::LeftButton);
+  EXPECT_EQ(driver_->columnTexts(kColRead), (std::vector<std::string>{"hidden", "secret", "hidden", "public"}));
+  box->FindBox()->clear();
+  QTest::keyClicks(box->FindBox(), "hidden");
+  box->ReplaceBox()->clear();
+  QTest::keyClicks(box->ReplaceBox(), "open");
+  QTest::mouseClick(box->ReplaceAllButton(), Qt::LeftButton);
+  EXPECT_EQ(driver_->columnTexts(kColRead), (std::vector<std::string>{"open", "secret", "open", "public"}));
+  EXPECT_EQ(driver_->columnTexts(kColWrite), (std::vector<std::string>(4, "private")));
+}
+
+TEST_F(AgentListTest, RemoveKeepsFiftyRowsAndLeavesOffLineEmptyForOneCycle) {
+  driver_->addRow("a", "127.0.0.2");
+  driver_->addRow("b", "127.0.0.3");
+  driver_->addRow("c", "127.0.0.4");
+  // A cycle over the three answering agents shows its tally.
+  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+  driver_->clickCell(kColHost, 0);
+  driver_->clickCell(kColHost, 2, true);
+  QTest::mouseClick(page().RemoveButton(), Qt::LeftButton);
+  EXPECT_EQ(page().AgentCount(), 1);
+  EXPECT_EQ(driver_->text(kColAddress, 0), "127.0.0.3");
+  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("1"));
+  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+
+  driver_->clickCell(kColHost, 0);
+  QTest::mouseClick(page().RemoveButton(), Qt::LeftButton);
+  EXPECT_EQ(page().AgentCount(), 0);
+  EXPECT_EQ(grid().RowCount(), 50);
+  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("0"));
+}
+
+TEST_F(AgentListTest, MonitorBoxesAndTurnAll) {
+  page().Pause();
+  driver_->addRow("a", "127.0.0.2", 0, 1);
+  driver_->addRow("b", "127.0.0.3", 0, 1);
+  driver_->clickCell(kColMonitor, 0);
+  QTest::keyClick(grid().view(), Qt::Key_Space);
+  EXPECT_FALSE(grid().IsCellChecked(kColMonitor, 0));
+  EXPECT_EQ(driver_->image(-1, 0), kImageNotMonitored);
+  EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
+  QTest::keyClick(grid().view(), Qt::Key_Space);
+  EXPECT_TRUE(grid().IsCellChecked(kColMonitor, 0));
+  EXPECT_EQ(driver_->image(-1, 0), kImageMonitored);
+
+  driver_->rightClickHeading(kColMonitor, "Turn All OFF");
+  for (int row : {0, 1}) {
+    EXPECT_FALSE(grid().IsCellChecked(kColMonitor, row));
+    EXPECT_EQ(driver_->image(-1, row), kImageNotMonitored);
+  }
+  driver_->rightClickHeading(kColMonitor, "Turn All ON");
+  for (int row : {0, 1}) {
+    EXPECT_TRUE(grid().IsCellChecked(kColMonitor, row));
+    EXPECT_EQ(driver_->text(kColOnline, row), "FALSE");
+  }
+  // Empty rows have no Monitor box to switch.
+  driver_->clickCell(kColMonitor, 5);
+  QTest::keyClick(grid().view(), Qt::Key_Space);
+  EXPECT_FALSE(grid().IsCellChecked(kColMonitor, 5));
+  EXPECT_EQ(page().AgentCount(), 2);
+}
+
+TEST_F(AgentListTest, PauseTwiceThenResumeOnceLetsTheMonitorGoOn) {
+  driver_->addRow("a", "127.0.0.2");
+  ASSERT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "TRUE"; }));
+  EXPECT_EQ(driver_->image(-1, 0), kImageOnline);
+  driver_->rightClickHeading(kColMonitor, "Pause");
+  driver_->rightClickHeading(kColMonitor, "Pause");
+  EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Paused"));
+  QTest::qWait(200);  // a step under way when Pause came ends
+  driver_->rightClickHeading(kColMonitor, "Turn All ON");
+  EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
+  QTest::qWait(400);  // several cycles' worth at the shortened timings
+  EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
+  driver_->rightClickHeading(kColMonitor, "Resume");
+  EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Status"));
+  EXPECT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "TRUE"; }));
+}
+
+TEST_F(AgentListTest, RowWhoseAddressIsAHostNameIsNeverPinged) {
+  driver_->addRow("named", "localhost");
+  driver_->addRow("numeric", "127.0.0.1");
+  ASSERT_TRUE(waitUntil([&] {
+    const auto sent = driver_->echoes().destinations();
+    return std::count(sent.begin(), sent.end(), "127.0.0.1") >= 6;  // two cycles at least
+  }));
+  for (const std::string& d : driver_->echoes().destinations()) EXPECT_EQ(d, "127.0.0.1");
+  EXPECT_EQ(driver_->image(-1, 0), -1);
+  EXPECT_EQ(driver_->text(kColOnline, 0), "");
+}
+
+class GraphRecorder : public CGraphEntry {
+ public:
+  bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) override {
+    calls.emplace_back(agent, mode);
+    return true;
+  }
+  std::vector<std::pair<CSNMPAgent, int>> calls;
+};
+
+TEST_F(AgentListTest, SetAsDefaultDoubleClickAndGraphs) {
+  page().Pause();
+  driver_->addRow("agent5", "127.0.0.5", 1, 1, "r5", "w5");
+  driver_->addRow("plain", "127.0.0.6", 0, 1);
+  driver_->doubleClickCell(kColHost, 1);  // no SNMP: nothing
+  EXPECT_TRUE(DefaultAgents().Entries().empty());
+  driver_->doubleClickCell(kColHost, 0);
+  ASSERT_EQ(DefaultAgents().Entries().size(), 1u);
+  EXPECT_EQ(DefaultAgents().Entries()[0].display, "agent5");
+  EXPECT_EQ(DefaultAgents().Entries()[0].agent.m_strReadCommunity, "r5");
+
+  // The graphs hand the row over through the pending agent and put back what
+  // it held.
+  CSNMPAgent before;
+  before.m_strIPAddress = "127.0.0.99";
+  PendingAgent().Set(before);
+  GraphRecorder graph;
+  TheGraphEntry = &graph;
+  driver_->clickCell(kColHost, 0);
+  driver_->rightClickCell(kColHost, 0, "Graph MIB Variable");
+  driver_->rightClickCell(kColHost, 0, "Graph Network Performance");
+  TheGraphEntry = nullptr;
+  ASSERT_EQ(graph.calls.size(), 2u);
+  EXPECT_EQ(graph.calls[0].first.m_strIPAddress, "127.0.0.5");
+  EXPECT_EQ(graph.calls[0].first.m_strWriteCommunity, "w5");
+  EXPECT_EQ(graph.calls[0].second, CGraphEntry::kFromMibTree);
+  EXPECT_EQ(graph.calls[1].second, CGraphEntry::kNetworkPerformance);
+  EXPECT_EQ(PendingAgent().Get().m_strIPAddress, "127.0.0.99");  // restored
+
+  driver_->rightClickCell(kColHost, 0, "Set As Default");
+  EXPECT_EQ(DefaultAgents().Entries().size(), 1u);  // the same agent again
+}
+
+TEST_F(AgentListTest, TelnetRunsInTheTerminalEmulatorWithTheAddress) {
+  page().Pause();
+  driver_->addRow("router", "127.0.0.7");
+  QTemporaryDir bin;
+  const QString argsFile = bin.filePath("args");
+  {
+    std::ofstream script((bin.filePath("x-terminal-emulator")).toStdString());
+    script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << argsFile.toStdString() << "'\n";
+  }
+  QFile::setPermissions(bin.filePath("x-terminal-emulator"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
+  const QByteArray oldPath = qgetenv("PATH");
+  qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
+  driver_->clickCell(kColHost, 0);
+  driver_->rightClickCell(kColHost, 0, "Telnet");
+  ASSERT_TRUE(waitUntil([&] { return QFile(argsFile).size() > 0; }));
+  QTest::qWait(50);
+  std::ifstream in(argsFile.toStdString());
+  std::stringstream got;
+  got << in.rdbuf();
+  EXPECT_EQ(got.str(), "-e\ntelnet\n127.0.0.7\n");
+
+  QTemporaryDir empty;
+  qputenv("PATH", empty.path().toLocal8Bit());
+  driver_->rightClickCell(kColHost, 0, "Telnet");
+  qputenv("PATH", oldPath);
+  const auto texts = dir_->messageTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_NE(texts.back().find("no terminal emulator"), std::string::npos) << texts.back();
+}
+
+TEST_F(AgentListTest, DiscoverAgentWithoutReadCommunityAsksForOne) {
+  page().Pause();
+  driver_->addRow("quiet", "127.0.0.8", 0, 1, "", "");
+  driver_->clickCell(kColHost, 0);
+  driver_->rightClickCell(kColHost, 0, "Discover Agent");
+  const auto messages = dir_->messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Please Enter a value for Read Community!");
+  EXPECT_EQ(messages[0].icon, MessageIcon::Stop);
+  // The cell's editor is open.
+  auto* editor = grid().view()->viewport()->findChild<QLineEdit*>();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(grid().view()->currentIndex().row(), 0);
+}
+
+TEST_F(AgentListTest, SavedWorkspaceOpensWithTheSameRows) {
+  page().Pause();
+  driver_->addRow("alpha", "127.0.0.2", 1, 1, std::string("caf\xE9", 4), "w\x01");
+  driver_->addRow("", "127.0.0.3", 0, 0, "", "");
+  driver_->addRow("gamma", "127.0.0.4", 1, 0, "r", "w");
+  const std::vector<CSNMPAgent> before = page().Rows();
+  CTesselDoc doc;
+  doc.SetPages(&page(), nullptr);
+  const std::string path = dir_->file("agents.mgt");
+  ASSERT_TRUE(doc.OnSaveDocument(path).ok());
+  AgentList().clear();
+  page().LoadAgentRows();
+  EXPECT_EQ(page().AgentCount(), 0);
+  ASSERT_TRUE(doc.OnOpenDocument(path).ok());
+  ASSERT_EQ(page().AgentCount(), 3);
+  const std::vector<CSNMPAgent> after = page().Rows();
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(driver_->image(kColAgent, 0), kImageAgent);
+  EXPECT_EQ(driver_->image(kColAgent, 1), -1);
+  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("3"));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#include "namespace_snmpd.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "snmp/probes/agent_probes.h"
+
+NamespaceSnmpd::NamespaceSnmpd(const std::string& address) {
+  char dirTemplate[] = "/tmp/agents-snmpd-XXXXXX";
+  if (!::mkdtemp(dirTemplate)) return;
+  dir_ = dirTemplate;
+  const std::string conf = dir_ + "/snmpd.conf";
+  std::ofstream(conf) << "agentAddress udp:" << address << ":161\n"
+                      << "rocommunity public\n"
+                      << "sysContact " << kContact << "\n"
+                      << "sysLocation " << kLocation << "\n"
+                      << "sysDescr " << kDescription << "\n";
+  const std::string log = dir_ + "/snmpd.log", state = "--persistentDir=" + dir_;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::execl("/usr/sbin/snmpd", "snmpd", "-f", "-Lf", log.c_str(), "-C", "-c", conf.c_str(), state.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int i = 0; i < 50 && pid_ > 0; ++i) {
+    if (ProbeSysObjectId(address, "public", true)) {
+      answering_ = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+NamespaceSnmpd::~NamespaceSnmpd() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (!dir_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+}

@@ -1,0 +1,24 @@
+// net-snmp's snmpd on port 161 of one address of the private network, with
+// read community "public" and a system group of the test's own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+class NamespaceSnmpd {
+ public:
+  static constexpr const char* kContact = "ops@example.test";
+  static constexpr const char* kLocation = "rack 7";
+  static constexpr const char* kDescription = "test agent in a namespace";
+
+  // Starts snmpd on address:161 and waits until it answers.
+  explicit NamespaceSnmpd(const std::string& address);
+  ~NamespaceSnmpd();
+  bool answering() const { return answering_; }
+
+ private:
+  std::string dir_;
+  pid_t pid_ = -1;
+  bool answering_ = false;
+};
