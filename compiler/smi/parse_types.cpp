@@ -71,7 +71,12 @@ bool Parser::parseSyntax(Syntax& s) {
   } else if (w == "SEQUENCE") {
     consume();
     if (tryConsumeKeyword("OF")) {
-      if (!tok().is(TokenKind::Identifier) || !startsUpper(tok().spelling)) {
+      if (tok().is(TokenKind::Identifier) && !startsUpper(tok().spelling) && !atAssignmentStart() &&
+          peek(1).is(TokenKind::Identifier) && isClauseWord(peek(1).spelling)) {
+        // The entry object named where its row type belongs: the table is
+        // still a table of that entry.
+        report(DiagId::warn_sequence_of_object, tok(), {quoted(tok().spelling)});
+      } else if (!tok().is(TokenKind::Identifier) || !startsUpper(tok().spelling)) {
         expected("the row type after 'SEQUENCE OF'");
         return false;
       }
@@ -99,23 +104,48 @@ bool Parser::parseSyntax(Syntax& s) {
       s.name = std::string(consume().spelling);
     }
   }
-  if (tok().is(TokenKind::LBrace)) {
+  if (tok().is(TokenKind::LBrace) && s.name != "INTEGER" && s.name != "BIT STRING" && s.name != "BITS" &&
+      isBareValueList()) {
+    // "TruthValue { TRUE FALSE }": the values that a named type already
+    // defines, repeated without their numbers; they add nothing to the type.
+    report(DiagId::warn_value_list_ignored, tok(), {quoted(s.name)});
+    skipBalanced();
+  } else if (tok().is(TokenKind::LBrace)) {
     if (!parseNamedNumbers(s.items)) return false;
   }
   if (tok().is(TokenKind::LParen)) return parseConstraint(s.constraint);
   return true;
 }
 
+// A '{' list of bare names, with or without ',' between them, up to its '}'.
+bool Parser::isBareValueList() const {
+  if (!tok().is(TokenKind::LBrace)) return false;
+  size_t i = 1;
+  for (; peek(i).is(TokenKind::Identifier) || peek(i).is(TokenKind::Comma); ++i) {
+  }
+  return i > 1 && peek(i).is(TokenKind::RBrace);
+}
+
 // namedNumbers ::= '{' name '(' number ')' { ',' name '(' number ')' } '}'
 bool Parser::parseNamedNumbers(std::vector<NamedNumber>& items) {
   consume();
   for (;;) {
-    if (!tok().is(TokenKind::Identifier)) {
+    Token name = tok();
+    if (size_t n = digitLabelLength()) {
+      // "10baseT(1)": a number and a name written together, taken as one label.
+      const Token& last = peek(n - 1);
+      name.kind = TokenKind::Identifier;
+      name.length = last.offset + last.length - name.offset;
+      name.spelling = std::string_view(name.spelling.data(), name.length);
+      report(DiagId::warn_digit_label, tok(), {quoted(name.spelling)});
+      for (size_t i = 0; i < n; ++i) consume();
+    } else if (tok().is(TokenKind::Identifier)) {
+      consume();
+      checkName(name);
+    } else {
       expected(items.empty() ? "a named number such as 'up(1)'" : "a named number or '}'");
       return false;
     }
-    Token name = consume();
-    checkName(name);
     if (!expect(TokenKind::LParen, "'(' and a number after " + quoted(name.spelling))) return false;
     if (!tok().is(TokenKind::Number)) {
       expected("a number for " + quoted(name.spelling));
@@ -126,7 +156,7 @@ bool Parser::parseNamedNumbers(std::vector<NamedNumber>& items) {
     if (!parseSignedNumber(consume(), item.value)) return false;
     if (!expect(TokenKind::RParen, "')' after the number of " + quoted(name.spelling))) return false;
     items.push_back(std::move(item));
-    ListStep step = braceListSeparator("',' or '}' after " + quoted(name.spelling));
+    ListStep step = braceListSeparator("',' or '}' after " + quoted(name.spelling), startsNamedNumber());
     if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }
@@ -163,7 +193,7 @@ bool Parser::parseMembers(std::vector<Syntax::Member>& members) {
     m.syntax = std::make_unique<Syntax>();
     if (!parseSyntax(*m.syntax)) return false;
     members.push_back(std::move(m));
-    ListStep step = braceListSeparator("',' or '}' after the member " + quoted(name.spelling));
+    ListStep step = braceListSeparator("',' or '}' after the member " + quoted(name.spelling), startsMember());
     if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }

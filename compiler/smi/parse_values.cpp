@@ -104,13 +104,18 @@ bool Parser::parseIndex(std::vector<IndexItem>& out) {
       expected(out.empty() ? "an index object name" : "an index object name or '}'");
       return false;
     }
-    item.name = std::string(consume().spelling);
-    while (tok().is(TokenKind::Identifier)) {  // multi-word types of SMIv1
+    Token first = consume();
+    item.name = std::string(first.spelling);
+    // Multi-word types of SMIv1 ("OCTET STRING"); an object name after a
+    // name is the next item with its ',' missing.
+    auto upper = [](std::string_view w) { return w[0] >= 'A' && w[0] <= 'Z'; };
+    while (tok().is(TokenKind::Identifier) && upper(first.spelling) && upper(tok().spelling) &&
+           !tok().isKeyword("IMPLIED")) {
       item.name += ' ';
       item.name += consume().spelling;
     }
     out.push_back(std::move(item));
-    ListStep step = braceListSeparator("',' or '}' in the INDEX");
+    ListStep step = braceListSeparator("',' or '}' in the INDEX", startsListName() || tok().isKeyword("IMPLIED"));
     if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }
@@ -125,7 +130,7 @@ bool Parser::parseNameList(std::vector<std::string>& out, std::string_view what)
       return false;
     }
     out.emplace_back(consume().spelling);
-    ListStep step = braceListSeparator("',' or '}' in the list");
+    ListStep step = braceListSeparator("',' or '}' in the list", startsListName());
     if (step != ListStep::Next) return step == ListStep::Closed;
   }
 }

@@ -78,14 +78,63 @@ bool Parser::expect(TokenKind kind, std::string_view what) {
   return false;
 }
 
-Parser::ListStep Parser::braceListSeparator(std::string_view what) {
+Parser::ListStep Parser::braceListSeparator(std::string_view what, bool nextItemFollows) {
   if (tryConsume(TokenKind::Comma)) {
     if (!tok().is(TokenKind::RBrace)) return ListStep::Next;
     report(DiagId::warn_trailing_comma, tok(), {describe(tok())});
     consume();
     return ListStep::Closed;
   }
+  if (!tok().is(TokenKind::RBrace) && nextItemFollows) {
+    report(DiagId::warn_missing_comma, tok(), {describe(tok())});
+    return ListStep::Next;
+  }
   return expect(TokenKind::RBrace, what) ? ListStep::Closed : ListStep::Failed;
+}
+
+namespace {
+
+bool startsLower(std::string_view w) { return !w.empty() && w[0] >= 'a' && w[0] <= 'z'; }
+bool startsUpperCase(std::string_view w) { return !w.empty() && w[0] >= 'A' && w[0] <= 'Z'; }
+
+}  // namespace
+
+bool isClauseWord(std::string_view w) {
+  static constexpr std::string_view kWords[] = {
+      "SYNTAX", "UNITS", "ACCESS", "MAX-ACCESS", "MIN-ACCESS", "STATUS", "DESCRIPTION", "REFERENCE", "INDEX",
+      "AUGMENTS", "DEFVAL", "OBJECTS", "VARIABLES", "NOTIFICATIONS", "ENTERPRISE", "MODULE", "GROUP", "OBJECT",
+      "MANDATORY-GROUPS", "WRITE-SYNTAX", "SUPPORTS", "INCLUDES", "VARIATION", "CREATION-REQUIRES",
+      "PRODUCT-RELEASE", "LAST-UPDATED", "ORGANIZATION", "CONTACT-INFO", "REVISION", "DISPLAY-HINT", "END"};
+  for (auto k : kWords)
+    if (k == w) return true;
+  return false;
+}
+
+size_t Parser::digitLabelLength() const {
+  if (!tok().is(TokenKind::Number)) return 0;
+  size_t n = 1;
+  uint32_t end = tok().offset + tok().length;
+  for (;; ++n) {
+    const Token& t = peek(n);
+    if (t.offset != end || !(t.is(TokenKind::Identifier) || t.is(TokenKind::Number))) break;
+    end = t.offset + t.length;
+  }
+  return peek(n).is(TokenKind::LParen) ? n : 0;
+}
+
+bool Parser::startsNamedNumber() const {
+  return (tok().is(TokenKind::Identifier) && peek(1).is(TokenKind::LParen)) || digitLabelLength() > 0;
+}
+
+bool Parser::startsMember() const {
+  return tok().is(TokenKind::Identifier) && startsLower(tok().spelling) &&
+         ((peek(1).is(TokenKind::Identifier) && startsUpperCase(peek(1).spelling)) || peek(1).is(TokenKind::LBracket));
+}
+
+bool Parser::startsListName() const {
+  if (!tok().is(TokenKind::Identifier) || isClauseWord(tok().spelling) || atAssignmentStart()) return false;
+  const Token& n = peek(1);
+  return n.is(TokenKind::Comma) || n.is(TokenKind::RBrace) || (n.is(TokenKind::Identifier) && !isClauseWord(n.spelling));
 }
 
 bool Parser::expectKeyword(std::string_view word, std::string_view what) {
@@ -234,7 +283,7 @@ bool Parser::parseModule(Module& m) {
   for (;;) {
     if (tryConsumeKeyword("END")) return true;
     if (atEnd() || (tok().is(TokenKind::Identifier) && peek(1).isKeyword("DEFINITIONS"))) {
-      Diagnostic& d = report(DiagId::err_missing_end, tok(), {quoted(m.name), describe(tok())});
+      Diagnostic& d = report(DiagId::warn_missing_end, tok(), {quoted(m.name), describe(tok())});
       Diagnostic note;
       note.id = DiagId::note_module_begins;
       note.where = location(nameTok);

@@ -39,9 +39,19 @@ class Parser {
   bool expectKeyword(std::string_view word, std::string_view what = {});
   bool atEnd() const { return tok().is(TokenKind::EndOfFile); }
   // After an item of a braced list: ',' (a trailing one before '}' is
-  // warned about and accepted) or the closing '}'.
+  // warned about and accepted) or the closing '}'. With nextItemFollows (the
+  // current token plainly begins another item of the list), a missing ',' is
+  // warned about and taken as present.
   enum class ListStep { Next, Closed, Failed };
-  ListStep braceListSeparator(std::string_view what);
+  ListStep braceListSeparator(std::string_view what, bool nextItemFollows = false);
+  // Whether the current token begins an item of the list kinds that accept a
+  // missing ',': a named number, a SEQUENCE member, a name of a name list.
+  bool startsNamedNumber() const;
+  bool startsMember() const;
+  bool startsListName() const;
+  // A label that begins with a digit ("10baseT"): the number of adjacent
+  // tokens that spell it, up to its '('; 0 when there is none here.
+  size_t digitLabelLength() const;
 
   // ---- messages ----
   Position position(const Token& t) const;
@@ -82,6 +92,7 @@ class Parser {
   // ---- syntaxes (parse_types.cpp) ----
   bool parseSyntax(Syntax& s);
   bool parseNamedNumbers(std::vector<NamedNumber>& items);
+  bool isBareValueList() const;
   bool parseConstraint(std::string& text);
   bool parseMembers(std::vector<Syntax::Member>& members);
 
@@ -104,5 +115,8 @@ class Parser {
 
 // True for the SMIv2 macro and keyword names that end an assignment's head.
 bool isMacroKeyword(std::string_view word);
+// True for the words that open a clause of a macro invocation (SYNTAX,
+// STATUS, OBJECTS, ...): such a word never continues a list or a type.
+bool isClauseWord(std::string_view word);
 
 }  // namespace smi
