@@ -92,7 +92,9 @@ void CTabHostDlg::resizeEvent(QResizeEvent* event) {
   const int h = height();
   const int cx = frameWidth();
   const int cy = frameHeight();
-  tabs_->setGeometry(cx / 4, cy + 10, w, h);
+  // The control starts a little in and down; it ends at the pane's right and
+  // bottom edges, so its frame is seen whole.
+  tabs_->setGeometry(cx / 4, cy + 10, std::max(0, w - cx / 4), std::max(0, h - (cy + 10)));
   const int pageWidth = std::max(0, w - 4 * cx);
   const int pageHeight = std::max(0, h - cy - (cy + 10) - kPageTop);
   for (int tab = 0; tab < tabs_->Count(); ++tab)

@@ -21,7 +21,13 @@ CMibInfoPane::CMibInfoPane(QWidget* owner) : CRollupWnd(QString::fromLatin1(kCap
   text_ = new QPlainTextEdit(this);
   text_->setObjectName(QStringLiteral("description"));
   text_->setReadOnly(true);
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // Long description lines wrap at the pane's width.
+  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  setWhatsThis(tr("<b>MIB Information</b><p>The definition of the object selected last in the MIB tree or "
+                  "clicked on the Browser page, as the MIB database holds it: module, syntax, access, status, "
+                  "description and place in the tree.</p>"));
+  text_->setWhatsThis(whatsThis());
   text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QFont fixed(QStringLiteral("Monospace"));
   fixed.setStyleHint(QFont::TypeWriter);
@@ -58,6 +64,19 @@ void CMibInfoPane::ShowDescription(const std::string& oidText) {
   }
   text_->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   m_strDescription = text;
+  describedOid_ = oidText;
+}
+
+void CMibInfoPane::KeepOnlyBelow(const std::string& top) {
+  if (describedOid_.empty()) return;
+  // Identifiers may come without their leading dot (the Browser page's rows).
+  const std::string oid = describedOid_[0] == '.' ? describedOid_ : "." + describedOid_;
+  const bool below =
+      oid.compare(0, top.size(), top) == 0 && (oid.size() == top.size() || oid[top.size()] == '.');
+  if (below) return;
+  text_->clear();
+  m_strDescription.clear();
+  describedOid_.clear();
 }
 
 void CMibInfoPane::resizeEvent(QResizeEvent* event) {

@@ -27,8 +27,14 @@ class CMibInfoPane : public CRollupWnd {
   // whole text however long.
   void ShowDescription(const std::string& oidText);
 
+  // Empties the pane when the object it describes does not lie at or below
+  // the identifier text `top` (the tree was rebuilt on another subtree).
+  void KeepOnlyBelow(const std::string& top);
+
   // The text last shown (the dialog data of the text box).
   const std::string& Description() const { return m_strDescription; }
+  // The identifier text of the object described (empty when none).
+  const std::string& DescribedOid() const { return describedOid_; }
   QPlainTextEdit* TextBox() const { return text_; }
 
  protected:
@@ -40,4 +46,5 @@ class CMibInfoPane : public CRollupWnd {
   QLabel* label_;
   QPlainTextEdit* text_;
   std::string m_strDescription;
+  std::string describedOid_;
 };

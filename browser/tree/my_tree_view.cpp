@@ -1,10 +1,16 @@
 #include "browser/tree/my_tree_view.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStatusTipEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
@@ -33,6 +39,17 @@ CMyTreeView::CMyTreeView(QWidget* parent) : QTreeView(parent), model_(new MibTre
   setDragDropMode(QAbstractItemView::NoDragDrop);
   setIconSize(QSize(12, 12));
   setItemDelegate(new TreeImageDelegate(this));
+  // Whole names: the column is as wide as its widest shown item, and a
+  // horizontal scroll bar comes when that is wider than the pane.
+  header()->setStretchLastSection(false);
+  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setWhatsThis(tr("<b>MIB Tree</b><p>The object identifier tree of the current MIB database. Selecting an "
+                  "object shows its definition in the MIB Information window and makes it the starting point "
+                  "of the Browser page's walk. The <i>MIB Tree</i> box on the toolbar narrows the tree to one "
+                  "module; the right mouse button offers Graph MIB Variable, Expand and Collapse Branch, "
+                  "Copy OID and Copy Name.</p>"));
   // The selection stays visible when the tree loses the focus.
   QPalette pal = palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -64,6 +81,9 @@ void CMyTreeView::buildContextMenu() {
       {0, nullptr, nullptr, nullptr},
       {ID_CTX_EXPAND_BRANCH, "&Expand Branch", "Expand the Branch", &CMyTreeView::ExpandBranch},
       {ID_CTX_COLLAPSE_BRANCH, "&Collapse Branch", "Collapse the Branch", &CMyTreeView::CollapseBranch},
+      {0, nullptr, nullptr, nullptr},
+      {ID_CTX_COPY_OID, "Copy &OID", "Copy the numeric identifier of the selected object", &CMyTreeView::CopyOid},
+      {ID_CTX_COPY_NAME, "Copy &Name", "Copy the full name of the selected object", &CMyTreeView::CopyName},
   };
   for (const Entry& e : entries) {
     if (!e.text) {
@@ -75,6 +95,16 @@ void CMyTreeView::buildContextMenu() {
     action->setStatusTip(QString::fromLatin1(e.prompt));
     connect(action, &QAction::triggered, this, e.handler);
   }
+  // The menu is a window of its own, so the prompts of its items would stop
+  // there; the view hands them on to its own window's status bar.
+  connect(contextMenu_, &QMenu::hovered, this, [this](QAction* action) { showPrompt(action->statusTip()); });
+  connect(contextMenu_, &QMenu::aboutToHide, this, [this] { showPrompt(QString()); });
+}
+
+void CMyTreeView::showPrompt(const QString& text) {
+  QStatusTipEvent tip(text);
+  QCoreApplication::sendEvent(this, &tip);
+  emit promptChanged(text);
 }
 
 QAction* CMyTreeView::ContextAction(int commandId) const {
@@ -110,6 +140,9 @@ void CMyTreeView::RerootTree(const MibNode* node) {
   }
   const QString text = node == mib_root() ? QStringLiteral("Root") : QString::fromLatin1(node->name ? node->name : "");
   fillTree(node, node, text);
+  // The pane follows the tree: a definition of an object the tree no longer
+  // shows goes.
+  if (TheMibInfoPane) TheMibInfoPane->KeepOnlyBelow(NodeOidText(node));
 }
 
 int CMyTreeView::RerootByModule(const MibNode* start, int moduleIndex) {
@@ -193,6 +226,7 @@ void CMyTreeView::onSelectionChanged() {
   if (item < 0) return;
   SetSelectedOid(model_->itemOidText(item));
   if (TheMibInfoPane) TheMibInfoPane->ShowDescription(SelectedOid());
+  emit objectSelected(QString::fromStdString(SelectedOid()));
   // The description may have been the lookup that noticed a changed file.
   if (isStale()) queueReloadCheck();
 }
@@ -304,4 +338,122 @@ void CMyTreeView::mousePressEvent(QMouseEvent* event) {
     return;
   }
   QTreeView::mousePressEvent(event);
+}
+
+void CMyTreeView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+  QTreeView::drawBranches(painter, rect, index);
+  const int indent = indentation();
+  if (indent <= 0 || isRightToLeft()) return;
+  int depth = 0;
+  for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) ++depth;
+  const int columns = depth + (rootIsDecorated() ? 1 : 0);
+  if (columns == 0) return;
+  const int left = rect.right() + 1 - columns * indent;
+  const int midY = rect.top() + rect.height() / 2;
+  const bool hasChildren = model()->hasChildren(index);
+  // Room left free around an item's expand mark.
+  const int gap = hasChildren ? 5 : 0;
+
+  painter->save();
+  QPen pen(palette().color(QPalette::Dark));
+  pen.setStyle(Qt::DotLine);
+  painter->setPen(pen);
+  auto hasNextSibling = [this](const QModelIndex& i) { return i.sibling(i.row() + 1, 0).isValid(); };
+  // The item's own column: up to the parent's line, on to the next sibling,
+  // and across to the item.
+  const int ownX = left + (columns - 1) * indent + indent / 2;
+  painter->drawLine(ownX, rect.top(), ownX, midY - gap);
+  if (hasNextSibling(index)) painter->drawLine(ownX, midY + gap, ownX, rect.bottom());
+  painter->drawLine(ownX + gap, midY, left + columns * indent - 2, midY);
+  // The columns of the ancestors that have siblings still to come.
+  int column = columns - 2;
+  for (QModelIndex up = index.parent(); up.isValid() && column >= 0; up = up.parent(), --column) {
+    if (!hasNextSibling(up)) continue;
+    const int x = left + column * indent + indent / 2;
+    painter->drawLine(x, rect.top(), x, rect.bottom());
+  }
+  painter->restore();
+}
+
+void CMyTreeView::CopyOid() {
+  const int item = SelectedItem();
+  if (item < 0) return;
+  QApplication::clipboard()->setText(QString::fromStdString(model_->itemOidText(item)));
+}
+
+void CMyTreeView::CopyName() {
+  const int item = SelectedItem();
+  if (item < 0) return;
+  QApplication::clipboard()->setText(FullNameOf(model_->itemOidText(item)));
+}
+
+QString CMyTreeView::FullNameOf(const std::string& oidText) {
+  if (oidText.empty()) return {};
+  MibLockGuard lock(mib_lock());
+  const MibOid* oid = mib_name_to_oid(oidText.c_str());
+  const char* name = oid ? mib_oid_to_name(oid, 0) : nullptr;
+  return name ? QString::fromLatin1(name) : QString();
+}
+
+QStringList CMyTreeView::DatabaseNames() {
+  QStringList names;
+  MibLockGuard lock(mib_lock());
+  const MibNode* root = mib_root();
+  if (!root) return names;
+  // Tree order without recursion: the node, its children, its next sibling.
+  const MibNode* node = root->child;
+  while (node) {
+    if (node->name && *node->name) names << QString::fromLatin1(node->name);
+    if (node->child) {
+      node = node->child;
+      continue;
+    }
+    while (node && node != root && !node->next) node = node->parent;
+    if (!node || node == root) break;
+    node = node->next;
+  }
+  names.sort(Qt::CaseInsensitive);
+  names.removeDuplicates();
+  return names;
+}
+
+int CMyTreeView::itemWithOidText(const std::string& oidText) const {
+  for (int item = 0; item < model_->itemCount(); ++item)
+    if (model_->itemOidText(item) == oidText) return item;
+  return -1;
+}
+
+CMyTreeView::GoToResult CMyTreeView::GoTo(const QString& text) {
+  RebuildIfReloaded();
+  const std::string wanted = text.trimmed().toLatin1().toStdString();
+  if (wanted.empty()) return GoToResult::kNotInDatabase;
+  std::string objectOid;
+  {
+    MibLockGuard lock(mib_lock());
+    const MibOid* oid = mib_name_to_oid(wanted.c_str());
+    if (!oid) return GoToResult::kNotInDatabase;
+    // The deepest node the identifier names; what is left is an instance.
+    MibOid matched;
+    MibRecord* record = nullptr;
+    const int found = mib_lookup_record(oid, &record, &matched);
+    if (record) mib_free_record(record);
+    const char* numeric = matched.ids && found != MIB_NOT_FOUND ? mib_oid_to_numeric(&matched) : nullptr;
+    if (numeric) objectOid = numeric;
+    delete[] matched.ids;
+    if (objectOid.empty()) return GoToResult::kNotInDatabase;
+  }
+  int item = itemWithOidText(objectOid);
+  bool rerooted = false;
+  if (item < 0) {
+    // Outside the module shown now: back to the whole tree.
+    {
+      MibLockGuard lock(mib_lock());
+      RerootTree(mib_root());
+    }
+    rerooted = true;
+    item = itemWithOidText(objectOid);
+    if (item < 0) return GoToResult::kNotInDatabase;
+  }
+  SelectItem(item);
+  return rerooted ? GoToResult::kSelectedAfterReroot : GoToResult::kSelected;
 }

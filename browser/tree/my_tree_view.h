@@ -53,6 +53,21 @@ class CMyTreeView : public QTreeView {
   void CollapseBranch();
   // Graph MIB Variable: the selected object for the default agent.
   void GraphMibVariable();
+  // Copy OID, Copy Name: the selected object's numeric identifier, or its
+  // full name, to the clipboard.
+  void CopyOid();
+  void CopyName();
+
+  // Go to: selects the object that text names (a descriptor, a dotted name
+  // or a numeric identifier; an instance selects its object), expanding its
+  // branch. An object outside the tree shown now brings back the whole tree.
+  enum class GoToResult { kSelected, kSelectedAfterReroot, kNotInDatabase };
+  GoToResult GoTo(const QString& text);
+  // Every descriptor of the loaded database, sorted (the Go to completion).
+  static QStringList DatabaseNames();
+  // The full name (.iso.org.dod...) of an identifier text; empty when it
+  // does not resolve.
+  static QString FullNameOf(const std::string& oidText);
 
   // The image of an item, computed each time it is drawn.
   int ItemImage(const QModelIndex& index) const;
@@ -76,10 +91,17 @@ class CMyTreeView : public QTreeView {
   // The tree was rebuilt on the root of a database that something else
   // reloaded; the owner refreshes what it shows of the old database.
   void treeRebuiltAfterReload();
+  // The operator selected an object: its identifier text (SelectedOid).
+  void objectSelected(const QString& oidText);
+  // A prompt for the status bar (empty: back to the idle text).
+  void promptChanged(const QString& text);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // Dotted lines join each item to its parent and to its siblings, also at
+  // the top level; the style draws the expand marks over them.
+  void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
 
  private:
   void onSelectionChanged();
@@ -88,6 +110,8 @@ class CMyTreeView : public QTreeView {
   void buildContextMenu();
   void fillTree(const MibNode* topNode, const MibNode* chainParent, const QString& topText);
   void setBranchExpanded(int item, bool expanded);
+  int itemWithOidText(const std::string& oidText) const;
+  void showPrompt(const QString& text);
 
   MibTreeModel* model_;
   QMenu* contextMenu_ = nullptr;

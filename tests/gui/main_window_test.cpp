@@ -2,13 +2,17 @@
 // program directory.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QToolBar>
 #include <fstream>
 #include <iterator>
@@ -31,60 +35,13 @@
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
+#include "main_window_fixture.h"
 #include "program_dir.h"
 #include "res/res_paths.h"
 
 namespace {
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-QStringList boxTexts(const QComboBox* box) {
-  QStringList texts;
-  for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
-  return texts;
-}
-
-class MainWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::make_unique<TestProgramDir>();
-    app_ = std::make_unique<CTesselApp>();
-    CTesselApp::Options options;
-    options.splash = false;
-    ASSERT_TRUE(app_->InitInstance(options, "oidscope"));
-    frame_ = app_->MainFrame();
-    frame_->SetFileChooser([this](bool, const QString&) { return chosenFile_; });
-  }
-  void TearDown() override {
-    if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
-      dir_->answer({MessageAnswer::No});
-      app_->MainFrame()->close();
-    }
-    app_->ExitInstance();
-    app_.reset();
-    dir_.reset();
-  }
-
-  int itemNamed(const QString& name) const {
-    const MibTreeModel* model = frame_->TreeView()->treeModel();
-    for (int i = 0; i < model->itemCount(); ++i)
-      if (model->itemText(i) == name) return i;
-    return -1;
-  }
-  void chooseInMibTreeBox(int index) {
-    frame_->MibTreeBox()->showPopup();
-    frame_->MibTreeBox()->setCurrentIndex(index);
-    frame_->MibTreeBox()->hidePopup();  // the list closes
-  }
-
-  std::unique_ptr<TestProgramDir> dir_;
-  std::unique_ptr<CTesselApp> app_;
-  CMainFrame* frame_ = nullptr;
-  QString chosenFile_;
-};
+using namespace main_window_fixture;
 
 TEST_F(MainWindowTest, StartUpBuildsTheWindowOnTheInstalledDatabase) {
   EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Untitled - VANTIS Oidscope"));
@@ -155,15 +112,40 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsKeysAndPrompts) {
   for (int i = 1; i < 4; ++i) EXPECT_FALSE(frame_->Action(ID_FILE_MRU_FILE1 + i)->isVisible());
 }
 
-TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTree) {
+TEST_F(MainWindowTest, StatusBarPanesAndToolTipsShowTheirTexts) {
+  for (const char* name : {"CAPS", "NUM", "SCRL"}) {
+    auto* pane = frame_->statusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(pane, nullptr) << name;
+    EXPECT_EQ(pane->text().toStdString(), name);
+  }
+  // Tool tips are the commands' names, without the menu's keys and marks.
+  auto* toolBar = frame_->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+  ASSERT_NE(toolBar, nullptr);
+  const struct {
+    int id;
+    const char* tip;
+  } buttons[] = {{ID_FILE_OPEN, "Open"}, {ID_FILE_SAVE, "Save"}, {ID_APP_ABOUT, "About Oidscope"}};
+  for (const auto& b : buttons) {
+    QWidget* button = toolBar->widgetForAction(frame_->Action(b.id));
+    ASSERT_NE(button, nullptr) << b.id;
+    EXPECT_EQ(button->toolTip().toStdString(), b.tip);
+  }
+}
+
+TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTreeOnTheRowJustChosen) {
+  // Each choice shows its own module at once, not the one chosen before.
   const struct {
     int entry;
+    Pick pick;
     const char* top;
-  } steps[] = {{2, "oidscopeTest"}, {0, "Root"}, {1, "mib-2"}};
+  } steps[] = {{2, Pick::kClick, "oidscopeTest"}, {0, Pick::kKeys, "Root"}, {1, Pick::kClick, "mib-2"},
+               {2, Pick::kKeys, "oidscopeTest"}, {0, Pick::kClick, "Root"}};
   for (const auto& step : steps) {
-    chooseInMibTreeBox(step.entry);
-    EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), step.top);
+    chooseInMibTreeBox(step.entry, step.pick);
+    EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), step.top) << step.entry;
+    EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), step.entry);
   }
+  chooseInMibTreeBox(1);
   // Not while a database switch is in progress.
   MibSwitchInProgress = true;
   chooseInMibTreeBox(0);
@@ -278,6 +260,26 @@ TEST_F(MainWindowTest, WorkspaceFilesAndRecentEntries) {
   EXPECT_FALSE(frame_->OpenDocumentFile(QString::fromStdString(dir_->file("gone.mgt"))));
   EXPECT_EQ(dir_->messages().size(), 1u);
   EXPECT_EQ(frame_->windowTitle(), QStringLiteral("first.mgt - VANTIS Oidscope"));
+
+  // A listed workspace deleted meanwhile, chosen from the File menu: it
+  // leaves the list for good, the next start does not offer it again.
+  chosenFile_ = QString::fromStdString(dir_->file("second.mgt"));
+  ASSERT_TRUE(frame_->OnFileSaveAs());
+  ASSERT_EQ(frame_->RecentFiles().Files().size(), 2);
+  QFile::remove(chosenFile_);
+  MessageService::instance().clearHistory();
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  QTest::keyClick(frame_, Qt::Key_F, Qt::AltModifier);
+  QWidget* fileMenu = QApplication::activePopupWidget();
+  ASSERT_NE(fileMenu, nullptr);
+  QTest::keyClick(fileMenu, Qt::Key_1);  // "&1 .../second.mgt"
+  EXPECT_EQ(dir_->messages().size(), 1u);
+  EXPECT_EQ(frame_->RecentFiles().Files(), QStringList{QString::fromStdString(first)});
+  CRecentFileList nextStart;
+  nextStart.Load();
+  EXPECT_EQ(nextStart.Files(), QStringList{QString::fromStdString(first)});
+  ASSERT_TRUE(frame_->OpenDocumentFile(QString::fromStdString(first)));
 
   // Closing with Yes saves under the document's name without asking for one.
   QFile::remove(QString::fromStdString(first));

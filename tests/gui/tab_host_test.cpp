@@ -100,9 +100,13 @@ TEST_F(TabHostTest, ResizingPlacesTheTabControlAndEveryPage) {
   for (const QSize size : {QSize(700, 500), QSize(420, 300)}) {
     host_->resize(size);
     const int w = size.width(), h = size.height();
-    EXPECT_EQ(host_->TabCtrl()->geometry(), QRect(cx / 4, cy + 10, w, h));
-    for (int tab = 0; tab < 4; ++tab)
+    // The control fits the pane: its right and bottom edges are inside it.
+    EXPECT_EQ(host_->TabCtrl()->geometry(), QRect(cx / 4, cy + 10, w - cx / 4, h - (cy + 10)));
+    EXPECT_TRUE(host_->rect().contains(host_->TabCtrl()->geometry()));
+    for (int tab = 0; tab < 4; ++tab) {
       EXPECT_EQ(host_->Page(tab)->geometry(), QRect(cx, 30, w - 4 * cx, h - cy - (cy + 10) - 30)) << tab;
+      EXPECT_TRUE(QRect(QPoint(), host_->TabCtrl()->size()).contains(host_->Page(tab)->geometry())) << tab;
+    }
   }
 }
 

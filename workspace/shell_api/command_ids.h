@@ -35,6 +35,10 @@ enum CommandId : int {
   ID_GRAPH_MIB_VARIABLE = 32783,
   ID_CTX_EXPAND_BRANCH = 32794,
   ID_CTX_COLLAPSE_BRANCH = 32795,
+  ID_CTX_COPY_OID = 32900,
+  ID_CTX_COPY_NAME = 32901,
+  // Toolbar "Go to" box
+  ID_GOTO_BOX = 32902,
 };
 
 // Help topics.

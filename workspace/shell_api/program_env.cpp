@@ -22,6 +22,7 @@ void CProgramEnv::SetProgramDir(std::string dir) {
   programDir = dir;
   mibFolder = dir + "Mib Files/";
   settingsPath = dir + "Options.Dat";
+  layoutPath = dir + "Layout.Dat";
   intFilesPath = dir + "IntFiles.Dat";
   mibDatabasePath = dir + "user.bin";
 }

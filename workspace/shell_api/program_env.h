@@ -9,6 +9,7 @@ struct CProgramEnv {
   std::string mibFolder;        // programDir + "Mib Files/"
   std::string settingsPath;     // programDir + "Options.Dat"
   std::string intFilesPath;     // programDir + "IntFiles.Dat"
+  std::string layoutPath;       // programDir + "Layout.Dat" (window places and sizes)
   std::string mibDatabasePath;  // programDir + the current database file ("user.bin" at start)
 
   std::string localHostName;    // empty when the host name could not be found or resolved

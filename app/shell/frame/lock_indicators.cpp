@@ -22,7 +22,7 @@ QLabel* pane(QStatusBar* bar, const char* text) {
 }  // namespace
 
 CLockIndicators::CLockIndicators(QStatusBar* bar)
-    : QObject(bar), caps_(pane(bar, "CAP")), num_(pane(bar, "NUM")), scroll_(pane(bar, "SCRL")) {
+    : QObject(bar), caps_(pane(bar, "CAPS")), num_(pane(bar, "NUM")), scroll_(pane(bar, "SCRL")) {
   if (qGuiApp) qGuiApp->installEventFilter(this);
   Update();
 }

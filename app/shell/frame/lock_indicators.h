@@ -1,4 +1,4 @@
-// The CAP, NUM and SCRL panes of the status bar: each is shown active while
+// The CAPS, NUM and SCRL panes of the status bar: each is shown active while
 // its lock key is on. The state is read from the X server's keyboard
 // indicators whenever a key is pressed or released or the program becomes
 // active; without an X server (offscreen) the panes stay inactive.

@@ -1,6 +1,7 @@
 #include "app/shell/frame/main_frame.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QStatusBar>
@@ -11,11 +12,14 @@
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
+#include "workspace/shell_api/window_layout.h"
 #include "app/shell/dialogs/help_window.h"
 #include "app/shell/dialogs/tree_find_dialog.h"
+#include "app/shell/frame/goto_box.h"
 #include "app/shell/frame/lock_indicators.h"
 #include "app/shell/frame/my_splitter_wnd.h"
 #include "app/shell/frame/toolbar_boxes.h"
+#include "app/shell/frame/window_placement.h"
 #include "app/tabhost/tab_host_dlg.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
@@ -32,6 +36,7 @@
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setWindowIcon(QIcon(QString::fromLatin1(res::kImageProgram)));
   TheMibTreeHost = this;
+  WindowLayout().Load(ProgramEnv().layoutPath);
   createClientArea();
   createMenus();
   createToolBar();
@@ -47,7 +52,11 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   recentFiles_.Load();
   updateRecentFileMenu();
   updateTitle();
-  resize(900, 620);
+  setWhatsThisTexts();
+  // Where the operator left the window and the splitter, else the first
+  // size with the tree a third of the width.
+  if (!restoreGeometry(WindowLayout().Value(QStringLiteral("MainWindow")))) resize(900, 620);
+  splitter_->RestoreSizes(WindowLayout().Value(QStringLiteral("Splitter")));
 }
 
 CMainFrame::~CMainFrame() {
@@ -61,24 +70,49 @@ void CMainFrame::createClientArea() {
   loadSettings();
   findLocalHost();
   const DocResult lists = IntListDoc().LoadAtStartUp(ProgramEnv().intFilesPath, ProgramEnv().mibFolder);
-  if (lists.status == DocResult::kDamaged)
+  if (!lists.message.empty())
     MessageService::instance().show(lists.message, MessageIcon::Exclamation, MessageButtons::Ok);
-  {
-    MibSwitchGuard switching;
-    LoadMibDatabase("user.bin");
-  }
+  loadMibDatabaseAtStartUp();
   splitter_ = new CMySplitterWnd(this);
   treeView_ = splitter_->TreeView();
   tabHost_ = splitter_->TabHost();
   setCentralWidget(splitter_);
   tabHost_->Initialise();
   connect(treeView_, &CMyTreeView::treeRebuiltAfterReload, this, &CMainFrame::FillMibTreeBox);
+  connect(treeView_, &CMyTreeView::objectSelected, this, &CMainFrame::showSelectedObject);
+}
+
+void CMainFrame::loadMibDatabaseAtStartUp() {
+  int result = MIB_OK;
+  {
+    MibSwitchGuard switching;
+    result = LoadMibDatabase("user.bin");
+  }
+  if (result == MIB_OK) return;
+  // Said once, here: the tree stays empty, and the operator learns why.
+  const std::string& path = ProgramEnv().mibDatabasePath;
+  std::string why;
+  if (result == MIB_NOT_DATABASE)
+    why = "it is not a MIB database";
+  else if (!QFileInfo::exists(QString::fromStdString(path)))
+    why = "the file does not exist";
+  else
+    why = "the file cannot be read or is damaged";
+  MessageService::instance().show("The MIB database " + path + " cannot be opened: " + why +
+                                      ". The MIB tree stays empty until a database is loaded on the Compiler page.",
+                                  MessageIcon::Exclamation, MessageButtons::Ok);
+}
+
+void CMainFrame::showSelectedObject(const QString& oidText) {
+  const QString name = CMyTreeView::FullNameOf(oidText.toStdString());
+  objectPane_->setText(name.isEmpty() ? oidText : oidText + QStringLiteral("   ") + name);
 }
 
 void CMainFrame::loadSettings() {
-  // A missing file gives the defaults without a word; a damaged one is reported.
-  const DocResult settings = SettingDoc().Load(ProgramEnv().settingsPath);
-  if (settings.status == DocResult::kDamaged)
+  // A missing file gives the defaults without a word; a damaged or unreadable
+  // one is reported.
+  const DocResult settings = SettingDoc().LoadAtStartUp(ProgramEnv().settingsPath);
+  if (!settings.message.empty())
     MessageService::instance().show(settings.message, MessageIcon::Exclamation, MessageButtons::Ok);
 }
 
@@ -108,6 +142,7 @@ void CMainFrame::FillMibTreeBox() {
     }
   }
   mibTreeBox_->setCurrentIndex(0);
+  if (goToBox_) goToBox_->SetNames(CMyTreeView::DatabaseNames());
 }
 
 void CMainFrame::CollapseMibTree() { treeView_->CollapseTopItem(); }
@@ -133,6 +168,10 @@ void CMainFrame::createToolBar() {
   toolBar_->addSeparator();
   toolBar_->addAction(Action(ID_APP_ABOUT));
   toolBar_->addAction(Action(ID_CONTEXT_HELP));
+  toolBar_->addSeparator();
+  goToBox_ = new CGoToBox(toolBar_);
+  connect(goToBox_, &CGoToBox::goTo, this, &CMainFrame::OnGoTo);
+  toolBar_->addWidget(goToBox_);
   addToolBar(Qt::TopToolBarArea, toolBar_);
   addLocalHostAgent();
 }
@@ -157,6 +196,10 @@ void CMainFrame::createStatusBar() {
     if (text.isEmpty()) bar->showMessage(tr("Ready"));
   });
   bar->showMessage(tr("Ready"));
+  objectPane_ = new QLabel(bar);
+  objectPane_->setObjectName(QStringLiteral("selectedObject"));
+  objectPane_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  bar->addPermanentWidget(objectPane_);
   new CLockIndicators(bar);
 }
 
@@ -190,11 +233,23 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     return;
   }
   closing_ = true;
+  saveWindowLayout();
   findDialog_->close();
   if (helpWindow_) helpWindow_->close();
   infoPane_->hide();
   tabHost_->ClosePages();
   event->accept();
+}
+
+void CMainFrame::saveWindowLayout() {
+  RememberPlace(this, QStringLiteral("MainWindow"));
+  WindowLayout().SetValue(QStringLiteral("Splitter"), splitter_->saveState());
+  if (infoPanePlaced_) RememberPlace(infoPane_, QStringLiteral("MibInformation"));
+  if (helpWindow_) RememberPlace(helpWindow_, QStringLiteral("Help"));
+  std::string error;
+  if (!WindowLayout().Save(ProgramEnv().layoutPath, error))
+    MessageService::instance().show("The window layout cannot be saved: " + error + ".", MessageIcon::Exclamation,
+                                    MessageButtons::Ok);
 }
 
 void CMainFrame::CloseWithoutAsking() {

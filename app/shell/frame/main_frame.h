@@ -18,6 +18,7 @@
 
 class CAboutDlg;
 class CDefaultAgentBox;
+class CGoToBox;
 class CHelpWindow;
 class CMibInfoPane;
 class CMibTreeBox;
@@ -30,6 +31,9 @@ class QLabel;
 class QMenu;
 class QPrinter;
 class QToolBar;
+
+// A command's tool tip from its menu text: "&Open...\tCtrl+O" gives "Open".
+QString ToolTipOfMenuText(const QString& menuText);
 
 class CMainFrame : public QMainWindow, public CMibTreeHost {
   Q_OBJECT
@@ -67,6 +71,9 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   void OnMibTreeBoxClosed();
   void OnTreeSearch();
   void OnFindNext(const QString& text);
+  // The "Go to" box: selects the object the text names, or says in the
+  // status bar that the database has no such object.
+  void OnGoTo(const QString& text);
   void OnViewMibInformation();
   void OnHelp();
   void ShowHelpTopic(int topic);
@@ -83,6 +90,9 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   void CloseWithoutAsking();
 
   CMibTreeBox* MibTreeBox() const { return mibTreeBox_; }
+  CGoToBox* GoToBox() const { return goToBox_; }
+  // The status bar's pane with the selected object's identifier and name.
+  QLabel* ObjectPane() const { return objectPane_; }
   CDefaultAgentBox* DefaultAgentBox() const { return agentBox_; }
   CMyTreeView* TreeView() const { return treeView_; }
   CTabHostDlg* TabHost() const { return tabHost_; }
@@ -109,6 +119,11 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   void createToolBar();
   void createStatusBar();
   void addLocalHostAgent();
+  void loadMibDatabaseAtStartUp();
+  void setWhatsThisTexts();
+  void showSelectedObject(const QString& oidText);
+  // Keeps the places of the windows and the splitter for the next run.
+  void saveWindowLayout();
 
   // Menu helpers (main_frame_menus.cpp).
   QAction* addCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
@@ -135,6 +150,9 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   QToolBar* toolBar_ = nullptr;
   CMibTreeBox* mibTreeBox_ = nullptr;
   CDefaultAgentBox* agentBox_ = nullptr;
+  CGoToBox* goToBox_ = nullptr;
+  QLabel* objectPane_ = nullptr;
+  bool infoPanePlaced_ = false;
   CMibInfoPane* infoPane_ = nullptr;
   CTreeFindDialog* findDialog_ = nullptr;
   CHelpWindow* helpWindow_ = nullptr;

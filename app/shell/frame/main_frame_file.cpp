@@ -52,6 +52,7 @@ bool CMainFrame::OpenDocumentFile(const QString& path) {
     if (result.status == DocResult::kMissing) {
       const int listed = static_cast<int>(recentFiles_.Files().indexOf(QFileInfo(path).absoluteFilePath()));
       recentFiles_.Remove(listed);
+      recentFiles_.Save();  // or the entry comes back at the next start
       updateRecentFileMenu();
     }
     return false;

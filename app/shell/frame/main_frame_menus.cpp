@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -13,17 +14,36 @@
 #include "app/shell/dialogs/help_window.h"
 #include "app/shell/dialogs/tree_find_dialog.h"
 #include "app/shell/frame/main_frame.h"
+#include "app/shell/frame/toolbar_boxes.h"
+#include "app/shell/frame/window_placement.h"
 #include "app/tabhost/tab_host_dlg.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/my_tree_view.h"
 #include "res/res_paths.h"
 #include "widgets/pages/tab_page.h"
 
+namespace {
+// How long a passing word stays in the status bar.
+constexpr int kStatusMessageMs = 8000;
+}  // namespace
+
+QString ToolTipOfMenuText(const QString& menuText) {
+  // The menu text without its keys (after the tab), its mnemonic marks and
+  // the dots that promise a dialog: "&Open...\tCtrl+O" gives "Open".
+  QString tip = menuText.section(QLatin1Char('\t'), 0, 0);
+  tip.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  tip.remove(QLatin1Char('&'));
+  tip.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+  if (tip.endsWith(QStringLiteral("..."))) tip.chop(3);
+  return tip.trimmed();
+}
+
 QAction* CMainFrame::addCommand(QMenu* menu, int id, const QString& text, const QString& prompt,
                                 const QKeySequence& keys, std::function<void()> handler) {
   auto* action = new QAction(text, this);
   action->setData(id);
   action->setStatusTip(prompt);
+  action->setToolTip(ToolTipOfMenuText(text));
   if (!keys.isEmpty()) {
     action->setShortcut(keys);
     action->setShortcutContext(Qt::ApplicationShortcut);
@@ -121,9 +141,56 @@ void CMainFrame::OnTreeSearch() {
   findDialog_->Restart();
 }
 
-void CMainFrame::OnFindNext(const QString& text) { treeView_->FindNextInTree(text, search_); }
+void CMainFrame::OnFindNext(const QString& text) {
+  if (treeView_->FindNextInTree(text, search_)) {
+    statusBar()->clearMessage();
+    return;
+  }
+  // Past the last match: once more from the top.
+  const bool hadHit = search_.lastHit > 0;
+  if (hadHit) {
+    search_.lastHit = 0;
+    if (treeView_->FindNextInTree(text, search_)) {
+      statusBar()->showMessage(tr("Search continued from the top of the tree"), kStatusMessageMs);
+      return;
+    }
+  }
+  const int selected = treeView_->SelectedItem();
+  const bool onlyTheSelected =
+      selected >= 0 && treeView_->treeModel()->itemTextContains(selected, text.toLower().toStdString());
+  statusBar()->showMessage(onlyTheSelected ? tr("No other item contains \"%1\"").arg(text)
+                                           : tr("\"%1\" not found").arg(text),
+                           kStatusMessageMs);
+}
 
-void CMainFrame::OnViewMibInformation() { infoPane_->Show(true); }
+void CMainFrame::OnGoTo(const QString& text) {
+  const QString wanted = text.trimmed();
+  switch (treeView_->GoTo(wanted)) {
+    case CMyTreeView::GoToResult::kSelectedAfterReroot: {
+      // The whole tree is shown again, and the box says so.
+      QSignalBlocker quiet(mibTreeBox_);
+      mibTreeBox_->setCurrentIndex(0);
+      [[fallthrough]];
+    }
+    case CMyTreeView::GoToResult::kSelected:
+      statusBar()->clearMessage();
+      treeView_->setFocus();
+      break;
+    case CMyTreeView::GoToResult::kNotInDatabase:
+      statusBar()->showMessage(tr("\"%1\" is not in the MIB database").arg(wanted), kStatusMessageMs);
+      break;
+  }
+}
+
+void CMainFrame::OnViewMibInformation() {
+  if (!infoPanePlaced_) {
+    // Beside the main window (or where the operator left it last time),
+    // not over the toolbar and the tree.
+    infoPanePlaced_ = true;
+    RestoreOrPlaceBeside(infoPane_, this, QStringLiteral("MibInformation"));
+  }
+  infoPane_->Show(true);
+}
 
 int CMainFrame::HelpTopicForEnabledPage() const {
   for (int tab = CTabHostDlg::kAgentsTab; tab <= CTabHostDlg::kCompilerTab; ++tab) {
@@ -136,7 +203,10 @@ int CMainFrame::HelpTopicForEnabledPage() const {
 void CMainFrame::OnHelp() { ShowHelpTopic(HelpTopicForEnabledPage()); }
 
 void CMainFrame::ShowHelpTopic(int topic) {
-  if (!helpWindow_) helpWindow_ = new CHelpWindow(this);
+  if (!helpWindow_) {
+    helpWindow_ = new CHelpWindow(this);
+    RestoreOrPlaceBeside(helpWindow_, this, QStringLiteral("Help"));
+  }
   helpWindow_->ShowTopic(topic);
 }
 

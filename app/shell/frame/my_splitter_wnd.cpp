@@ -20,3 +20,9 @@ void CMySplitterWnd::showEvent(QShowEvent* event) {
   const int total = width() - handleWidth();
   setSizes({total / 3, total - total / 3});
 }
+
+void CMySplitterWnd::RestoreSizes(const QByteArray& state) {
+  if (state.isEmpty() || !restoreState(state)) return;
+  setChildrenCollapsible(false);
+  sized_ = true;
+}

@@ -14,6 +14,9 @@ class CMySplitterWnd : public QSplitter {
 
   CMyTreeView* TreeView() const { return tree_; }
   CTabHostDlg* TabHost() const { return tabHost_; }
+  // The sizes the operator left (saveState bytes); none or unusable bytes
+  // leave the first-show rule: the tree a third of the width.
+  void RestoreSizes(const QByteArray& state);
 
  protected:
   void showEvent(QShowEvent* event) override;

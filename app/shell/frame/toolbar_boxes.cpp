@@ -1,6 +1,7 @@
 #include "app/shell/frame/toolbar_boxes.h"
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
@@ -36,7 +37,10 @@ void CMibTreeBox::hidePopup() {
   // is itself hidden or destroyed).
   const bool wasOpen = view() && view()->isVisible();
   QComboBox::hidePopup();
-  if (wasOpen) emit listClosed();
+  // The box closes its list first and applies the clicked or entered row
+  // only afterwards, in the same event: the report waits for the event loop,
+  // so that whoever reads the position then reads the row just chosen.
+  if (wasOpen) QTimer::singleShot(0, this, &CMibTreeBox::listClosed);
 }
 
 CDefaultAgentBox::CDefaultAgentBox(QWidget* parent) : QComboBox(parent) {

@@ -4,8 +4,8 @@
 #include <QComboBox>
 
 // "MIB Tree": "Root" and the modules of the database; its position is the
-// module index. It reports when its list closes, which is when the tree is
-// rebuilt on the chosen module.
+// module index. It reports when its list has closed and the chosen row is
+// the current one, which is when the tree is rebuilt on the chosen module.
 class CMibTreeBox : public QComboBox {
   Q_OBJECT
  public:

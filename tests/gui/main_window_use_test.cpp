@@ -1,0 +1,309 @@
+// The main window as an operator uses it: context help, the tree's context
+// menu and status bar, the Go to box, searching, the companion windows and
+// their places between runs, and what start-up says about its files.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWhatsThis>
+#include <filesystem>
+
+#include "agents/discovery/auto_discovery_page.h"
+#include "app/shell/dialogs/help_window.h"
+#include "app/shell/dialogs/tree_find_dialog.h"
+#include "app/shell/frame/goto_box.h"
+#include "app/shell/frame/my_splitter_wnd.h"
+#include "app/tabhost/tab_host_dlg.h"
+#include "browser/info/mib_info_pane.h"
+#include "browser/tree/mib_tree_state.h"
+#include "main_window_fixture.h"
+#include "workspace/shell_api/command_ids.h"
+
+namespace {
+
+using namespace main_window_fixture;
+
+// The little window that context help shows its text in (null when none).
+QWidget* shownWhatsThisText() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && QByteArray(w->metaObject()->className()) == "QWhatsThat") return w;
+  return nullptr;
+}
+
+// Enters context help from the keyboard, clicks `target`, and gives whether
+// a text was shown for it.
+bool contextHelpShowsText(QWidget* frame, QWidget* target, QPoint at = {}) {
+  QWhatsThis::hideText();
+  QTest::keyClick(frame, Qt::Key_F1, Qt::ShiftModifier);
+  if (!QWhatsThis::inWhatsThisMode()) return false;
+  if (at.isNull()) at = target->rect().center();
+  QTest::mouseClick(target, Qt::LeftButton, {}, at);
+  const bool shown = shownWhatsThisText() != nullptr;
+  QWhatsThis::hideText();
+  if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
+  return shown;
+}
+
+TEST_F(MainWindowTest, ContextHelpShowsATextForEveryPartOfTheWindow) {
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+  CMyTreeView* tree = frame_->TreeView();
+  ASSERT_TRUE(contextHelpShowsText(frame_, tree->viewport()));
+  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->MibTreeBox()));
+  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->DefaultAgentBox()));
+  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->GoToBox()));
+  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->statusBar()));
+  // A control of a page: its own text, or the pages' text of the tab host.
+  auto* agents = frame_->TabHost()->Page(CTabHostDlg::kAgentsTab);
+  QPushButton* button = agents->findChild<QPushButton*>();
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(contextHelpShowsText(frame_, button));
+
+  // The toolbar's "?" button starts context help as Shift+F1 does.
+  auto* toolBar = frame_->findChild<QToolBar*>(QStringLiteral("mainToolBar"));
+  QWidget* question = toolBar->widgetForAction(frame_->Action(ID_CONTEXT_HELP));
+  ASSERT_NE(question, nullptr);
+  QTest::mouseClick(question, Qt::LeftButton);
+  ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
+  QTest::mouseClick(frame_->MibTreeBox(), Qt::LeftButton);
+  EXPECT_NE(shownWhatsThisText(), nullptr);
+  QWhatsThis::hideText();
+}
+
+TEST_F(MainWindowTest, TheTreeMenuPromptsInTheStatusBarAndCopies) {
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
+  CMyTreeView* tree = frame_->TreeView();
+  tree->SelectItem(itemNamed(QStringLiteral("sysDescr")));
+  // The status bar names the selected object: identifier and full name.
+  EXPECT_EQ(frame_->ObjectPane()->text(),
+            QStringLiteral(".1.3.6.1.2.1.1.1   .iso.org.dod.internet.mgmt.mib-2.system.sysDescr"));
+
+  // A right click opens the menu; the highlighted entry's prompt shows in
+  // the status bar, and Copy OID puts the identifier on the clipboard.
+  QStringList prompts;
+  bool menuSeen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* menu = QApplication::activePopupWidget();
+    menuSeen = menu != nullptr;
+    if (!menu) return;
+    QTest::keyClick(menu, Qt::Key_Down);  // "Graph MIB Variable"
+    prompts << frame_->statusBar()->currentMessage();
+    for (int i = 0; i < 3; ++i) QTest::keyClick(menu, Qt::Key_Down);  // past the separators to "Copy OID"
+    prompts << frame_->statusBar()->currentMessage();
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  const QRect row = tree->visualRect(tree->treeModel()->indexOfItem(itemNamed(QStringLiteral("sysDescr"))));
+  // Through the window, as the platform delivers it: the press brings the
+  // context-menu event with it.
+  QTest::mouseClick(frame_->windowHandle(), Qt::RightButton, {},
+                    tree->viewport()->mapTo(frame_, row.center()));
+  ASSERT_TRUE(menuSeen);
+  EXPECT_EQ(prompts.value(0), QStringLiteral("Graph MIB Variable using the selected Agent from DropDown List"));
+  EXPECT_EQ(prompts.value(1), QStringLiteral("Copy the numeric identifier of the selected object"));
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(".1.3.6.1.2.1.1.1"));
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("Ready"));
+  tree->ContextAction(ID_CTX_COPY_NAME)->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral(".iso.org.dod.internet.mgmt.mib-2.system.sysDescr"));
+}
+
+TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
+  CGoToBox* box = frame_->GoToBox();
+  ASSERT_TRUE(box->Completer()->model()->rowCount() > 10);
+  const struct {
+    const char* typed;
+    const char* selected;  // nullptr: not in the database
+    const char* top;
+  } cases[] = {
+      {"ifInOctets", ".1.3.6.1.2.1.2.2.1.10", "mib-2"},
+      {"sysDescr.0", ".1.3.6.1.2.1.1.1", "mib-2"},
+      {".1.3.6.1.2.1.2.1", ".1.3.6.1.2.1.2.1", "mib-2"},
+      {".iso.org.dod.internet.mgmt.mib-2.system.sysName", ".1.3.6.1.2.1.1.5", "mib-2"},
+      {"noSuchObject", nullptr, "mib-2"},
+      {".1.3.6.1.2.1.1.99", nullptr, "mib-2"},
+      {"oidscopeTest", nullptr, ""},  // outside mib-2: the whole tree comes back
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SetSelectedOid("");
+    box->clear();
+    QTest::keyClicks(box, QString::fromLatin1(c.typed));
+    QTest::keyClick(box, Qt::Key_Return);
+    if (c.selected) {
+      EXPECT_EQ(SelectedOid(), c.selected);
+      const QModelIndex index = frame_->TreeView()->currentIndex();
+      EXPECT_TRUE(frame_->TreeView()->visualRect(index).isValid());  // its branch is open
+    } else if (*c.top) {
+      EXPECT_EQ(SelectedOid(), "");
+      EXPECT_EQ(frame_->statusBar()->currentMessage(),
+                QStringLiteral("\"%1\" is not in the MIB database").arg(QString::fromLatin1(c.typed)));
+    }
+    if (*c.top) EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), c.top);
+  }
+  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
+  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
+  EXPECT_FALSE(SelectedOid().empty());
+}
+
+TEST_F(MainWindowTest, FindWrapsAroundOnceAndSaysWhenNothingIsFound) {
+  frame_->Action(ID_TREE_SEARCH)->trigger();
+  CTreeFindDialog* find = frame_->FindDialog();
+  QTest::keyClicks(find->TextBox(), QStringLiteral("ifinoctets"));
+  QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  // The only match is selected: nothing else, and the status bar says so.
+  QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("No other item contains \"ifinoctets\""));
+
+  // Past the last of several matches the search goes on from the top (the
+  // selected ifInOctets itself is passed over first).
+  frame_->Action(ID_TREE_SEARCH)->trigger();
+  QTest::keyClicks(find->TextBox(), QStringLiteral("octets"));
+  const struct {
+    const char* hit;
+    const char* status;
+  } steps[] = {{".1.3.6.1.2.1.2.2.1.16", "Ready"},
+               {".1.3.6.1.2.1.2.2.1.10", "Search continued from the top of the tree"},
+               {".1.3.6.1.2.1.2.2.1.16", "Ready"}};
+  for (const auto& step : steps) {
+    QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+    EXPECT_EQ(SelectedOid(), step.hit);
+    EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), step.status);
+  }
+
+  find->TextBox()->clear();
+  QTest::keyClicks(find->TextBox(), QStringLiteral("nothing-like-this"));
+  QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+  EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("\"nothing-like-this\" not found"));
+}
+
+TEST_F(MainWindowTest, ThePaneWrapsItsLinesAndFollowsTheTree) {
+  frame_->TreeView()->SelectItem(itemNamed(QStringLiteral("sysDescr")));
+  frame_->Action(ID_VIEW_MIBINFO)->trigger();
+  CMibInfoPane* pane = frame_->InfoPane();
+  EXPECT_EQ(pane->TextBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_FALSE(pane->Description().empty());
+  // Re-rooted on a module that does not hold sysDescr: the pane empties.
+  chooseInMibTreeBox(2);
+  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("oidscopeTest"));
+  EXPECT_TRUE(pane->Description().empty());
+  EXPECT_TRUE(pane->TextBox()->toPlainText().isEmpty());
+  // Back on Root, an object of the tree shown keeps its description.
+  chooseInMibTreeBox(1);
+  frame_->TreeView()->SelectItem(itemNamed(QStringLiteral("sysName")));
+  chooseInMibTreeBox(0);
+  EXPECT_NE(pane->Description().find("sysName"), std::string::npos);
+}
+
+// The MIB Information window and the help window open beside the main
+// window, not over its toolbar and tree; their places, the main window's
+// and the splitter's are kept for the next run.
+TEST_F(MainWindowTest, CompanionWindowsOpenBesideAndEveryPlaceIsKept) {
+  const QRect screen = frame_->screen()->availableGeometry();
+  frame_->setGeometry(screen.left(), screen.top(), 300, 400);
+  frame_->Action(ID_VIEW_MIBINFO)->trigger();
+  ASSERT_TRUE(frame_->InfoPane()->isVisible());
+  EXPECT_GE(frame_->InfoPane()->geometry().left(), frame_->frameGeometry().right());
+  frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
+  ASSERT_NE(frame_->HelpWindow(), nullptr);
+  const QRect tree(frame_->TreeView()->mapToGlobal(QPoint()), frame_->TreeView()->size());
+  EXPECT_FALSE(frame_->HelpWindow()->frameGeometry().intersects(tree));
+  EXPECT_NE(frame_->HelpWindow()->geometry().topLeft(), screen.topLeft());
+
+  // The operator moves things around, then ends the run.
+  frame_->setGeometry(screen.left() + 20, screen.top() + 60, 520, 380);
+  QSplitter* splitter = frame_->Splitter();
+  QSplitterHandle* handle = splitter->handle(1);
+  QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+  QTest::mouseMove(handle, handle->rect().center() + QPoint(60, 0));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->rect().center() + QPoint(60, 0));
+  const QList<int> sizes = splitter->sizes();
+  frame_->InfoPane()->setGeometry(screen.left() + 540, screen.top() + 40, 250, 300);
+  frame_->HelpWindow()->setGeometry(screen.left() + 100, screen.top() + 60, 400, 300);
+  const QRect main = frame_->geometry(), pane = frame_->InfoPane()->geometry(), help = frame_->HelpWindow()->geometry();
+  restart();
+
+  EXPECT_EQ(frame_->geometry(), main);
+  frame_->show();
+  EXPECT_EQ(frame_->Splitter()->sizes(), sizes);
+  frame_->Action(ID_VIEW_MIBINFO)->trigger();
+  EXPECT_EQ(frame_->InfoPane()->geometry(), pane);
+  frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
+  EXPECT_EQ(frame_->HelpWindow()->geometry(), help);
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up files that could not be read whole are reported, with where the
+// old file is kept; the settings fall back to their defaults, the lists to
+// the seed files, and the end of the run does not lose the old bytes.
+TEST(StartUpFiles, UnreadableAndDamagedFilesAreReportedAndKept) {
+  TestProgramDir dir;
+  std::filesystem::create_directory(dir.file("Options.Dat"));  // there, but nothing to read
+  std::filesystem::create_directories(dir.file("Mib Files"));
+  std::ofstream(dir.file("Mib Files/rfc.lst")) << "RFC1213-MIB.int\nIF-MIB.int\n";
+  std::filesystem::create_directory(dir.file("IntFiles.Dat"));
+
+  CTesselApp app;
+  CTesselApp::Options options;
+  options.splash = false;
+  ASSERT_TRUE(app.InitInstance(options, "oidscope"));
+  const std::vector<std::string> texts = dir.messageTexts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("Options.Dat.damaged"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("IntFiles.Dat.damaged"), std::string::npos) << texts[1];
+  auto* agents = static_cast<CAutoDiscoveryPage*>(app.MainFrame()->TabHost()->Page(CTabHostDlg::kAgentsTab));
+  EXPECT_EQ(agents->ReadCommunityBox()->text(), QStringLiteral("public"));
+  EXPECT_EQ(agents->WriteCommunityBox()->text(), QStringLiteral("public"));
+  dir.answer({MessageAnswer::No});
+  app.MainFrame()->close();
+  app.ExitInstance();
+  // Both files are written anew; the lists came from the seed file.
+  EXPECT_EQ(readFile(dir.file("Options.Dat")).substr(0, 7), std::string("\x06public"));
+  EXPECT_NE(readFile(dir.file("IntFiles.Dat")).find("IF-MIB.int"), std::string::npos);
+}
+
+// A missing or foreign database is reported once, naming the file and what
+// is wrong with it; the window still comes up with an empty tree.
+TEST(StartUpFiles, AMissingOrForeignDatabaseIsReportedOnce) {
+  const struct {
+    const char* contents;  // nullptr: no file
+    const char* why;
+  } cases[] = {{nullptr, "the file does not exist"}, {"plain text, not a database", "it is not a MIB database"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    TestProgramDir dir;
+    std::filesystem::remove(dir.file("user.bin"));
+    if (c.contents) std::ofstream(dir.file("user.bin")) << c.contents;
+    CTesselApp app;
+    CTesselApp::Options options;
+    options.splash = false;
+    ASSERT_TRUE(app.InitInstance(options, "oidscope"));
+    const std::vector<std::string> texts = dir.messageTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find(dir.file("user.bin")), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find(c.why), std::string::npos) << texts[0];
+    EXPECT_EQ(app.MainFrame()->TreeView()->treeModel()->itemCount(), 0);
+    dir.answer({MessageAnswer::No});
+    app.MainFrame()->close();
+    app.ExitInstance();
+  }
+}
+
+}  // namespace
