@@ -350,6 +350,10 @@ void CChartFX::fillSettingsMenu(QMenu& menu) {
 void CChartFX::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   fillSettingsMenu(menu);
-  menu.exec(event->globalPos());
+  if (menuRunner_) {
+    if (QAction* chosen = menuRunner_(&menu)) chosen->trigger();
+  } else {
+    menu.exec(event->globalPos());
+  }
   event->accept();
 }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "monitor/chart/chart_template.h"
@@ -29,6 +30,7 @@ class QLineSeries;
 class QValueAxis;
 class QCategoryAxis;
 class QMenu;
+class QAction;
 
 class CChartFX : public QWidget {
   Q_OBJECT
@@ -112,6 +114,11 @@ class CChartFX : public QWidget {
   // The effective colour of a series.
   QColor SeriesColor(int series) const;
 
+  // Test seam: chooses the item of the settings menu instead of showing it
+  // (an empty function restores the menu).
+  using MenuRunner = std::function<QAction*(QMenu* menu)>;
+  void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
+
   QChart* chart() const { return chart_; }
   QChartView* chartView() const { return view_; }
 
@@ -156,4 +163,5 @@ class CChartFX : public QWidget {
   std::vector<QLineSeries*> series_;
   double shownFirst_ = 0;
   double shownLast_ = 1;
+  MenuRunner menuRunner_;
 };

@@ -1,0 +1,269 @@
+// The Graph page's arithmetic and texts, and the chart with its settings
+// file, without an agent.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "monitor/chart/chart_fx.h"
+#include "monitor/chart/chart_template.h"
+#include "monitor/chart/chart_window.h"
+#include "monitor/graph/point_text.h"
+#include "monitor/poll/point_sampler.h"
+
+namespace {
+
+TEST(MonitorTextTest, InstanceOfTheInterfaceCell) {
+  const struct {
+    const char* cell;
+    const char* instance;
+  } cases[] = {
+      {"2 - eth0", "2"},          {"10 - Intel(R) PRO-1000", "10"}, {"None", "0"}, {"", "0"},
+      {"- nameless", "0"},        {"7-tight", "7"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PointInstance(c.cell), c.instance) << c.cell;
+}
+
+TEST(MonitorTextTest, LegendNamesHostVariableAndInstance) {
+  EXPECT_EQ(PointLegend("gw1", "10.1.1.1", "Utilization", "2 - eth1"), "{gw1} Utilization.2");
+  EXPECT_EQ(PointLegend("", "10.1.1.1", "snmpInPkts.0", "None"), "{10.1.1.1} snmpInPkts.0.0");
+}
+
+TEST(MonitorTextTest, NameStyles) {
+  const std::string full = ".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifInOctets.3";
+  const struct {
+    std::string name;
+    int style;
+    std::string top;
+    std::string shown;
+  } cases[] = {
+      {full, kNameShort, "Root", "ifInOctets.3"},
+      {full, kNameLong, "Root", full},
+      {full, kNameConcise, "mib-2", "mib-2.interfaces.ifTable.ifEntry.ifInOctets.3"},
+      {full, kNameConcise, "Root", full},  // the top item's text does not occur
+      {"sysDescr", kNameShort, "Root", "sysDescr"},
+      {".sysDescr", kNameShort, "Root", ".sysDescr"},  // fewer than two dots
+      {".a.b", kNameShort, "Root", "a.b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameInStyle(c.name, c.style, c.top), c.shown) << c.name << " " << c.style;
+}
+
+TEST(MonitorTextTest, TimeLabelHasTwoDigitFieldsAndATrailingBlank) {
+  std::tm t{};
+  t.tm_hour = 7;
+  t.tm_min = 5;
+  t.tm_sec = 9;
+  EXPECT_EQ(TimeLabel(t), QStringLiteral("07:05:09 "));
+}
+
+TEST(MonitorTextTest, InterfaceEntriesSkipEmptyLines) {
+  EXPECT_EQ(InterfaceEntries("1 - lo\n2 - eth0\n\n"), (QStringList{"1 - lo", "2 - eth0"}));
+  EXPECT_TRUE(InterfaceEntries("").isEmpty());
+}
+
+// Readings of a plain variable one after another, and what each plots.
+TEST(MonitorSampleTest, PlainVariableReadings) {
+  struct Step {
+    const char* text;  // nullptr: the read failed
+    double plotted;
+  };
+  const struct {
+    const char* name;
+    bool counter;
+    bool signedValue;
+    std::vector<Step> steps;
+  } cases[] = {
+      // The first reading (the priming one at Start) counts from 0.
+      {"counter wraps modulo 2^32", true, false, {{"4294967290", 4294967290.0}, {"5", 11}, {"105", 100}}},
+      {"counter keeps its reading over a failed read", true, false, {{"100", 100}, {nullptr, 0}, {"130", 30}}},
+      {"counter ignores an error text", true, false, {{"100", 100}, {"NOT SUPPORTED", 0}, {"101", 1}}},
+      {"integer plots raw values", false, true, {{"7", 7}, {"9", 9}, {"-5", -5}, {nullptr, -5}}},
+      {"unsigned plots raw values", false, false, {{"4294967295", 4294967295.0}, {"3", 3}}},
+      {"a label is not a number", false, true, {{"12", 12}, {"up (1)", 12}, {"", 12}}},
+      {"out of range is not a reading", false, false, {{"8", 8}, {"99999999999", 8}}},
+  };
+  for (const auto& c : cases) {
+    CMibData sample;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      EXPECT_EQ(TakeVariableReading(sample, c.steps[i].text, c.counter, c.signedValue), c.steps[i].plotted)
+          << c.name << ", step " << i;
+    }
+  }
+}
+
+TEST(MonitorSampleTest, MetricNamesIgnoreCase) {
+  EXPECT_EQ(MetricOf("Utilization"), PointMetric::Utilization);
+  EXPECT_EQ(MetricOf("error RATIO"), PointMetric::ErrorRatio);
+  EXPECT_EQ(MetricOf("ifInOctets.1"), PointMetric::Variable);
+}
+
+TEST(ChartWindowTest, ScrollingShowsTheNewestPoints) {
+  EXPECT_EQ(ChartWindowOf(10000, true, 60).first, 9940);
+  EXPECT_EQ(ChartWindowOf(10000, true, 60).last, 9999);
+  EXPECT_EQ(ChartWindowOf(10000, false, 60).first, 0);
+  EXPECT_EQ(ChartWindowOf(30, true, 60).first, 0);
+  EXPECT_EQ(ChartWindowOf(0, true, 60).last, 0);
+}
+
+TEST(ChartWindowTest, ReductionKeepsEveryPeakAndTheNewestPoint) {
+  std::vector<double> values(10000, 1.0);
+  values[1234] = 500;
+  values[8765] = -20;
+  const QList<QPointF> points = ChartPointsOf(values, {0, 9999}, 300);
+  EXPECT_LE(points.size(), 602);
+  double high = 0;
+  double low = 0;
+  for (const QPointF& p : points) {
+    high = std::max(high, p.y());
+    low = std::min(low, p.y());
+  }
+  EXPECT_EQ(high, 500);
+  EXPECT_EQ(low, -20);
+  EXPECT_EQ(points.last().x(), 9999);
+  for (int i = 1; i < points.size(); ++i) EXPECT_LT(points[i - 1].x(), points[i].x());
+  EXPECT_EQ(ChartPointsOf(values, {9990, 9999}, 300).size(), 10);
+}
+
+TEST(ChartTemplateTest, SettingsSurviveTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("UserDef.cht"));
+  CChartTemplate t;
+  t.background = QColor(0x10, 0x20, 0x30);
+  t.plotArea = QColor(0xfe, 0xdc, 0xba);
+  t.grid = false;
+  t.legend = CChartTemplate::LegendPosition::Right;
+  t.lineWidth = 3;
+  t.scrollPoints = 120;
+  t.seriesColors[2] = QColor(0xaa, 0xbb, 0xcc);
+  t.seriesColors[7] = QColor(1, 2, 3);
+  ASSERT_TRUE(t.Write(path, nullptr));
+  bool missing = true;
+  QString error;
+  auto back = CChartTemplate::Read(path, &missing, &error);
+  ASSERT_TRUE(back) << error.toStdString();
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(*back, t);
+
+  ASSERT_FALSE(CChartTemplate::Read(dir.filePath(QStringLiteral("none.cht")), &missing, &error));
+  EXPECT_TRUE(missing);
+}
+
+TEST(ChartTemplateTest, DamagedTextsAreRefusedWhole) {
+  const char* const damaged[] = {
+      "",                                            // no header
+      "grid on\n",                                   // header missing
+      "oidscope-chart 2\n",                          // unknown version
+      "oidscope-chart 1\ngrid maybe\n",
+      "oidscope-chart 1\nlegend middle\n",
+      "oidscope-chart 1\nline-width 0\n",
+      "oidscope-chart 1\nline-width 99\n",
+      "oidscope-chart 1\nscroll-points 4\n",
+      "oidscope-chart 1\nbackground #12345\n",
+      "oidscope-chart 1\nbackground red\n",
+      "oidscope-chart 1\nseries 8 #000000\n",
+      "oidscope-chart 1\nseries -1 #000000\n",
+      "oidscope-chart 1\nseries 1\n",
+      "oidscope-chart 1\ncolour #000000\n",
+      "oidscope-chart 1\ngrid on off\n",
+  };
+  for (const char* text : damaged) {
+    QString error;
+    EXPECT_FALSE(CChartTemplate::FromText(QString::fromLatin1(text), &error)) << text;
+    EXPECT_FALSE(error.isEmpty()) << text;
+  }
+  auto ok = CChartTemplate::FromText(QStringLiteral("# comment\n\n  oidscope-chart 1\r\n\tgrid   off \n"));
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(ok->grid);
+}
+
+TEST(ChartTemplateTest, BinaryOrHugeFilesAreDamaged) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("UserDef.cht"));
+  const QByteArray contents[] = {
+      QByteArray("oidscope-chart 1\ngrid on\n\0\x01", 27),
+      QByteArray("oidscope-chart 1\n") + QByteArray(CChartTemplate::kMaxFileBytes, '#'),
+  };
+  for (const QByteArray& bytes : contents) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    bool missing = true;
+    QString error;
+    EXPECT_FALSE(CChartTemplate::Read(path, &missing, &error));
+    EXPECT_FALSE(missing);
+    EXPECT_FALSE(error.isEmpty());
+  }
+}
+
+// The transfers the page makes: replace, append, values per series.
+TEST(ChartFxTest, TransfersReplaceAndAppend) {
+  CChartFX chart;
+  chart.resize(600, 300);
+  ASSERT_EQ(chart.ChartOpenData(CChartFX::kReplace, 3, 2), 1);
+  EXPECT_EQ(chart.ChartOpenData(CChartFX::kReplace, 3, 2), 0);  // one at a time
+  chart.ChartSelectSeries(1);
+  chart.ChartSetValue(1, 7.5);
+  chart.ChartSetValue(2, 99);  // beyond the transfer: ignored
+  EXPECT_TRUE(chart.ChartCloseData(CChartFX::kCloseValues));
+  EXPECT_FALSE(chart.ChartCloseData(CChartFX::kCloseTick));  // nothing open: only redraws
+  EXPECT_EQ(chart.SeriesCount(), 3);
+  EXPECT_EQ(chart.PointCount(), 2);
+  EXPECT_EQ(chart.Value(1, 1), 7.5);
+
+  chart.ChartSetPointLabel(2, QStringLiteral("12:00:00 "));  // labelled before it is added
+  ASSERT_EQ(chart.ChartOpenData(CChartFX::kAppend, 3, 1), 1);
+  chart.ChartSelectSeries(2);
+  chart.ChartSetValue(0, 42);  // counts from the first added point
+  chart.ChartCloseData(CChartFX::kCloseTick);
+  EXPECT_EQ(chart.PointCount(), 3);
+  EXPECT_EQ(chart.Value(2, 2), 42);
+  EXPECT_EQ(chart.Value(0, 2), 0);
+  EXPECT_EQ(chart.PointLabel(2), QStringLiteral("12:00:00 "));
+
+  ASSERT_EQ(chart.ChartOpenData(CChartFX::kReplace, 2, 1), 1);
+  chart.ChartCloseData(CChartFX::kCloseValues);
+  EXPECT_EQ(chart.SeriesCount(), 2);
+  EXPECT_EQ(chart.PointCount(), 1);
+  EXPECT_EQ(chart.Value(1, 0), 0);
+
+  EXPECT_EQ(chart.ChartOpenData(CChartFX::kReplace, CChartFX::kMaxSeries + 1, 1), 0);
+  EXPECT_EQ(chart.ChartOpenData(CChartFX::kReplace, 2, -1), 0);
+}
+
+TEST(ChartFxTest, ScrollingDrawsOnlyTheNewestPoints) {
+  CChartFX chart;
+  chart.resize(600, 300);
+  ASSERT_EQ(chart.ChartOpenData(CChartFX::kReplace, 2, 1000), 1);
+  chart.ChartCloseData(CChartFX::kCloseValues);
+  EXPECT_EQ(chart.ShownFirst(), 0);
+  EXPECT_EQ(chart.ShownLast(), 999);
+  chart.ChartSetProp46(chart.ChartGetProp46() | CChartFX::kScrollBit);
+  EXPECT_EQ(chart.DrawnPointCount(0), chart.Settings().scrollPoints);
+  EXPECT_EQ(chart.ShownFirst(), 1000 - chart.Settings().scrollPoints);
+  EXPECT_EQ(chart.ShownLast(), 999);
+}
+
+TEST(ChartFxTest, ScaleKeepsAReadableStep) {
+  CChartFX chart;
+  chart.ChartSetScale(CChartFX::kScaleStep, 10);
+  chart.ChartSetScale(CChartFX::kScaleMax, 4.7e9);
+  EXPECT_EQ(chart.ScaleMax(), 4.7e9);
+  EXPECT_EQ(chart.ScaleStep(), 10);
+  chart.ChartSetScale(CChartFX::kScaleStep, 0);  // no step of 0
+  EXPECT_EQ(chart.ScaleStep(), 10);
+}
+
+TEST(ChartFxTest, OperatorColoursStayInFrontOfTheDefaults) {
+  CChartFX chart;
+  chart.ChartSetColor(1, 0x8000);  // 0x00BBGGRR: green
+  EXPECT_EQ(chart.SeriesColor(1), QColor(0, 0x80, 0));
+  CChartTemplate mine;
+  mine.seriesColors[1] = QColor(0x12, 0x34, 0x56);
+  chart.SetSettings(mine);
+  chart.ChartSetColor(1, 0xFFFF);
+  EXPECT_EQ(chart.SeriesColor(1), QColor(0x12, 0x34, 0x56));
+}
+
+}  // namespace
