@@ -102,6 +102,20 @@ offer() {
 for f in /usr/share/snmp/mibs/*.txt; do [ -f "$f" ] && offer "$f"; done
 if [ ! -d /usr/share/snmp/mibs ]; then say "Debian's libsnmp-base is not installed; its modules are skipped"; fi
 
+# The machine's own MIB folders, where a MIB downloader or the operator put
+# full sets: net-snmp's (other names than *.txt too) and the user's, then
+# libsmi's folders (ietf, iana, irtf, site, tubs, ...), whose files have no
+# extension. Files that hold no module are skipped by offer.
+for dir in /usr/share/snmp/mibs "${HOME:-/root}/.snmp/mibs" /usr/share/mibs/*; do
+  [ -d "$dir" ] || continue
+  for f in "$dir"/*; do
+    [ -f "$f" ] || continue
+    case $f in *.txt|*.my|*.mib|*.MIB|*.smi|*/[A-Za-z]*[A-Za-z0-9]) ;; *) continue ;; esac
+    case $f in *.md|*.html|*.gz|*.bz2|*.xz|*.c|*.h|*.pl|*.sh|*Makefile*|*README*) continue ;; esac
+    offer "$f"
+  done
+done
+
 if fetch_npm; then
   for f in "$cache/npm/net-snmp/lib/mibs"/*.mib; do [ -f "$f" ] && offer "$f"; done
 fi

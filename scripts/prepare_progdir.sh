@@ -37,7 +37,11 @@ for f in "$mibdir"/*.my; do
 done
 
 is_private() {  # net-snmp's and UCD's enterprise modules, and other vendors' found
-  case $1 in NET-SNMP-*|UCD-*|LM-SENSORS-MIB|OTP-*) return 0 ;; *) return 1 ;; esac
+  case $1 in NET-SNMP-*|UCD-*|LM-SENSORS-MIB|OTP-*) return 0 ;; esac
+  # A vendor's module gathered from the machine's MIB folders: it places its
+  # tree directly below enterprises.
+  grep -qE '::=[[:space:]]*\{[[:space:]]*enterprises[[:space:]]+[0-9]+[[:space:]]*\}' "$mibdir/$1.my" 2>/dev/null && return 0
+  return 1
 }
 
 everyday=()
