@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -82,6 +83,7 @@ void WalkPageTest::useAgent(uint16_t port, const std::string& hostName) {
   agent.m_strIPAddress = "127.0.0.1";
   agent.m_strReadCommunity = "public";
   agent.m_strWriteCommunity = "private";
+  DefaultAgents().Clear();
   SetDefaultAgent(agent);
 }
 
@@ -135,6 +137,15 @@ void WalkPageTest::clickCell(int column, int row) {
 
 namespace {
 
+// A right click in the order a desktop delivers it: the press, the context
+// menu request, the release.
+void rightClick(QWidget* widget, const QPoint& at) {
+  QTest::mousePress(widget, Qt::RightButton, {}, at);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+  QApplication::sendEvent(widget, &request);
+  QTest::mouseRelease(widget, Qt::RightButton, {}, at);
+}
+
 // Answers the grid's next menu with the item of that text and records its items.
 QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<void()>& rightClick) {
   QStringList items;
@@ -159,8 +170,7 @@ QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<
 QStringList WalkPageTest::rightClickCell(int column, int row, const QString& choose) {
   QTableView* view = page_->Grid()->view();
   const QPoint at = cellRect(view, column, row).center();
-  return runMenu(page_->Grid(), choose,
-                 [view, at] { QTest::mouseClick(view->viewport(), Qt::RightButton, {}, at); });
+  return runMenu(page_->Grid(), choose, [view, at] { rightClick(view->viewport(), at); });
 }
 
 QStringList WalkPageTest::rightClickHeading(int column, const QString& choose) {
@@ -168,8 +178,7 @@ QStringList WalkPageTest::rightClickHeading(int column, const QString& choose) {
   const int section = CGridModel::ModelColumn(column);
   const QPoint at(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
                   heading->height() / 2);
-  return runMenu(page_->Grid(), choose,
-                 [heading, at] { QTest::mouseClick(heading->viewport(), Qt::RightButton, {}, at); });
+  return runMenu(page_->Grid(), choose, [heading, at] { rightClick(heading->viewport(), at); });
 }
 
 bool WalkPageTest::isEditing() const {
@@ -184,5 +193,5 @@ bool WalkPageTest::typeSetValue(int row, const QString& text) {
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(editor, text);
   QTest::keyClick(editor, Qt::Key_Return);
-  return !isEditing();
+  return QTest::qWaitFor([this] { return !isEditing(); }, 1000);
 }

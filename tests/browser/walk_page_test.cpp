@@ -1,6 +1,9 @@
 // The Browser page driven as the operator drives it, against net-snmp's
 // snmpd (with the installed MIB databases) and against scripted agents.
+#include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,10 +19,12 @@
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
+#include "platform/messages/message_service.h"
 #include "snmp/request/snmp_events.h"
 #include "support/snmpd_fixture.h"
 #include "walk_page_fixture.h"
 #include "widgets/animation/animate_ctrl.h"
+#include "workspace/shell_api/default_agent.h"
 #include "workspace/snmp_setting_doc.h"
 
 namespace {
@@ -132,6 +137,350 @@ TEST_F(WalkPageTest, NothingSelectedWalksTheWholeViewWithTheAccessOfEachObject) 
     ASSERT_NE(row, nullptr) << c.prefix;
     EXPECT_EQ(row->access, c.access) << row->oid;
   }
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+
+// The grid starts with 200 rows and grows by 200 when a row is to be added
+// and the count has reached the capacity: the 201st answer makes 401 rows,
+// the 401st 601.
+TEST_F(WalkPageTest, TheGridGrowsInBlocksOf200) {
+  const struct {
+    int answers;
+    int gridRows;
+  } cases[] = {{200, 200}, {201, 401}, {400, 401}, {401, 601}};
+  for (const auto& c : cases) {
+    ScriptedAgent agent(browsertest::RowsBelowRoot(c.answers));
+    useAgent(agent.port());
+    ASSERT_TRUE(walk()) << c.answers;
+    EXPECT_EQ(page_->WalkRowCount(), c.answers);
+    EXPECT_EQ(page_->Grid()->RowCount(), c.gridRows) << c.answers << " answers";
+    EXPECT_EQ(cell(CWalkGrid::kColGetValue, c.answers - 1), "row " + std::to_string(c.answers));
+    EXPECT_EQ(cell(CWalkGrid::kColAccess, c.answers - 1), "NF") << "not in the database";
+    EXPECT_EQ(cell(CWalkGrid::kColOid, c.answers), "");
+    EXPECT_EQ(page_->Grid()->CurrentRow(), c.answers - 1);
+  }
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// Stop during a long walk: Idle at once, nothing added after, no message,
+// and the walk's thread ends without waiting out its request.
+TEST_F(WalkPageTest, StopEndsTheWalkAtOnce) {
+  ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 20ms));
+  useAgent(agent.port());
+  click(page_->StartButton());
+  EXPECT_FALSE(page_->StartButton()->isEnabled());
+  EXPECT_TRUE(page_->StopButton()->isEnabled());
+  EXPECT_FALSE(page_->RemoveButton()->isEnabled());
+  EXPECT_FALSE(page_->PrintButton()->isEnabled());
+  EXPECT_TRUE(page_->Animation()->IsPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 5; }, 10000));
+
+  click(page_->StopButton());
+  const int rows = page_->WalkRowCount();
+  EXPECT_TRUE(page_->StartButton()->isEnabled());
+  EXPECT_FALSE(page_->StopButton()->isEnabled());
+  EXPECT_TRUE(page_->RemoveButton()->isEnabled());
+  EXPECT_TRUE(page_->PrintButton()->isEnabled());
+  EXPECT_FALSE(page_->Animation()->IsPlaying());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
+  QTest::qWait(200);
+  EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
+  EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
+  EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the walk answered the stop";
+  EXPECT_TRUE(dir_->messageTexts().empty());
+
+  // A new walk after the stop runs normally and is stopped the same way.
+  click(page_->StartButton());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 2; }, 10000));
+  click(page_->StopButton());
+  ASSERT_TRUE(waitIdle(2000));
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// An agent that does not answer, or whose walk does not advance: the page is
+// Idle again when the Browser Warning names the agent.
+TEST_F(WalkPageTest, AnAgentThatFailsEndsIdleWithTheBrowserWarning) {
+  snmpmgr_seam::setTimeoutOverride(30);
+  // One row, then the name asked again: a walk that would never advance.
+  ScriptedAgent::Behaviour sameName = [](const ber::Message& request, int seen) {
+    ber::Message answer = ScriptedAgent::answerTo(request, ber::Value::makeInteger(1));
+    if (seen == 0) answer.bindings[0].oid.push_back(1);
+    return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
+  };
+  const struct {
+    bool silent;
+    const char* host;
+    const char* text;
+  } cases[] = {
+      {true, "quiet", "Browser Warning: SNMP Agent from {Host: quiet } {IP Address: 127.0.0.1 } is not responding!"},
+      {true, "", "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding!"},
+      {false, "", "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding!"},
+  };
+  for (const auto& c : cases) {
+    testsupport::SilentUdpPort silent;
+    ScriptedAgent looping(sameName);
+    useAgent(c.silent ? silent.port() : looping.port(), c.host);
+    bool idleWhenShown = false;
+    MessageService::instance().setPresenter([&](const OperatorMessage&) {
+      idleWhenShown = page_->StartButton()->isEnabled() && !page_->StopButton()->isEnabled();
+      return MessageAnswer::Ok;
+    });
+    MessageService::instance().clearHistory();
+    ASSERT_TRUE(walk(10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !dir_->messages().empty(); }, 1000));
+    const auto messages = dir_->messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, c.text);
+    EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_TRUE(idleWhenShown) << "the page is Idle before the message";
+    EXPECT_EQ(page_->WalkRowCount(), c.silent ? 0 : 1) << "rows received before the failure stay";
+  }
+}
+
+// Without a default agent nothing is sent: Get, Set and Start say so.
+TEST_F(WalkPageTest, NoAgentSelectedSendsNothing) {
+  useFixtureDatabase();
+  selectInTree("sysContact");  // writable in the fixture database
+  ScriptedAgent agent(browsertest::RowsBelowRoot(3));
+  useAgent(agent.port(), "three");
+  ASSERT_TRUE(walk());
+  ASSERT_EQ(page_->WalkRowCount(), 3);
+  ASSERT_EQ(cell(CWalkGrid::kColAccess, 0), "R/W");
+  DefaultAgents().Select(-1);
+  const int before = agent.requestsSeen();
+
+  dir_->answer({MessageAnswer::Yes});
+  EXPECT_EQ(rightClickCell(CWalkGrid::kColName, 0, "Get"), (QStringList{"Get", "Set", "Copy", "Export..."}));
+  EXPECT_EQ(rightClickCell(CWalkGrid::kColName, 0, "Set"), (QStringList{"Get", "Set", "Copy", "Export..."}));
+  click(page_->StartButton());
+  ASSERT_TRUE(waitIdle());
+  EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"No SNMP Agent is selected!", "Set to the new value?",
+                                                           "No SNMP Agent is selected!",
+                                                           "No SNMP Agent is selected!"}));
+  for (const auto& m : dir_->messages())
+    if (m.buttons == MessageButtons::Ok) EXPECT_EQ(m.icon, MessageIcon::Stop);
+  EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "") << "Start emptied the list";
+  QTest::qWait(100);
+  EXPECT_EQ(agent.requestsSeen(), before);
+}
+
+// Get reads the value the agent has now; Set writes the typed value, after
+// the question, and only on Yes; a value that does not fit the row's type
+// sends nothing and says so.
+TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  ASSERT_TRUE(toolSet(kSysContact, "before the walk"));
+  selectInTree("mib-2");
+  ASSERT_TRUE(walk());
+  const int contact = rowOf(kSysContact);
+  ASSERT_GE(contact, 0);
+  EXPECT_EQ(cell(CWalkGrid::kColGetValue, contact), "before the walk");
+
+  // Get shows what another manager wrote meanwhile.
+  ASSERT_TRUE(toolSet(kSysContact, "changed by another manager"));
+  rightClickCell(CWalkGrid::kColName, contact, "Get");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return cell(CWalkGrid::kColGetValue, contact) == "changed by another manager"; }, 5000));
+
+  // Set, answered No, then Cancel: nothing is sent.
+  ASSERT_TRUE(typeSetValue(contact, QStringLiteral("set from the page")));
+  EXPECT_EQ(cell(CWalkGrid::kColSetValue, contact), "set from the page");
+  snmpmgr_seam::setRecording(true);
+  for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel}) {
+    dir_->answer({answer});
+    rightClickCell(CWalkGrid::kColName, contact, "Set");
+  }
+  QTest::qWait(100);
+  EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty());
+  EXPECT_EQ(toolGet(kSysContact), "changed by another manager");
+
+  // Yes: the agent has the new value; the grid still shows the value read.
+  dir_->answer({MessageAnswer::Yes});
+  rightClickCell(CWalkGrid::kColName, contact, "Set");
+  ASSERT_TRUE(QTest::qWaitFor([] { return toolGet(kSysContact) == "set from the page"; }, 5000));
+  ASSERT_TRUE(waitIdle());
+  const auto opens = snmpmgr_seam::recordedOpens();
+  ASSERT_EQ(opens.size(), 1u);
+  EXPECT_EQ(opens[0].community, "private") << "the write community";
+  EXPECT_EQ(opens[0].timeoutMs, 4000);
+  EXPECT_EQ(opens[0].retries, 3);
+  EXPECT_EQ(cell(CWalkGrid::kColGetValue, contact), "changed by another manager");
+  EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"Set to the new value?", "Set to the new value?",
+                                                           "Set to the new value?"}));
+
+  // A text that is no INTEGER for a writable integer (ifAdminStatus).
+  int admin = -1;
+  for (int row = 0; row < page_->WalkRowCount() && admin < 0; ++row)
+    if (cell(CWalkGrid::kColOid, row).rfind(".1.3.6.1.2.1.2.2.1.7.", 0) == 0) admin = row;
+  ASSERT_GE(admin, 0);
+  ASSERT_EQ(cell(CWalkGrid::kColAccess, admin), "R/W");
+  ASSERT_TRUE(typeSetValue(admin, QStringLiteral("upward")));
+  MessageService::instance().clearHistory();
+  snmpmgr_seam::reset();
+  snmpmgr_seam::setRecording(true);
+  dir_->answer({MessageAnswer::Yes});
+  rightClickCell(CWalkGrid::kColName, admin, "Set");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return dir_->messages().size() == 2; }, 5000));
+  EXPECT_EQ(dir_->messages()[1].text,
+            "Cannot set \"upward\": it is not a valid INTEGER value. Nothing was sent to the agent.");
+  EXPECT_EQ(dir_->messages()[1].icon, MessageIcon::Stop);
+  EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty()) << "no session, no datagram";
+}
+
+// Menus by column, area and access; the "Set Value" cell is edited only on
+// writable rows; a click shows the row's definition in the pane.
+TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  SetSelectedOid("");
+  ASSERT_TRUE(walk());
+  auto firstRowUnder = [this](const std::string& prefix) {
+    for (int row = 0; row < page_->WalkRowCount(); ++row)
+      if (cell(CWalkGrid::kColOid, row).rfind(prefix, 0) == 0) return row;
+    return -1;
+  };
+  const QStringList getOnly{"Get", "Copy", "Export..."};
+  const QStringList getAndSet{"Get", "Set", "Copy", "Export..."};
+  const struct {
+    const char* prefix;
+    const char* access;
+    QStringList menu;  // of the "MIB Variable" cell
+    bool editable;     // the "Set Value" cell
+  } cases[] = {
+      {kSysDescr, "R", getOnly, false},
+      {kSysContact, "R/W", getAndSet, true},
+      {".1.3.6.1.6.3.16.1.2.1.3.", "R/C", getOnly, false},
+      {".1.3.6.1.2.1.88.1.1.1.", "NF", getOnly, false},
+  };
+  for (const auto& c : cases) {
+    const int row = firstRowUnder(c.prefix);
+    ASSERT_GE(row, 0) << c.prefix;
+    ASSERT_EQ(cell(CWalkGrid::kColAccess, row), c.access);
+    EXPECT_EQ(rightClickCell(CWalkGrid::kColName, row), c.menu) << c.access;
+    for (int column : {CWalkGrid::kColAccess, CWalkGrid::kColGetValue, CWalkGrid::kColSetValue})
+      EXPECT_TRUE(rightClickCell(column, row).isEmpty()) << "column " << column << " " << c.access;
+
+    clickCell(CWalkGrid::kColSetValue, row);
+    EXPECT_EQ(isEditing(), c.editable) << c.access;
+    if (isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // The definition of the clicked variable, as "describe" prints it.
+    std::string expected = mib_run_command_text("describe " + cell(CWalkGrid::kColOid, row));
+    for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+    EXPECT_EQ(pane_->Description(), expected) << c.access;
+    if (row == rowOf(kSysDescr)) EXPECT_NE(expected.find("sysDescr OBJECT-TYPE"), std::string::npos) << expected;
+  }
+
+  EXPECT_EQ(rightClickHeading(CWalkGrid::kColName), (QStringList{"Short", "Long", "Concise", "Copy", "Export..."}));
+  for (int column : {CWalkGrid::kColGetValue, CWalkGrid::kColSetValue})
+    EXPECT_TRUE(rightClickHeading(column).isEmpty()) << column;
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// Short, Long and Concise rewrite the names of a list walked in another
+// style; Short from the menu keeps only the last two parts, where the walk
+// keeps every instance sub-identifier.
+TEST_F(WalkPageTest, NameStylesRewriteTheListedNames) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  const std::string ifDescr1 = ".1.3.6.1.2.1.2.2.1.2.1";
+  const std::string full = ".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifDescr.1";
+
+  rightClickHeading(CWalkGrid::kColName, "Long");
+  EXPECT_EQ(page_->NameStyle(), 2);
+  selectInTree("ifTable");
+  ASSERT_TRUE(walk());
+  const int row = rowOf(ifDescr1);
+  ASSERT_GE(row, 0);
+  EXPECT_EQ(cell(CWalkGrid::kColName, row), full);
+  EXPECT_EQ(cell(CWalkGrid::kColFullName, row), full);
+  const struct {
+    const char* item;
+    int style;
+    std::string name;
+  } steps[] = {{"Short", 1, "ifDescr.1"}, {"Concise", 3, "mib-2.interfaces.ifTable.ifEntry.ifDescr.1"},
+               {"Long", 2, full}};
+  for (const auto& step : steps) {
+    rightClickHeading(CWalkGrid::kColName, step.item);
+    EXPECT_EQ(page_->NameStyle(), step.style);
+    EXPECT_EQ(cell(CWalkGrid::kColName, row), step.name) << step.item;
+    EXPECT_EQ(cell(CWalkGrid::kColName, page_->WalkRowCount()), "") << "empty rows stay empty";
+  }
+
+  // An instance of several sub-identifiers: the walk's short name keeps
+  // them all, the menu's keeps the last two parts of the full name.
+  rightClickHeading(CWalkGrid::kColName, "Short");
+  selectInTree("ipRouteTable");
+  ASSERT_TRUE(walk());
+  ASSERT_GT(page_->WalkRowCount(), 0) << "snmpd lists its routes";
+  const std::string first = cell(CWalkGrid::kColOid, 0);
+  ASSERT_EQ(first.rfind(".1.3.6.1.2.1.4.21.1.1.", 0), 0u) << first;
+  const std::string instance = first.substr(std::string(".1.3.6.1.2.1.4.21.1.1.").size());
+  EXPECT_EQ(cell(CWalkGrid::kColName, 0), "ipRouteDest." + instance);
+  rightClickHeading(CWalkGrid::kColName, "Short");
+  EXPECT_EQ(cell(CWalkGrid::kColName, 0), instance.substr(instance.rfind('.', instance.rfind('.') - 1) + 1));
+
+  // The page's style goes back to the settings when the page shuts down.
+  page_->ShutDown();
+  EXPECT_EQ(SettingDoc().BrowserNameStyle, 1);
+}
+
+// Print: the heading row with "Access" and the shown columns, the listed rows.
+TEST_F(WalkPageTest, PrintsTheListToAPdfFile) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  ASSERT_TRUE(toolSet(kSysContact, "printed contact"));
+  selectInTree("system");
+  ASSERT_TRUE(walk());
+  QTemporaryDir out;
+  const QString pdf = out.filePath(QStringLiteral("walk.pdf"));
+  page_->Grid()->SetPrintDialogRunner([&pdf](QPrinter& printer, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  click(page_->PrintButton());
+  std::string text;
+  ASSERT_EQ(testsupport::runProgram({"pdftotext", "-layout", pdf.toStdString(), "-"}, &text), 0);
+  for (const char* shown : {"Access", "MIB Variable", "Get Value", "Set Value", "mib-2.system.sysContact.0",
+                            "printed contact", "R/W"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+  for (const char* hidden : {"Full MIB Variable", ".1.3.6.1.2.1.1.4.0", ".iso.org"})
+    EXPECT_EQ(text.find(hidden), std::string::npos) << hidden;
+
+  // Refused in the dialog: nothing is printed.
+  QFile::remove(pdf);
+  page_->Grid()->SetPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+  click(page_->PrintButton());
+  EXPECT_FALSE(QFile::exists(pdf));
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// Remove empties the list; page shutdown during a walk stops it and waits
+// for its thread, so the page can go away at once.
+TEST_F(WalkPageTest, RemoveAndShutDownDuringAWalk) {
+  ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 30ms));
+  useAgent(agent.port());
+  click(page_->StartButton());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 3; }, 10000));
+  click(page_->StopButton());
+  ASSERT_TRUE(waitIdle(2000));
+  click(page_->RemoveButton());
+  EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "");
+  EXPECT_EQ(page_->Grid()->RowCount(), CWalkPage::kGridRows);
+
+  click(page_->StartButton());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 3; }, 10000));
+  page_->ShutDown();
+  EXPECT_EQ(page_->ThreadsRunning(), 0);
+  EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "");
+  page_.reset();
+  QTest::qWait(100);  // anything the walk handed over died with the page
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
 
