@@ -204,6 +204,9 @@ void CAutoDiscoveryPage::onSweepThreadFinished() {
 
 void CAutoDiscoveryPage::returnToIdle() {
   stopBound_->stop();
+  // The cancel was meant for the sweep's walks; left signalled, it would
+  // end the next walk of a manual Add... or Discover Agent at once.
+  if (!SweepRunning()) SnmpCancelEvent.reset();
   if (stopNotice_) stopNotice_->close();
   stopNotice_ = nullptr;
   if (!busy_) return;

@@ -1,0 +1,349 @@
+// The sweep, the status monitor and the host information dialog against
+// hosts of the private network: 10.77.0.1 "alpha", 10.77.0.2 "snmphost"
+// (snmpd), 10.77.0.3 "gamma" and 10.77.0.5 (no name) answer pings; every
+// other address of 10.77.0.0/24 stays silent.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "agents/discovery/discovery_control.h"
+#include "agents/grid/agent_columns.h"
+#include "agents/grid/agent_grid.h"
+#include "agents/hostinfo/host_info_dlg.h"
+#include "gui/program_dir.h"
+#include "namespace_snmpd.h"
+#include "page_driver.h"
+#include "private_network.h"
+#include "widgets/animation/animate_ctrl.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/snmp_setting_doc.h"
+#include "workspace/workspace_lists.h"
+
+namespace {
+
+constexpr const char* kAlpha = "10.77.0.1";
+constexpr const char* kSnmpHost = "10.77.0.2";
+constexpr const char* kGamma = "10.77.0.3";
+constexpr const char* kNameless = "10.77.0.5";
+
+class DiscoveryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!agentstest::InPrivateNetwork()) return;
+    for (const char* host : {kAlpha, kSnmpHost, kGamma, kNameless}) agentstest::AddHost(host);
+    agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}});
+    snmpd_ = new NamespaceSnmpd(kSnmpHost);
+  }
+  static void TearDownTestSuite() {
+    delete snmpd_;
+    snmpd_ = nullptr;
+  }
+
+  void SetUp() override {
+    REQUIRE_PRIVATE_NETWORK();
+    ASSERT_TRUE(snmpd_ && snmpd_->answering()) << "snmpd did not answer on " << kSnmpHost;
+    dir_ = std::make_unique<TestProgramDir>();
+    AgentList().clear();
+    SettingDoc().m_strReadCommunity = "public";
+    SettingDoc().m_strWriteCommunity = "private";
+    ProgramEnv().sweepStart = "10.77.0.1";
+    ProgramEnv().sweepEnd = "10.77.0.254";
+  }
+  void TearDown() override {
+    driver_.reset();
+    dir_.reset();
+  }
+
+  void makePage(int divisor = 10, IcmpSocketFactory factory = nullptr) {
+    driver_ = std::make_unique<PageDriver>(divisor, std::move(factory));
+  }
+  CAutoDiscoveryPage& page() { return driver_->page(); }
+
+  // Types the range into the fields and presses Start.
+  void startSweep(const QString& start, const QString& end) {
+    page().StartAddressBox()->clear();
+    QTest::keyClicks(page().StartAddressBox(), start);
+    page().EndAddressBox()->clear();
+    QTest::keyClicks(page().EndAddressBox(), end);
+    QTest::mouseClick(page().StartButton(), Qt::LeftButton);
+  }
+  // Sweeps and waits until the page is idle again.
+  void sweep(const QString& start, const QString& end) {
+    QSignalSpy ended(&page(), &CAutoDiscoveryPage::sweepEnded);
+    startSweep(start, end);
+    ASSERT_TRUE(ended.wait(30000)) << "the sweep did not end";
+  }
+  int rowOf(const std::string& address) {
+    for (int row = 0; row < page().AgentCount(); ++row)
+      if (driver_->text(kColAddress, row) == address) return row;
+    return -1;
+  }
+
+  static NamespaceSnmpd* snmpd_;
+  std::unique_ptr<TestProgramDir> dir_;
+  std::unique_ptr<PageDriver> driver_;
+};
+
+NamespaceSnmpd* DiscoveryTest::snmpd_ = nullptr;
+
+TEST_F(DiscoveryTest, SweepAddsNamedHostsThatAnswerAndProbesTheSnmpAgent) {
+  makePage();
+  page().Pause();
+  sweep("10.77.0.1", "10.77.0.6");
+  const auto pinged = driver_->echoes().destinations();
+  for (const char* a : {kAlpha, kSnmpHost, kGamma, "10.77.0.4", kNameless, "10.77.0.6"})
+    EXPECT_NE(std::find(pinged.begin(), pinged.end(), a), pinged.end()) << a;
+  // Silent addresses are tried twice.
+  EXPECT_EQ(std::count(pinged.begin(), pinged.end(), "10.77.0.4"), 2);
+  EXPECT_EQ(std::count(pinged.begin(), pinged.end(), kAlpha), 1);
+
+  ASSERT_EQ(page().AgentCount(), 3);
+  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("3"));
+  EXPECT_EQ(rowOf(kNameless), -1);
+  const int snmp = rowOf(kSnmpHost);
+  ASSERT_GE(snmp, 0);
+  EXPECT_EQ(driver_->text(kColHost, snmp), "snmphost");
+  EXPECT_EQ(driver_->grid().CellNumber(kColSnmp, snmp), 1);
+  EXPECT_EQ(driver_->image(kColAgent, snmp), kImageAgent);
+  EXPECT_EQ(driver_->image(-1, snmp), kImageOnline);
+  EXPECT_TRUE(driver_->grid().IsCellChecked(kColMonitor, snmp));
+  EXPECT_EQ(driver_->text(kColRead, snmp), "public");
+  EXPECT_EQ(driver_->text(kColWrite, snmp), "private");
+  EXPECT_EQ(driver_->text(kColContact, snmp), NamespaceSnmpd::kContact);
+  EXPECT_EQ(driver_->text(kColLocation, snmp), NamespaceSnmpd::kLocation);
+  EXPECT_EQ(driver_->text(kColDescription, snmp), NamespaceSnmpd::kDescription);
+  EXPECT_NE(driver_->text(kColIfDescr, snmp).find(" - lo"), std::string::npos) << driver_->text(kColIfDescr, snmp);
+  const int alpha = rowOf(kAlpha);
+  ASSERT_GE(alpha, 0);
+  EXPECT_EQ(driver_->text(kColHost, alpha), "alpha");
+  EXPECT_EQ(driver_->grid().CellNumber(kColSnmp, alpha), 0);
+  EXPECT_EQ(driver_->image(kColAgent, alpha), -1);
+  EXPECT_EQ(driver_->text(kColRead, alpha), "");
+  EXPECT_GE(rowOf(kGamma), 0);
+  EXPECT_TRUE(dir_->messages().empty());
+}
+
+TEST_F(DiscoveryTest, RediscoveredAddressUpdatesItsRowAndKeepsItsCommunities) {
+  makePage();
+  page().Pause();
+  driver_->addRow("old-name", kSnmpHost, 1, 0, "public", "kept-write");
+  driver_->addRow("stale", kAlpha, 0, 0, "", "");
+  page().WriteCommunityBox()->setText("other");
+  sweep("10.77.0.1", "10.77.0.2");
+  ASSERT_EQ(page().AgentCount(), 2);
+  EXPECT_EQ(driver_->text(kColHost, 0), "snmphost");
+  EXPECT_EQ(driver_->text(kColRead, 0), "public");
+  EXPECT_EQ(driver_->text(kColWrite, 0), "kept-write");
+  EXPECT_EQ(driver_->text(kColContact, 0), NamespaceSnmpd::kContact);
+  EXPECT_TRUE(driver_->grid().IsCellChecked(kColMonitor, 0));
+  EXPECT_EQ(driver_->text(kColHost, 1), "alpha");
+}
+
+TEST_F(DiscoveryTest, SweepRange) {
+  const struct {
+    const char* start;
+    const char* end;
+    std::vector<std::string> pinged;  // each address once per try
+  } cases[] = {
+      {"10.77.0.250", "10.77.0.5", {}},
+      {"10.77.0.254", "10.77.0.255", {"10.77.0.254", "10.77.0.254", "10.77.0.255", "10.77.0.255"}},
+      {"10.77.0.3", "10.78.1.4", {kGamma, "10.77.0.4", "10.77.0.4"}},
+      {"alpha", "10.77.0.1", {kAlpha}},
+  };
+  makePage();
+  page().Pause();
+  for (const auto& c : cases) {
+    driver_->echoes().clear();
+    sweep(c.start, c.end);
+    EXPECT_EQ(driver_->echoes().destinations(), c.pinged) << c.start << " - " << c.end;
+    EXPECT_FALSE(page().IsBusy());
+  }
+  EXPECT_TRUE(dir_->messages().empty());
+  EXPECT_EQ(ProgramEnv().sweepStart, "alpha");
+  EXPECT_EQ(ProgramEnv().sweepEnd, "10.77.0.1");
+}
+
+TEST_F(DiscoveryTest, InvalidRangeMessages) {
+  makePage();
+  page().Pause();
+  sweep("no-such-host", "10.77.0.9");
+  sweep("10.77.0.1", "10.77.0.x");
+  const auto texts = dir_->messageTexts();
+  EXPECT_EQ(texts, (std::vector<std::string>{"ERROR:\nInvalid Start IP Adress", "ERROR:\nInvalid End IP Adress"}));
+  EXPECT_TRUE(driver_->echoes().destinations().empty());
+}
+
+TEST_F(DiscoveryTest, StatusMonitorFollowsAHostThatGoesAwayAndComesBack) {
+  makePage();
+  driver_->addRow("gamma", kGamma);
+  driver_->addRow("alpha", kAlpha);
+  ASSERT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
+  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+  ASSERT_TRUE(agentstest::RemoveHost(kGamma));
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOffline; }));
+  EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
+  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "1"; }));
+  EXPECT_EQ(driver_->image(-1, 1), kImageOnline);
+  ASSERT_TRUE(agentstest::AddHost(kGamma));
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
+  EXPECT_EQ(driver_->text(kColOnline, 0), "TRUE");
+  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+}
+
+TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {
+  makePage(1);  // the real waits: the sweep is still running when Stop comes
+  EXPECT_FALSE(page().StopButton()->isEnabled());
+  startSweep("10.77.0.1", "10.77.0.254");
+  EXPECT_TRUE(page().IsBusy());
+  EXPECT_TRUE(page().StopButton()->isEnabled());
+  for (QPushButton* b : {page().StartButton(), page().LocateButton(), page().AddButton(), page().RemoveButton(),
+                         page().PrintButton()})
+    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+  EXPECT_TRUE(page().Animation()->IsPlaying());
+  QTest::qWait(150);
+
+  QSignalSpy ended(&page(), &CAutoDiscoveryPage::sweepEnded);
+  QTest::mouseClick(page().StopButton(), Qt::LeftButton);
+  if (ended.isEmpty()) {  // the notice is up while the sweep winds down
+    ASSERT_NE(page().StopNotice(), nullptr);
+    EXPECT_EQ(page().StopNotice()->windowTitle(), QStringLiteral("AutoDiscovery"));
+    auto* text = page().StopNotice()->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(), QStringLiteral("Shutting Down Autodiscovery, Please Wait...."));
+    EXPECT_FALSE(page().StopButton()->isEnabled());
+    ASSERT_TRUE(ended.wait(5000));
+  }
+  EXPECT_FALSE(page().IsBusy());
+  EXPECT_FALSE(page().SweepRunning());
+  EXPECT_EQ(page().StopNotice(), nullptr);
+  EXPECT_FALSE(page().StopButton()->isEnabled());
+  EXPECT_TRUE(page().StartButton()->isEnabled());
+  EXPECT_FALSE(page().Animation()->IsPlaying());
+  // The cancel of the stopped sweep does not end the next agent's probes.
+  page().DiscoverAgent(kSnmpHost, "snmphost", "public");
+  ASSERT_EQ(page().AgentCount(), 1);
+  EXPECT_EQ(driver_->image(kColAgent, 0), kImageAgent);
+}
+
+TEST_F(DiscoveryTest, ShutdownWaitsForBothThreadsAndStoresTheRows) {
+  makePage(1);
+  driver_->addRow("gamma", kGamma);
+  startSweep("10.77.0.1", "10.77.0.254");
+  QTest::qWait(150);
+  page().ShutDown();
+  EXPECT_FALSE(page().SweepRunning());
+  EXPECT_FALSE(page().StatusMonitorRunning());
+  ASSERT_EQ(AgentList().size(), 1u);
+  EXPECT_EQ(AgentList()[0]->m_strIPAddress, kGamma);
+  EXPECT_FALSE(page().IsBusy());
+}
+
+TEST_F(DiscoveryTest, WithoutIcmpBothThreadsSayIt) {
+  makePage(10, [] { return std::unique_ptr<IcmpSocket>(); });
+  ASSERT_TRUE(waitUntil([&] { return !page().StatusMonitorRunning(); }));
+  sweep("10.77.0.1", "10.77.0.3");
+  const std::string text = "Sever Error:\nCould not Initiate ICMP protocol";
+  EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{text, text}));
+  EXPECT_EQ(page().AgentCount(), 0);
+}
+
+// Runs `act` on the host information box as soon as it is shown modally.
+void onHostInfoBox(const std::function<void(CHostInfoDlg&)>& act) {
+  QTimer::singleShot(0, [act] {
+    auto* box = qobject_cast<CHostInfoDlg*>(QApplication::activeModalWidget());
+    if (!box) {
+      ADD_FAILURE() << "no host information box";
+      return;
+    }
+    act(*box);
+  });
+}
+
+void resolve(CHostInfoDlg& box, const QString& name, const QString& address) {
+  box.HostNameBox()->clear();
+  QTest::keyClicks(box.HostNameBox(), name);
+  box.IpAddressBox()->clear();
+  QTest::keyClicks(box.IpAddressBox(), address);
+  QTest::mouseClick(box.ResolveButton(), Qt::LeftButton);
+  waitUntil([&] { return box.ResolveButton()->isEnabled(); });
+}
+
+TEST_F(DiscoveryTest, HostInfoBoxInBothModes) {
+  makePage();
+  CHostInfoDlg locate(CHostInfoDlg::kLocate);
+  EXPECT_EQ(locate.windowTitle(), QStringLiteral("Locate IP Address"));
+  EXPECT_EQ(locate.Animation()->OpenResource(), 138);
+  const struct {
+    const char* name;
+    const char* address;
+    const char* status;
+    const char* nameAfter;
+    const char* addressAfter;
+  } cases[] = {
+      {"alpha", "", "Found!", "alpha", kAlpha},
+      {"gamma", kAlpha, "Found!", "gamma", kGamma},  // the name wins
+      {"", kSnmpHost, "Found!", "snmphost", kSnmpHost},
+      {"", kNameless, "Not Found!", "", kNameless},
+      {"no-such-host", "10.77.0.9", "Not Found!", "no-such-host", ""},
+      {"", "10.77", "Not Found!", "", "10.77"},
+  };
+  for (const auto& c : cases) {
+    resolve(locate, c.name, c.address);
+    EXPECT_EQ(locate.StatusBox()->text().toStdString(), c.status) << c.name << c.address;
+    EXPECT_EQ(locate.HostNameBox()->text().toStdString(), c.nameAfter) << c.name << c.address;
+    EXPECT_EQ(locate.IpAddressBox()->text().toStdString(), c.addressAfter) << c.name << c.address;
+    EXPECT_FALSE(locate.Animation()->IsPlaying());
+  }
+  resolve(locate, "gamma", "");
+  EXPECT_TRUE(locate.Found());
+  EXPECT_EQ(locate.RangeStart(), QStringLiteral("10.77.0.1"));
+  EXPECT_EQ(locate.RangeEnd(), QStringLiteral("10.77.0.254"));
+
+  CHostInfoDlg add(CHostInfoDlg::kAdd);
+  EXPECT_EQ(add.windowTitle(), QStringLiteral("Add Host Name"));
+  EXPECT_FALSE(add.Found());
+  CHostInfoDlg other(7);
+  EXPECT_EQ(other.windowTitle(), QStringLiteral("Host Info"));
+}
+
+TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
+  makePage();
+  page().Pause();
+  onHostInfoBox([](CHostInfoDlg& box) {
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Add Host Name"));
+    resolve(box, "snmphost", "");
+    box.accept();
+  });
+  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  ASSERT_EQ(page().AgentCount(), 1);
+  EXPECT_EQ(driver_->text(kColHost, 0), "snmphost");
+  EXPECT_EQ(driver_->image(kColAgent, 0), kImageAgent);
+
+  // OK without a successful lookup changes nothing.
+  onHostInfoBox([](CHostInfoDlg& box) {
+    resolve(box, "no-such-host", "");
+    box.accept();
+  });
+  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  EXPECT_EQ(page().AgentCount(), 1);
+
+  onHostInfoBox([](CHostInfoDlg& box) {
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Locate IP Address"));
+    resolve(box, "gamma", "");
+    box.accept();
+  });
+  page().StartAddressBox()->setText("1.2.3.4");
+  QTest::mouseClick(page().LocateButton(), Qt::LeftButton);
+  EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
+  EXPECT_EQ(page().EndAddressBox()->text(), QStringLiteral("10.77.0.254"));
+  EXPECT_EQ(ProgramEnv().sweepStart, "10.77.0.1");
+}
+
+}  // namespace
