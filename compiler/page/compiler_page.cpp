@@ -1,48 +1,113 @@
 #include "compiler/page/compiler_page.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "workspace/shell_api/command_ids.h"
-#include "workspace/shell_api/program_env.h"
+#include "browser/tree/mib_tree_state.h"
 #include "compiler/lists/database_set.h"
 #include "compiler/lists/int_list_doc.h"
+#include "compiler/lists/mibbin_list.h"
+#include "compiler/page/database_loader.h"
+#include "compiler/page/mib_folder_files.h"
+#include "compiler/page/tool_process.h"
+#include "compiler/page/tool_report.h"
+#include "platform/messages/message_service.h"
+#include "widgets/animation/animate_ctrl.h"
+#include "widgets/editlist/edit_list.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/shell_api/stored_text.h"
+#include "workspace/file_io.h"
+#include "workspace/snmp_setting_doc.h"
 
 std::string CurrentDatabaseFile = "user.bin";
+bool SaveInProgress = false;
 
 namespace {
 
 constexpr int kMargin = 6;
 
-// Names of the files in folder that match each pattern in turn, in the order
-// the directory gives them.
-QStringList filesMatching(const QString& folder, const QStringList& patterns) {
-  QStringList names;
-  const QDir dir(folder);
-  for (const QString& pattern : patterns)
-    names += dir.entryList({pattern}, QDir::Files | QDir::CaseSensitive, QDir::Unsorted);
-  return names;
+// The page's image list; the Compiled MIBs rows show image 1.
+QList<QIcon> PageImages() {
+  return {QIcon(QStringLiteral(":/compiler/mib_source.svg")), QIcon(QStringLiteral(":/compiler/mib_compiled.svg"))};
+}
+
+bool SameFileName(const std::string& a, const std::string& b) {
+  return QString::fromLocal8Bit(a).compare(QString::fromLocal8Bit(b), Qt::CaseInsensitive) == 0;
+}
+
+QString SelectedText(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void StopIcon(const std::string& text) { MessageService::instance().show(text, MessageIcon::Stop, MessageButtons::Ok); }
+
+std::string Local(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+// The kind of the database kept in this file (letter case ignored), or 0.
+int KindOfDatabaseFile(const std::string& file) {
+  for (const MibDatabaseInfo& db : kMibDatabases)
+    if (SameFileName(db.databaseFile, file)) return db.kind;
+  return 0;
+}
+
+QStringList AskForSources(QWidget* parent) {
+  QFileDialog dialog(parent, QStringLiteral("Load"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters({QStringLiteral("MIB Files (.my; .mib) (*.my *.mib)"), QStringLiteral("All Files (*.*) (*)")});
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
 }
 
 }  // namespace
 
-CCompilerPage::CCompilerPage(QWidget* parent) : CTabPage(parent) {
+CCompilerPage::CCompilerPage(QWidget* parent)
+    : CTabPage(parent), tool_(new CToolProcess(this)), loader_(new CDatabaseLoader(this)) {
+  buildControls();
+  setWhatsThisTexts();
+  connect(availableMibs_, &QListWidget::currentRowChanged, this, &CCompilerPage::onAvailableMibChanged);
+  connect(setAsDefault_, &QPushButton::clicked, this, &CCompilerPage::OnSetAsDefault);
+  connect(load_, &QPushButton::clicked, this, &CCompilerPage::OnLoad);
+  connect(compile_, &QPushButton::clicked, this, &CCompilerPage::OnCompile);
+  connect(save_, &QPushButton::clicked, this, &CCompilerPage::OnSave);
+  connect(remove_, &QPushButton::clicked, this, &CCompilerPage::OnRemove);
+  connect(add_, &QPushButton::clicked, this, &CCompilerPage::OnAdd);
+  connect(tool_, &CToolProcess::finished, this, [this](bool succeeded) {
+    if (run_ == Run::kCompile) onCompileEnded(compilingSource_, succeeded);
+    else if (run_ == Run::kSave) onBuildEnded(succeeded);
+  });
+  connect(loader_, &CDatabaseLoader::loaded, this, &CCompilerPage::onDatabaseLoaded);
+}
+
+CCompilerPage::~CCompilerPage() { ShutDown(); }
+
+void CCompilerPage::buildControls() {
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
 
   auto* available = new QGroupBox(tr("Available MIBs"), this);
   availableMibs_ = new QListWidget(available);
   setAsDefault_ = new QPushButton(tr("Set as &Default"), available);
+  setAsDefaultAnimation_ = new CAnimateCtrl(available);
   auto* availableBox = new QVBoxLayout(available);
   availableBox->addWidget(availableMibs_);
-  availableBox->addWidget(setAsDefault_);
+  auto* defaultRow = new QHBoxLayout;
+  defaultRow->addWidget(setAsDefault_);
+  defaultRow->addWidget(setAsDefaultAnimation_);
+  defaultRow->addStretch();
+  availableBox->addLayout(defaultRow);
 
   auto* statusGroup = new QGroupBox(tr("Status"), this);
   status_ = new QPlainTextEdit(statusGroup);
@@ -55,8 +120,10 @@ CCompilerPage::CCompilerPage(QWidget* parent) : CTabPage(parent) {
   conciseMibs_ = new QListWidget(compiler);
   load_ = new QPushButton(tr("&Load ..."), compiler);
   compile_ = new QPushButton(tr("&Compile ->"), compiler);
-  compiledMibs_ = new QListWidget(compiler);
+  compileAnimation_ = new CAnimateCtrl(compiler);
+  compiledMibs_ = new CEditList(compiler);
   save_ = new QPushButton(tr("&Save"), compiler);
+  saveAnimation_ = new CAnimateCtrl(compiler);
   remove_ = new QPushButton(tr("<-  &Remove"), compiler);
   availableCompiled_ = new QListWidget(compiler);
   add_ = new QPushButton(tr("<- &Add "), compiler);
@@ -66,62 +133,124 @@ CCompilerPage::CCompilerPage(QWidget* parent) : CTabPage(parent) {
   c->addWidget(conciseMibs_, 1, 0);
   c->addWidget(compiledMibs_, 1, 1);
   c->addWidget(availableCompiled_, 1, 2);
-  auto buttons = [compiler](std::initializer_list<QPushButton*> list) {
-    auto* row = new QHBoxLayout;
-    for (QPushButton* b : list) row->addWidget(b);
-    return row;
+  auto row = [](std::initializer_list<QWidget*> widgets) {
+    auto* line = new QHBoxLayout;
+    for (QWidget* w : widgets) line->addWidget(w);
+    line->addStretch();
+    return line;
   };
-  c->addLayout(buttons({load_, compile_}), 2, 0);
-  c->addLayout(buttons({save_, remove_}), 2, 1);
-  c->addLayout(buttons({add_}), 2, 2);
+  c->addLayout(row({load_, compile_, compileAnimation_}), 2, 0);
+  c->addLayout(row({save_, saveAnimation_, remove_}), 2, 1);
+  c->addLayout(row({add_}), 2, 2);
 
   layout->addWidget(available, 0, 0);
   layout->addWidget(statusGroup, 0, 1);
   layout->addWidget(compiler, 1, 0, 1, 2);
   layout->setRowStretch(1, 2);
-
-  connect(availableMibs_, &QListWidget::currentRowChanged, this, &CCompilerPage::onAvailableMibChanged);
 }
 
-CCompilerPage::~CCompilerPage() { ShutDown(); }
+void CCompilerPage::setWhatsThisTexts() {
+  availableMibs_->setWhatsThis(tr("The MIB databases of the program. The one marked \"Default\" is loaded and shown "
+                                  "in the MIB tree. Selecting one shows the compiled modules it is built from."));
+  setAsDefault_->setWhatsThis(tr("Loads the selected database and rebuilds the MIB tree on it."));
+  status_->setWhatsThis(tr("The outcome of the last compile or save: \"Successfull!\" or the messages of the "
+                           "MIB compiler or loader."));
+  conciseMibs_->setWhatsThis(tr("The MIB source modules in the program's MIB folder. Select one and press "
+                                "Compile."));
+  load_->setWhatsThis(tr("Copies MIB source modules into the MIB folder. A module that is there already is "
+                         "not overwritten."));
+  compile_->setWhatsThis(tr("Compiles the selected source module into a compiled module (.int) and adds it to "
+                            "Compiled MIBs."));
+  compiledMibs_->setWhatsThis(tr("The compiled modules the selected database is built from. Edit a row in place, "
+                                 "type into the empty last row (or press Enter) to add one, and press Save to "
+                                 "build the database."));
+  save_->setWhatsThis(tr("Builds the selected database from Compiled MIBs with the MIB loader and keeps the "
+                         "list. The current database is reloaded afterwards."));
+  remove_->setWhatsThis(tr("Removes the selected rows from Compiled MIBs."));
+  availableCompiled_->setWhatsThis(tr("Every compiled module (.int) in the MIB folder."));
+  add_->setWhatsThis(tr("Adds the selected compiled module to Compiled MIBs."));
+  for (CAnimateCtrl* animation : {setAsDefaultAnimation_, compileAnimation_, saveAnimation_})
+    animation->setWhatsThis(tr("Moves while the operation beside it runs."));
+}
 
 int CCompilerPage::HelpTopic() const { return HELP_COMPILER; }
 
 void CCompilerPage::SetUp() {
+  SaveInProgress = false;
+  compiledMibs_->SetImageList(PageImages());
+  compiledMibs_->SetNewItemImage(kCompiledMibImage);
+  for (CAnimateCtrl* animation : {setAsDefaultAnimation_, compileAnimation_, saveAnimation_})
+    animation->Open(CAnimateCtrl::kCompileAnimation);
+  fillAvailableMibs(1, 1);
+  CurrentDatabaseFile = "user.bin";
+  onAvailableMibChanged();
+  startFolderWorker();
+  updateWidgets();
+  compiledMibs_->setFocus();
+}
+
+void CCompilerPage::fillAvailableMibs(int defaultKind, int selectedKind) {
   QSignalBlocker quiet(availableMibs_);
   availableMibs_->clear();
   for (const MibDatabaseInfo& db : kMibDatabases) {
     QString name = QString::fromLatin1(db.displayName);
-    if (db.kind == 1) name += QStringLiteral(" - Default");
+    if (db.kind == defaultKind) name += QStringLiteral(" - Default");
     availableMibs_->addItem(name);
   }
-  availableMibs_->setCurrentRow(0);
-  CurrentDatabaseFile = "user.bin";
-  onAvailableMibChanged();
-  startFolderWorker();
-  compiledMibs_->setFocus();
+  availableMibs_->setCurrentRow(selectedKind > 0 ? selectedKind - 1 : 0);
 }
 
 void CCompilerPage::onAvailableMibChanged() {
+  if (SaveInProgress) return;
   const QListWidgetItem* item = availableMibs_->currentItem();
   if (!item) return;
-  const QString name = item->text().section(QLatin1Char(' '), 0, 0);
-  FillCompiledList(MibDatabaseKind(name.toStdString()));
+  FillCompiledList(MibDatabaseKind(Local(item->text().section(QLatin1Char(' '), 0, 0))));
 }
 
 void CCompilerPage::FillCompiledList(int kind) {
-  compiledMibs_->clear();
+  compiledMibs_->DeleteAllItems();
   for (const std::string& entry : IntListDoc().List(kind))
-    if (!entry.empty()) compiledMibs_->addItem(QString::fromStdString(entry));
+    if (!entry.empty()) compiledMibs_->AddItem(FromStoredText(entry), kCompiledMibImage);
 }
+
+void CCompilerPage::StoreCompiledList(int kind, const QStringList& rows) {
+  CIntListDoc::EntryList entries;
+  for (const QString& row : rows) entries.push_back(ToStoredText(row));
+  IntListDoc().SetList(kind, std::move(entries));
+}
+
+CCompilerPage::SelectedDb CCompilerPage::SelectedDatabase() const {
+  SelectedDb db;
+  const QString text = SelectedText(availableMibs_);
+  if (text.isEmpty()) return db;
+  db.displayName = text.section(QLatin1Char(' '), 0, 0);
+  db.kind = MibDatabaseKind(Local(db.displayName));
+  const MibDatabaseInfo* info = MibDatabaseByKind(db.kind);
+  db.file = info ? info->databaseFile : Local(db.displayName);
+  db.isCurrent = SameFileName(db.file, CurrentDatabaseFile);
+  return db;
+}
+
+bool CCompilerPage::IsBusy() const { return run_ != Run::kNone || tool_->IsRunning() || loader_->IsRunning(); }
+
+void CCompilerPage::updateWidgets() {
+  // One run at a time: the buttons that start a tool or a database load
+  // wait for the end of the run under way, and the database choice stays
+  // as the run took it.
+  const bool idle = !IsBusy();
+  for (QWidget* w : std::initializer_list<QWidget*>{setAsDefault_, load_, compile_, save_, availableMibs_})
+    w->setEnabled(idle);
+}
+
+// ---- the MIB folder ----
 
 void CCompilerPage::startFolderWorker() {
   if (worker_) return;
-  const QString folder = QString::fromStdString(ProgramEnv().mibFolder);
+  const std::string folder = ProgramEnv().mibFolder;
   QPointer<CCompilerPage> page(this);
   worker_ = QThread::create([folder, page] {
-    const QStringList sources = filesMatching(folder, {QStringLiteral("*.my"), QStringLiteral("*.mib")});
-    const QStringList compiled = filesMatching(folder, {QStringLiteral("*.int")});
+    const QStringList sources = MibSourceFiles(folder);
+    const QStringList compiled = CompiledMibFiles(folder);
     // The lists are the page's widgets: they are filled on the GUI thread.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -140,9 +269,241 @@ void CCompilerPage::startFolderWorker() {
   worker_->start();
 }
 
+void CCompilerPage::fillConciseMibs() {
+  conciseMibs_->clear();
+  conciseMibs_->addItems(MibSourceFiles(ProgramEnv().mibFolder));
+}
+
+void CCompilerPage::OnLoad() {
+  if (IsBusy()) return;
+  std::vector<std::string>& files = SettingDoc().MibFileList;
+  files.clear();
+  const QStringList chosen = chooseSources_ ? chooseSources_() : AskForSources(this);
+  if (chosen.isEmpty()) return;
+  for (const QString& path : chosen)
+    if (!path.isEmpty()) files.push_back(Local(path));
+  const QString folder = QString::fromLocal8Bit(ProgramEnv().mibFolder);
+  for (const std::string& file : files) {
+    const QString source = QString::fromLocal8Bit(file);
+    const QString target = folder + QFileInfo(source).fileName();
+    // A module the folder holds already is kept as it is.
+    if (!QFileInfo::exists(target)) QFile::copy(source, target);
+  }
+  fillConciseMibs();
+}
+
+// ---- Compile ----
+
+void CCompilerPage::OnCompile() {
+  if (IsBusy()) return;
+  const QString source = SelectedText(conciseMibs_);
+  if (source.isEmpty()) return;
+  startCompile(source);
+}
+
+bool CCompilerPage::startCompile(const QString& source) {
+  compileAnimation_->Play(0, -1, -1);
+  run_ = Run::kCompile;
+  compilingSource_ = source;
+  updateWidgets();
+  // The report read after the run must be this run's.
+  QFile::remove(QString::fromLocal8Bit(ProgramEnv().programDir + kToolReportFile));
+  return tool_->Start(MibCompilerCommand(ProgramEnv().programDir, ProgramEnv().mibFolder, source));
+}
+
+void CCompilerPage::onCompileEnded(const QString& source, bool succeeded) {
+  compileAnimation_->Stop();
+  compileAnimation_->Seek(0);
+  showToolReport(succeeded, kMibCompilerProgram);
+  run_ = Run::kNone;
+  updateWidgets();
+  if (!succeeded) {
+    StopIcon("Failed to Compile " + Local(source) + " !");
+  } else {
+    const QString compiled = SourceBaseName(source) + QStringLiteral(".int");
+    if (compiledMibs_->FindItem(compiled) < 0) compiledMibs_->AddItem(compiled, kCompiledMibImage);
+  }
+  emit compileFinished(succeeded);
+}
+
+void CCompilerPage::showToolReport(bool succeeded, const char* toolName) {
+  status_->setPlainText(
+      TakeToolReport(ProgramEnv().programDir + kToolReportFile, succeeded, QString::fromLatin1(toolName)));
+}
+
+// ---- Add and Remove ----
+
+void CCompilerPage::OnAdd() {
+  const QString compiled = SelectedText(availableCompiled_);
+  if (compiled.isEmpty()) return;
+  if (compiledMibs_->FindItem(compiled) < 0) compiledMibs_->AddItem(compiled, kCompiledMibImage);
+}
+
+void CCompilerPage::OnRemove() { compiledMibs_->DeleteSelected(); }
+
+// ---- Save ----
+
+void CCompilerPage::OnSave() {
+  if (IsBusy()) return;
+  const SelectedDb db = SelectedDatabase();
+  if (db.displayName.isEmpty()) return;  // nothing selected: nothing to build
+
+  std::vector<std::string>& files = SettingDoc().MibFileList;
+  files.clear();
+  run_ = Run::kSave;
+  SaveInProgress = true;
+  saveAnimation_->Play(0, -1, -1);
+  updateWidgets();
+
+  saving_ = db;
+  // The rows as they are now are what gets built and kept, whatever the
+  // operator does to the list while the loader runs.
+  savedRows_ = compiledMibs_->Items();
+  std::vector<std::string> paths;
+  for (const QString& row : savedRows_) {
+    files.push_back(ToStoredText(row));
+    paths.push_back(Local(row));
+  }
+  std::string error;
+  if (!WriteMibBinList(ProgramEnv().mibFolder, paths, error)) {
+    StopIcon("Failed to write the list of compiled MIBs " + ProgramEnv().mibFolder + kMibBinListFile + " !\n" + error);
+    endSave(false);
+    return;
+  }
+  QFile::remove(QString::fromLocal8Bit(ProgramEnv().programDir + kToolReportFile));
+  tool_->Start(MibLoaderCommand(ProgramEnv().programDir, ProgramEnv().mibFolder,
+                                QString::fromLocal8Bit(ProgramEnv().programDir + kLoaderOutputFile)));
+}
+
+void CCompilerPage::onBuildEnded(bool succeeded) {
+  saveAnimation_->Stop();
+  saveAnimation_->Seek(0);
+  showToolReport(succeeded, kMibLoaderProgram);
+  if (!succeeded) {
+    StopIcon("Failed to Create the MIB Tree File!");
+    endSave(false);
+    return;
+  }
+  if (!replaceDatabaseFile(saving_.file)) {
+    endSave(false);
+    return;
+  }
+  if (saving_.kind != 0) StoreCompiledList(saving_.kind, savedRows_);
+  if (!saving_.isCurrent) {
+    endSave(true);
+    return;
+  }
+  // The current database was rebuilt: load it again and rebuild the tree.
+  {
+    QSignalBlocker quiet(availableMibs_);
+    for (int row = 0; row < availableMibs_->count(); ++row)
+      if (availableMibs_->item(row)->text().startsWith(saving_.displayName, Qt::CaseInsensitive)) {
+        availableMibs_->setCurrentRow(row);
+        break;
+      }
+  }
+  switchAfterSave_ = true;
+  if (!startSetAsDefault(saving_.displayName, saving_.file)) {
+    switchAfterSave_ = false;
+    endSave(false);
+  }
+}
+
+bool CCompilerPage::replaceDatabaseFile(const std::string& file) {
+  // The new database goes in through a temporary file beside the old one
+  // and a rename, so that the old file stays whole until the new one is
+  // complete. A loaded database keeps reading its open file meanwhile.
+  const std::string built = ProgramEnv().programDir + kLoaderOutputFile;
+  const std::string target = ProgramEnv().programDir + file;
+  std::string bytes, error;
+  if (ReadWholeFile(built, bytes, error) != FileReadStatus::kOk || !ReplaceFile(target, bytes, error)) {
+    StopIcon("Failed to replace " + file + " with the new MIB database!\n" + error);
+    return false;
+  }
+  return true;
+}
+
+void CCompilerPage::endSave(bool succeeded) {
+  SaveInProgress = false;
+  run_ = Run::kNone;
+  saveAnimation_->Stop();
+  updateWidgets();
+  emit saveFinished(succeeded);
+}
+
+// ---- Set as Default ----
+
+void CCompilerPage::OnSetAsDefault() {
+  if (IsBusy()) return;
+  const SelectedDb db = SelectedDatabase();
+  if (db.displayName.isEmpty() || db.isCurrent) return;
+  startSetAsDefault(db.displayName, db.file);
+}
+
+bool CCompilerPage::startSetAsDefault(const QString& displayName, const std::string& file) {
+  // The current database stays what it was when the new one cannot be read.
+  if (QFile probe(QString::fromLocal8Bit(ProgramEnv().programDir + file)); !probe.open(QIODevice::ReadOnly)) {
+    StopIcon("Failed to Open " + file + " !");
+    return false;
+  }
+  switchingTo_ = displayName;
+  switchingFile_ = file;
+  previousDatabaseFile_ = CurrentDatabaseFile;
+  restoring_ = false;
+  setAsDefaultAnimation_->Play(0, -1, -1);
+  run_ = Run::kSetAsDefault;
+  updateWidgets();
+  // The tree holds references into the database that is about to go; it
+  // does no lookups until it has been rebuilt.
+  MibSwitchInProgress = true;
+  if (TheMibTreeHost) TheMibTreeHost->CollapseMibTree();
+  loader_->Start(file);
+  return true;
+}
+
+void CCompilerPage::onDatabaseLoaded(int result) {
+  if (result != 0 && !restoring_) {
+    // The file is there but is no database the library can load: the one
+    // before comes back, so that the tree is not left without a database.
+    StopIcon("Failed to Open " + switchingFile_ + " !");
+    restoring_ = true;
+    switchingFile_ = previousDatabaseFile_;
+    loader_->Start(previousDatabaseFile_);
+    return;
+  }
+  const bool switched = !restoring_;
+  if (switched) CurrentDatabaseFile = switchingFile_;
+  if (TheMibTreeHost) {
+    TheMibTreeHost->FillMibTreeBox();
+    TheMibTreeHost->RebuildMibTreeOnRoot();
+  }
+  MibSwitchInProgress = false;
+  setAsDefaultAnimation_->Stop();
+  fillAvailableMibs(KindOfDatabaseFile(CurrentDatabaseFile), MibDatabaseKind(Local(switchingTo_)));
+  run_ = Run::kNone;
+  updateWidgets();
+  emit setAsDefaultFinished(switched);
+  if (switchAfterSave_) {
+    switchAfterSave_ = false;
+    endSave(switched);
+  }
+}
+
+// ---- the end ----
+
 void CCompilerPage::ShutDown() {
-  if (!worker_) return;
-  worker_->wait();
-  delete worker_;
-  worker_ = nullptr;
+  // A tool under way is ended: its output goes through a temporary file,
+  // so nothing half-written is left behind.
+  tool_->Kill();
+  loader_->Wait();
+  if (run_ == Run::kSetAsDefault) MibSwitchInProgress = false;
+  if (run_ == Run::kSave || switchAfterSave_) SaveInProgress = false;
+  run_ = Run::kNone;
+  switchAfterSave_ = false;
+  if (worker_) {
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
+  }
+  for (CAnimateCtrl* animation : {setAsDefaultAnimation_, compileAnimation_, saveAnimation_}) animation->Close();
 }

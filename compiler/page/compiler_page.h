@@ -1,60 +1,158 @@
 // The "Compiler" page: the databases of the database set, the MIB source
 // modules and compiled modules of the MIB folder, and the list of compiled
-// modules each database is built from. This class holds the page's
-// controls, its set-up (with the worker that lists the MIB folder) and its
-// shutdown; compiling, building and switching databases are built on top.
+// modules each database is built from. It loads source modules into the MIB
+// folder, compiles them with the MIB compiler, builds a database from its
+// list with the MIB loader, and makes a database the current one.
+//
+// The tools and the database load run while the window keeps working: the
+// page starts them and hears of their end through the event loop. Until
+// then the buttons that would start another run are disabled and the
+// run's animation plays.
 #pragma once
 
-#include <QThread>
 #include <QPointer>
+#include <QStringList>
+#include <QThread>
+#include <functional>
 #include <string>
 
 #include "widgets/pages/tab_page.h"
 
+class CAnimateCtrl;
+class CDatabaseLoader;
+class CEditList;
+class CToolProcess;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
 // The file name of the database that is loaded ("user.bin" after set-up).
 extern std::string CurrentDatabaseFile;
+// Set while Save runs; a change of selection in Available MIBs is ignored then.
+extern bool SaveInProgress;
 
 class CCompilerPage : public CTabPage {
   Q_OBJECT
  public:
+  // Image of the Compiled MIBs rows in the page's image list.
+  static constexpr int kCompiledMibImage = 1;
+
+  // The selected Available MIBs entry; kind 0 when nothing is selected.
+  struct SelectedDb {
+    QString displayName;
+    std::string file;
+    bool isCurrent = false;
+    int kind = 0;
+  };
+
+  // Asks the operator for the source modules to load (full paths); empty
+  // when cancelled. Replaceable so that tests need no file dialog.
+  using SourceChooser = std::function<QStringList()>;
+
   explicit CCompilerPage(QWidget* parent = nullptr);
   ~CCompilerPage() override;
 
   void SetUp() override;
-  // Waits for the set-up worker, which may still be listing the MIB folder.
+  // Ends a running tool, waits for the set-up worker and a database load,
+  // and closes the animations.
   void ShutDown() override;
   int HelpTopic() const override;
 
-  // Shows the list of the database with this kind (1 to 4) in Compiled MIBs.
+  SelectedDb SelectedDatabase() const;
+  // Shows the list of the database of this kind (1 to 4) in Compiled MIBs.
   void FillCompiledList(int kind);
+  // Stores rows as the list of the database of this kind.
+  void StoreCompiledList(int kind, const QStringList& rows);
+
+  // The operations behind the buttons.
+  void OnLoad();
+  void OnCompile();
+  void OnAdd();
+  void OnRemove();
+  void OnSave();
+  void OnSetAsDefault();
+
+  // A tool or a database load is under way.
+  bool IsBusy() const;
+
+  void SetSourceChooser(SourceChooser chooser) { chooseSources_ = std::move(chooser); }
 
   QListWidget* AvailableMibs() const { return availableMibs_; }
   QListWidget* ConciseMibs() const { return conciseMibs_; }
-  QListWidget* CompiledMibs() const { return compiledMibs_; }
+  CEditList* CompiledMibs() const { return compiledMibs_; }
   QListWidget* AvailableCompiledMibs() const { return availableCompiled_; }
+  QPlainTextEdit* StatusBox() const { return status_; }
+  QPushButton* SetAsDefaultButton() const { return setAsDefault_; }
+  QPushButton* LoadButton() const { return load_; }
+  QPushButton* CompileButton() const { return compile_; }
+  QPushButton* SaveButton() const { return save_; }
+  QPushButton* RemoveButton() const { return remove_; }
+  QPushButton* AddButton() const { return add_; }
+  CAnimateCtrl* SetAsDefaultAnimation() const { return setAsDefaultAnimation_; }
+  CAnimateCtrl* CompileAnimation() const { return compileAnimation_; }
+  CAnimateCtrl* SaveAnimation() const { return saveAnimation_; }
 
  signals:
   // The set-up worker has put its results into the two folder lists.
   void folderListsFilled();
+  // A compile, a save or a change of the current database has ended
+  // (successfully or not) and the page is idle again.
+  void compileFinished(bool succeeded);
+  void saveFinished(bool succeeded);
+  void setAsDefaultFinished(bool succeeded);
 
  private:
+  void buildControls();
+  void setWhatsThisTexts();
   void onAvailableMibChanged();
   void startFolderWorker();
+  void fillConciseMibs();
+  // The four databases, the one of defaultKind marked " - Default"; the
+  // entry of selectedKind selected.
+  void fillAvailableMibs(int defaultKind, int selectedKind);
+  void updateWidgets();
+
+  bool startCompile(const QString& source);
+  void onCompileEnded(const QString& source, bool succeeded);
+  void onBuildEnded(bool succeeded);
+  bool replaceDatabaseFile(const std::string& file);
+  void endSave(bool succeeded);
+  bool startSetAsDefault(const QString& displayName, const std::string& file);
+  void onDatabaseLoaded(int result);
+  void showToolReport(bool succeeded, const char* toolName);
 
   QListWidget* availableMibs_;
   QPushButton* setAsDefault_;
+  CAnimateCtrl* setAsDefaultAnimation_;
   QPlainTextEdit* status_;
   QListWidget* conciseMibs_;
   QPushButton* load_;
   QPushButton* compile_;
-  QListWidget* compiledMibs_;
+  CAnimateCtrl* compileAnimation_;
+  CEditList* compiledMibs_;
   QPushButton* save_;
+  CAnimateCtrl* saveAnimation_;
   QPushButton* remove_;
   QListWidget* availableCompiled_;
   QPushButton* add_;
   QThread* worker_ = nullptr;
+
+  CToolProcess* tool_;
+  CDatabaseLoader* loader_;
+  SourceChooser chooseSources_;
+
+  // The run under way.
+  enum class Run { kNone, kCompile, kSave, kSetAsDefault };
+  Run run_ = Run::kNone;
+  // What a Save works on, taken when it starts.
+  SelectedDb saving_;
+  QStringList savedRows_;
+  bool switchAfterSave_ = false;
+  QString compilingSource_;
+  // What a Set as Default works on; restoring_ while the database before it
+  // is loaded again after the new one failed to load.
+  QString switchingTo_;
+  std::string switchingFile_;
+  std::string previousDatabaseFile_;
+  bool restoring_ = false;
 };

@@ -1,0 +1,28 @@
+#include "compiler/page/tool_command.h"
+
+#include "compiler/lists/mibbin_list.h"
+
+namespace {
+
+// Paths on this system are bytes in the local encoding.
+QString PathText(const std::string& path) { return QString::fromLocal8Bit(path); }
+
+}  // namespace
+
+QString SourceBaseName(const QString& source) {
+  const qsizetype dot = source.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? source : source.left(dot);
+}
+
+ToolCommand MibCompilerCommand(const std::string& programDir, const std::string& mibFolder, const QString& source) {
+  const QString folder = PathText(mibFolder);
+  return {PathText(programDir) + QLatin1String(kMibCompilerProgram),
+          {QStringLiteral("-o"), folder + SourceBaseName(source) + QStringLiteral(".int"), folder + source},
+          PathText(programDir)};
+}
+
+ToolCommand MibLoaderCommand(const std::string& programDir, const std::string& mibFolder, const QString& output) {
+  return {PathText(programDir) + QLatin1String(kMibLoaderProgram),
+          {PathText(mibFolder) + QLatin1String(kMibBinListFile), output},
+          PathText(programDir)};
+}

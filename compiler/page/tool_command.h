@@ -1,0 +1,32 @@
+// The command lines of the two MIB tools beside the program: the compiler
+// (one source module to one ".int" file) and the loader (the ".int" files
+// named in "mibbin.lst" to one database file). Each is an argument list,
+// never a shell command, with the program directory as working directory,
+// where the tools leave their messages in "Error.out".
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <string>
+
+struct ToolCommand {
+  QString program;
+  QStringList arguments;
+  QString workingDirectory;
+};
+
+inline constexpr const char* kMibCompilerProgram = "mibcomp";
+inline constexpr const char* kMibLoaderProgram = "rivirir";
+inline constexpr const char* kToolReportFile = "Error.out";
+inline constexpr const char* kLoaderOutputFile = "Temp.bin";
+
+// A source file name without the text from its last "." on
+// ("RFC1213-MIB.my" gives "RFC1213-MIB"; a name without "." stays whole).
+QString SourceBaseName(const QString& source);
+
+// mibcomp -o <MIB folder><base>.int <MIB folder><source>
+// programDir and mibFolder end with "/".
+ToolCommand MibCompilerCommand(const std::string& programDir, const std::string& mibFolder, const QString& source);
+
+// rivirir <MIB folder>mibbin.lst <output>
+ToolCommand MibLoaderCommand(const std::string& programDir, const std::string& mibFolder, const QString& output);
