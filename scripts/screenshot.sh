@@ -2,8 +2,9 @@
 # Pictures the program as an operator sees it and writes docs/screenshot.png:
 # starts oidscope under Xvfb on the installed databases (copied into a
 # private program directory, so the run writes nothing beside the programs),
-# opens the MIB tree down to sysDescr with the keyboard, shows the MIB
-# Information window beside the main window, and saves the screen.
+# expands the whole MIB tree (names shown whole, with tree lines), selects
+# ifInOctets with the keyboard, shows the MIB Information window beside the
+# main window, and saves the screen.
 #
 #   scripts/screenshot.sh [BUILD_DIR]      (default: build)
 set -euo pipefail
@@ -20,12 +21,16 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   xdotool windowmove "$win" 0 0
   xdotool windowfocus --sync "$win"
   sleep 0.5
-  # The tree has the focus: open mib-2 and system, stop on sysDescr.
-  xdotool key --delay 150 Right Down Right Down
-  # View, MIB Information...
+  # Tree, Expand All; then the tree has the focus and typing a name selects
+  # it: ifInOctets, whose definition the MIB Information window shows.
+  xdotool key --delay 150 alt+t a
+  sleep 0.5
+  xdotool type --delay 60 ifInOctets
+  sleep 0.3
+  # View, MIB Information... (it opens beside the main window)
   xdotool key --delay 150 alt+v m
   pane=$(timeout 10 xdotool search --sync --onlyvisible --name "MIB Information" | head -1)
-  xdotool windowsize "$pane" 470 420 windowmove "$pane" 908 30
+  xdotool windowsize "$pane" 470 600
   sleep 1
   "$grab" "$out"
   exit 0

@@ -115,7 +115,7 @@ QAction* CMyTreeView::ContextAction(int commandId) const {
 
 void CMyTreeView::fillTree(const MibNode* topNode, const MibNode* chainParent, const QString& topText) {
   model_->Fill(topNode, chainParent, topText);
-  SetTreeTopItemText(model_->itemCount() > 0 ? model_->itemText(0).toStdString() : std::string());
+  SetTreeTopItemText(model_->itemCount() > 0 ? model_->itemText(0).toLatin1().toStdString() : std::string());
 }
 
 void CMyTreeView::OnInitialUpdate() {
@@ -260,7 +260,7 @@ const QIcon& CMyTreeView::ImageIcon(int image) const {
 
 bool CMyTreeView::FindNextInTree(const QString& text, TreeSearchState& state) {
   RebuildIfReloaded();
-  state.text = text.toLower().toStdString();
+  state.text = text.toLower().toLatin1().toStdString();  // the descriptors' own bytes
   state.visits = 0;
   const int selected = SelectedItem();
   const int count = model_->itemCount();

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QAbstractItemView>
 #include <QSignalSpy>
+#include <QTest>
 #include <thread>
 
 #include "workspace/shell_api/default_agent.h"
@@ -97,6 +99,29 @@ TEST(DefaultAgentBox, FollowsTheListFromAnyThreadAndHandsBackTheChoice) {
   EXPECT_EQ(current.m_strHostName, "one");
   DefaultAgents().Clear();
   EXPECT_EQ(box.count(), 0);
+}
+
+// Host names are bytes of the workspace file: the box shows each byte as
+// its own character (no replacement marks), and the operator's click on a
+// row of the opened list makes that agent the default.
+TEST(DefaultAgentBox, ShowsStoredBytesAndTakesTheClickedRow) {
+  DefaultAgents().Clear();
+  CDefaultAgentBox box;
+  box.show();
+  DefaultAgents().SetDefaultAgent(agent("10.3.0.1", "caf\xe9-router"));
+  DefaultAgents().SetDefaultAgent(agent("10.3.0.2", "plain"));
+  for (int i = 0; i < 50 && box.count() < 2; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.itemText(1), QString::fromUtf8("caf\u00e9-router"));
+
+  QTest::keyClick(&box, Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(box.view()->isVisible());
+  const QRect row = box.view()->visualRect(box.view()->model()->index(1, 0));
+  QTest::mouseClick(box.view()->viewport(), Qt::LeftButton, {}, row.center());
+  CSNMPAgent current;
+  ASSERT_EQ(GetDefaultAgent(current), 1);
+  EXPECT_EQ(current.m_strHostName, "caf\xe9-router");
+  DefaultAgents().Clear();
 }
 
 }  // namespace

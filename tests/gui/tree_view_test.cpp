@@ -7,7 +7,9 @@
 #include <QMenu>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <functional>
 #include <thread>
@@ -403,6 +405,38 @@ TEST_F(TreeViewTest, ContextMenuOffersTheTreeCommands) {
     EXPECT_EQ(action->statusTip().toStdString(), e.prompt);
   }
   EXPECT_TRUE(view_->ContextMenu()->actions().at(1)->isSeparator());
+}
+
+// Names are shown whole: a narrow pane gets a horizontal scroll bar instead
+// of cut names. Dotted lines join every item to its parent and siblings.
+TEST_F(TreeViewTest, WholeNamesAndTreeLines) {
+  view_->resize(110, 400);
+  view_->OnInitialUpdate();
+  selectNamed(QStringLiteral("ifInOctets"));
+  QCoreApplication::processEvents();
+  view_->horizontalScrollBar()->setValue(0);
+  const QModelIndex leaf = model().indexOfItem(itemNamed(QStringLiteral("ifInOctets")));
+  const QRect row = view_->visualRect(leaf);
+  EXPECT_GE(row.width(), view_->sizeHintForIndex(leaf).width());
+  EXPECT_GT(view_->horizontalScrollBar()->maximum(), 0);
+
+  // A leaf with siblings below it: a line comes down its column and one goes
+  // across to it, where the style alone draws nothing.
+  const QImage picture = view_->viewport()->grab().toImage();
+  const QRgb background = picture.pixel(row.left() - 1, row.top());
+  const QModelIndex middle = model().indexOfItem(itemNamed(QStringLiteral("ifDescr")));
+  const QRect mid = view_->visualRect(middle);
+  ASSERT_TRUE(mid.isValid());
+  const int indent = view_->indentation();
+  const int lineX = mid.left() - indent + indent / 2;
+  auto drawnBetween = [&](QPoint from, QPoint to) {
+    for (QPoint p = from; p != to; p += QPoint(from.x() == to.x() ? 0 : 1, from.y() == to.y() ? 0 : 1))
+      if (picture.pixel(p) != background) return true;
+    return false;
+  };
+  const int midY = mid.top() + mid.height() / 2;
+  EXPECT_TRUE(drawnBetween({lineX, mid.top()}, {lineX, mid.bottom()}));
+  EXPECT_TRUE(drawnBetween({lineX + 2, midY}, {mid.left() - 2, midY}));
 }
 
 // A database file rewritten on disk is reloaded by the next lookup; the view

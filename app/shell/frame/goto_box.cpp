@@ -22,6 +22,7 @@ CGoToBox::CGoToBox(QWidget* parent)
                   "sysDescr.0 too) and press Enter: the tree selects the object and opens its branch. Names "
                   "of the database are offered as you type.</p>"));
   setMinimumWidth(fontMetrics().averageCharWidth() * kBoxCharacters);
+  setMaximumWidth(fontMetrics().averageCharWidth() * kBoxCharacters * 2);
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
   completer_->setCompletionMode(QCompleter::PopupCompletion);

@@ -157,7 +157,7 @@ void CMainFrame::OnFindNext(const QString& text) {
   }
   const int selected = treeView_->SelectedItem();
   const bool onlyTheSelected =
-      selected >= 0 && treeView_->treeModel()->itemTextContains(selected, text.toLower().toStdString());
+      selected >= 0 && treeView_->treeModel()->itemTextContains(selected, text.toLower().toLatin1().toStdString());
   statusBar()->showMessage(onlyTheSelected ? tr("No other item contains \"%1\"").arg(text)
                                            : tr("\"%1\" not found").arg(text),
                            kStatusMessageMs);

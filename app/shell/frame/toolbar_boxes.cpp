@@ -5,6 +5,7 @@
 
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/stored_text.h"
 
 QFont ToolbarBoxFont() {
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -56,6 +57,6 @@ void CDefaultAgentBox::showEntries() {
   QSignalBlocker quiet(this);
   clear();
   for (const CDefaultAgentList::Entry& entry : DefaultAgents().Entries())
-    addItem(QString::fromStdString(entry.display));
+    addItem(FromStoredText(entry.display));  // the workspace's bytes, one character each
   setCurrentIndex(DefaultAgents().Selected());
 }
