@@ -1,0 +1,48 @@
+// Whole-process bulk walk of the test agent's whole view in SNMP version 2c:
+// the zuzavi tool (bulk, max-repetitions 50) against net-snmp's
+// snmpbulkwalk -Cr50, run alternately in one run on the same private snmpd.
+// Reports the median wall time and client CPU time of each, and the ratios.
+//
+//   zuzavi_bulk_walk_bench [ROUNDS]
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/process_timing.h"
+#include "support/snmpd_fixture.h"
+
+int main(int argc, char** argv) {
+  using namespace benchsupport;
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+  // net-snmp must not read the machine's configuration ("mibs :").
+  const std::string confDir =
+      std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/bulk-walk-bench-conf";
+  mkdir(confDir.c_str(), 0755);
+  setenv("SNMPCONFPATH", confDir.c_str(), 1);
+
+  testsupport::SnmpdFixture agent;
+  if (!agent.start()) {
+    std::fprintf(stderr, "snmpd: %s\n", agent.error().c_str());
+    return 1;
+  }
+  const std::string port = std::to_string(agent.port());
+  std::vector<Client> clients = {
+      {"zuzavi bulk (2c)", {ZUZAVI_PROGRAM, "-n", "agent 127.0.0.1; port " + port + "; community public; version 2c; bulk .1"}, {}},
+      {"snmpbulkwalk -Cr50 -m ''", {"snmpbulkwalk", "-v2c", "-Cr50", "-On", "-m", "", "-M", confDir, "-c", "public", agent.peer(), ".1"}, {}},
+  };
+
+  // Both list the agent's view (snmpbulkwalk adds a line for its end).
+  const std::string ours = confDir + "/zuzavi.out", theirs = confDir + "/snmpbulkwalk.out";
+  timeProcess(clients[0].argv, ours.c_str());
+  timeProcess(clients[1].argv, theirs.c_str());
+  const size_t oursCount = countLines(ours.c_str(), '.'), theirsCount = countLines(theirs.c_str(), '.');
+  std::printf("variables: zuzavi %zu, snmpbulkwalk %zu (its last line is the end of the view)\n", oursCount,
+              theirsCount);
+  if (oursCount == 0 || oursCount + 3 < theirsCount || oursCount > theirsCount) return 1;
+
+  runAlternating(clients, rounds);
+  return 0;
+}
