@@ -66,7 +66,7 @@ void CAutoDiscoveryPage::DiscoverRow(int row) {
     grid_->EditCell(kColRead, row);
     return;
   }
-  DiscoverAgent(address, host, read);
+  StartDiscoverAgent(address, host, read);
 }
 
 void CAutoDiscoveryPage::Pause() {

@@ -1,6 +1,7 @@
 // What adding a discovered SNMP agent asks of it before its row is written:
 // its interface descriptions and its system group. Runs on the caller's
-// thread (the sweep's worker, or the GUI thread for manual additions).
+// thread: the sweep's worker, a manual discovery's worker, or the GUI
+// thread when the main window adds the local host at start-up.
 #pragma once
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QThread>
 
 #include "agents/discovery/agent_row_probe.h"
 #include "agents/discovery/auto_discovery_page.h"
@@ -91,6 +92,26 @@ void CAutoDiscoveryPage::DiscoverAgent(const std::string& address, const std::st
   // Clears the found row first, so that an unlisted address is added anew.
   foundRow_ = -1;
   DiscoverAgentVia(*control_, address, hostName, readCommunity);
+}
+
+void CAutoDiscoveryPage::StartDiscoverAgent(const std::string& address, const std::string& hostName,
+                                            const std::string& readCommunity) {
+  if (shutDown_) return;
+  auto control = control_;
+  QThread* thread = QThread::create([control, address, hostName, readCommunity] {
+    DiscoverAgentVia(*control, address, hostName, readCommunity);
+  });
+  connect(thread, &QThread::finished, this, &CAutoDiscoveryPage::agentDiscovered);
+  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+  std::erase_if(discoverThreads_, [](const QPointer<QThread>& t) { return t.isNull(); });
+  discoverThreads_.emplace_back(thread);
+  thread->start();
+}
+
+bool CAutoDiscoveryPage::DiscoveriesRunning() const {
+  for (const QPointer<QThread>& t : discoverThreads_)
+    if (t && !t->isFinished()) return true;
+  return false;
 }
 
 void CAutoDiscoveryPage::keepMinimumRows() {

@@ -229,8 +229,8 @@ void CAutoDiscoveryPage::onLocate() {
 void CAutoDiscoveryPage::onAdd() {
   CHostInfoDlg dialog(CHostInfoDlg::kAdd, this);
   if (dialog.exec() != QDialog::Accepted || !dialog.Found()) return;
-  DiscoverAgent(ToStoredText(dialog.IpAddress()), ToStoredText(dialog.HostName()),
-                ToStoredText(readCommunity_->text()));
+  StartDiscoverAgent(ToStoredText(dialog.IpAddress()), ToStoredText(dialog.HostName()),
+                     ToStoredText(readCommunity_->text()));
 }
 
 void CAutoDiscoveryPage::onPrint() {
@@ -258,7 +258,9 @@ void CAutoDiscoveryPage::ShutDownAgentsPage() {
   QElapsedTimer waited;
   waited.start();
   auto settled = [&] {
-    const bool statusDone = !StatusMonitorRunning() || waited.elapsed() >= t.shutdownStatusBoundMs;
+    // Manual discoveries share the status monitor's bound.
+    const bool statusDone = (!StatusMonitorRunning() && !DiscoveriesRunning()) ||
+                            waited.elapsed() >= t.shutdownStatusBoundMs;
     const bool sweepDone = !SweepRunning() || waited.elapsed() >= t.stopBoundMs;
     return statusDone && sweepDone;
   };

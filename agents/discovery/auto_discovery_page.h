@@ -64,8 +64,13 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   // Finds the agent row of the address (exact text) and remembers it, with
   // whether it answers SNMP and its communities.
   bool FindAgentRow(const std::string& address);
-  // Probes the address for SNMP and adds or updates its row (mode 1).
+  // Probes the address for SNMP and adds or updates its row (mode 1), on
+  // the calling thread.
   void DiscoverAgent(const std::string& address, const std::string& hostName, const std::string& readCommunity);
+  // The same on a worker thread of its own, so that the GUI thread does not
+  // wait for the agent (Add... and Discover Agent); agentDiscovered follows.
+  void StartDiscoverAgent(const std::string& address, const std::string& hostName,
+                          const std::string& readCommunity);
 
   // The workspace document's questions.
   void StoreAgentRows() override;
@@ -134,10 +139,13 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   std::shared_ptr<CDiscoveryControl> Control() const { return control_; }
   bool SweepRunning() const;
   bool StatusMonitorRunning() const;
+  bool DiscoveriesRunning() const;
 
  signals:
   // The page went back to idle after a sweep (it ended or was stopped).
   void sweepEnded();
+  // A StartDiscoverAgent has finished (its row is written).
+  void agentDiscovered();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -171,6 +179,7 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   bool lookupByName_ = false;
   QPointer<QThread> sweepThread_;
   QPointer<QThread> statusThread_;
+  std::vector<QPointer<QThread>> discoverThreads_;
   // The current sweep's stop signal (each sweep has its own, so that a sweep
   // that outlived Stop's bound cannot be revived by the next Start).
   std::shared_ptr<class CWorkerGate> sweepGate_;

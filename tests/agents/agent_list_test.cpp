@@ -19,7 +19,10 @@
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
 #include "agents/grid/replace_dialog.h"
+#include <QPrinter>
+
 #include "page_driver.h"
+#include "support/snmpd_fixture.h"
 #include "private_network.h"
 #include "gui/program_dir.h"
 #include "workspace/shell_api/default_agent.h"
@@ -347,6 +350,26 @@ TEST_F(AgentListTest, SavedWorkspaceOpensWithTheSameRows) {
   EXPECT_EQ(driver_->image(kColAgent, 0), kImageAgent);
   EXPECT_EQ(driver_->image(kColAgent, 1), -1);
   EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("3"));
+}
+
+TEST_F(AgentListTest, PrintButtonPrintsTheShownColumnsOfTheAgents) {
+  page().Pause();
+  driver_->addRow("printed-host", "127.0.0.2", 1, 1, "readme");
+  driver_->addRow("second-host", "127.0.0.3");
+  QTemporaryDir out;
+  const QString pdf = out.filePath("agents.pdf");
+  grid().SetPrintDialogRunner([&](QPrinter& printer, QWidget*) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    return true;
+  });
+  QTest::mouseClick(page().PrintButton(), Qt::LeftButton);
+  std::string text;
+  ASSERT_EQ(testsupport::runProgram({"pdftotext", "-layout", pdf.toStdString(), "-"}, &text), 0);
+  for (const char* expected : {"Monitor", "Host Name", "IP Address", "Read Community", "Description", "printed-host",
+                               "127.0.0.3", "readme"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  for (const char* hidden : {"bOnline", "ifDescr", "bSNMPBitmap"}) EXPECT_EQ(text.find(hidden), std::string::npos);
 }
 
 }  // namespace

@@ -321,7 +321,9 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     resolve(box, "snmphost", "");
     box.accept();
   });
+  QSignalSpy discovered(&page(), &CAutoDiscoveryPage::agentDiscovered);
   QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  ASSERT_TRUE(discovered.wait(10000));
   ASSERT_EQ(page().AgentCount(), 1);
   EXPECT_EQ(driver_->text(kColHost, 0), "snmphost");
   EXPECT_EQ(driver_->image(kColAgent, 0), kImageAgent);
@@ -332,7 +334,19 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     box.accept();
   });
   QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  EXPECT_FALSE(page().DiscoveriesRunning());
   EXPECT_EQ(page().AgentCount(), 1);
+
+  // Discover Agent on a row without SNMP probes it again in the background.
+  driver_->addRow("old-alpha", kAlpha, 0, 0, "public", "");
+  driver_->clickCell(kColHost, 1);
+  discovered.clear();
+  driver_->rightClickCell(kColHost, 1, "Discover Agent");
+  ASSERT_TRUE(discovered.wait(10000));
+  EXPECT_EQ(page().AgentCount(), 2);
+  EXPECT_TRUE(driver_->grid().IsCellChecked(kColMonitor, 1));
+  EXPECT_EQ(driver_->image(-1, 1), kImageOnline);
+  EXPECT_EQ(driver_->text(kColRead, 1), "");  // no SNMP: the community columns are emptied
 
   onHostInfoBox([](CHostInfoDlg& box) {
     EXPECT_EQ(box.windowTitle(), QStringLiteral("Locate IP Address"));
