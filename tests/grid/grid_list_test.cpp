@@ -380,8 +380,16 @@ TEST_F(GridListTest, CurrentRowIsScrolledIntoView) {
   grid.SetCurrentRow(420);
   EXPECT_EQ(grid.CurrentRow(), 420);
   EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{420}));
-  const QRect row = grid.view()->visualRect(grid.model()->index(420, 1));
-  EXPECT_TRUE(grid.view()->viewport()->rect().contains(row.center()));
+  const auto shown = [&](int row) {
+    return grid.view()->viewport()->rect().contains(grid.view()->visualRect(grid.model()->index(row, 1)).center());
+  };
+  EXPECT_TRUE(shown(420));
+  // Rows streaming in: the scrolling follows a moment later, and the last
+  // current row is where the view ends up.
+  for (int row = 100; row <= 300; row += 50) grid.SetCurrentRow(row);
+  EXPECT_EQ(grid.CurrentRow(), 300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown(300); }, 2000));
+  EXPECT_EQ(grid.SelectedRows(), (std::vector<int>{300}));
 }
 
 TEST_F(GridListTest, ColumnsThePageDoesNotLetSizeStayAsTheyAre) {

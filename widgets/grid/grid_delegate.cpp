@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
 
 #include "widgets/grid/grid_cell.h"
 #include "widgets/grid/grid_model.h"
@@ -44,10 +46,53 @@ void CGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
   QStyledItemDelegate::setModelData(editor, model, index);
 }
 
+void CGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const auto kind = static_cast<GridCellKind>(index.data(GridKindRole).toInt());
+  if (kind == GridCellKind::Check || kind == GridCellKind::Image) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                               : QPalette::Inactive;
+  const bool selected = option.state & QStyle::State_Selected;
+  const bool rowHeader = index.column() == 0;
+  if (selected)
+    painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+  else if (rowHeader)
+    painter->fillRect(option.rect, option.palette.brush(group, QPalette::Button));
+
+  const QString text = index.data(Qt::DisplayRole).toString();
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  if (!text.isEmpty()) {
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect box = option.rect.adjusted(margin, 0, -margin, 0);
+    const Qt::Alignment alignment =
+        Qt::AlignVCenter | (kind == GridCellKind::Number ? Qt::AlignRight : Qt::AlignLeft);
+    const QPalette::ColorRole role =
+        selected ? QPalette::HighlightedText : (rowHeader ? QPalette::ButtonText : QPalette::Text);
+    const QPen oldPen = painter->pen();
+    painter->setPen(option.palette.color(group, role));
+    const QString shown = option.fontMetrics.horizontalAdvance(text) <= box.width()
+                              ? text
+                              : option.fontMetrics.elidedText(text, Qt::ElideRight, box.width());
+    painter->drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
+    painter->setPen(oldPen);
+  }
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect focus;
+    focus.QStyleOption::operator=(option);
+    focus.backgroundColor = option.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+  }
+}
+
 void CGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
   if (index.column() == 0) {
-    // The row-header column reads as a heading, not as data.
+    // The row-header column reads as a heading, not as data (the check-box
+    // and image cells; text cells are painted above).
     option->backgroundBrush = option->palette.brush(QPalette::Button);
     option->palette.setBrush(QPalette::Text, option->palette.brush(QPalette::ButtonText));
   }

@@ -10,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +76,16 @@ CGridList::CGridList(QWidget* parent) : QWidget(parent) {
           [this](int column, int row, const QString& text) { OnCellEdited(column, row, text); });
   connect(model_, &CGridModel::dropDownChosen, this,
           [this](int column, int row, int entry, const QString& text) { OnDropDownChanged(column, row, entry, text); });
+
+  scrollThrottle_ = new QTimer(this);
+  scrollThrottle_->setSingleShot(true);
+  scrollThrottle_->setInterval(kScrollInterval);
+  connect(scrollThrottle_, &QTimer::timeout, this, [this] {
+    if (!scrollPending_) return;
+    scrollPending_ = false;
+    ScrollToCurrent();
+    scrollThrottle_->start();
+  });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -246,7 +257,17 @@ void CGridList::SetCurrentRow(int row) {
   const QModelIndex index = model_->index(row, section);
   view_->selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-  view_->scrollTo(index);
+  if (scrollThrottle_->isActive()) {
+    scrollPending_ = true;
+    return;
+  }
+  ScrollToCurrent();
+  scrollThrottle_->start();
+}
+
+void CGridList::ScrollToCurrent() {
+  const QModelIndex current = view_->currentIndex();
+  if (current.isValid()) view_->scrollTo(current);
 }
 
 void CGridList::SelectRow(int row, bool addToSelection) {
