@@ -179,6 +179,7 @@ void CWalkPage::OnWalkEnded(uint64_t walkId, const WalkEnd& end) {
   // A walk stopped by the operator is already Idle, and says nothing more.
   if (!walking_ || walkId != walkId_) return;
   FinishWalk();
+  emit walkFinished();
   if (end.noAgent) {
     MessageService::instance().show(kNoAgentText, MessageIcon::Stop, MessageButtons::Ok);
   } else if (end.result > 0) {
@@ -351,7 +352,7 @@ void CWalkPage::ShutDown() {
   StopWalkEvent.set();
   for (auto& walk : walks_) walk->Stop();
   walking_ = false;
-  animation_->Stop();
+  updateWidgets();
   SettingDoc().BrowserNameStyle = m_nNameStyle;
   ClearWalkGrid();
   waitForThreads(kShutdownWait);

@@ -83,6 +83,11 @@ class CWalkPage : public CTabPage, public WalkListener {
   QPushButton* PrintButton() const { return print_; }
   CAnimateCtrl* Animation() const { return animation_; }
 
+ signals:
+  // The walk ended on its own (not by Stop) and the page is Idle again;
+  // emitted before any message about the walk.
+  void walkFinished();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 

@@ -38,11 +38,14 @@ class WalkListener {
 
 class WalkThread {
  public:
-  // Rows are handed over when this many are waiting ...
-  static constexpr int kBlockRows = 200;
-  // ... or when the oldest has waited this long, so a slow agent's rows
-  // still show as they come.
-  static constexpr std::chrono::milliseconds kHandOverAfter{50};
+  // Rows are handed over when the oldest has waited this long, so a slow
+  // agent's rows still show as they come, while a fast walk hands over a
+  // few large blocks: each hand-over scrolls and repaints the grid, which
+  // costs more than the rows themselves ...
+  static constexpr std::chrono::milliseconds kHandOverAfter{100};
+  // ... or when this many are waiting, which bounds the GUI thread's work
+  // per hand-over. (The grid itself still grows 200 rows at a time.)
+  static constexpr int kBlockRows = 2000;
 
   WalkThread(uint64_t walkId, std::shared_ptr<WalkMailbox> mailbox, WalkListener* listener);
   // A thread still running is left to end on its own (it keeps what it

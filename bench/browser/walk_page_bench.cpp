@@ -1,0 +1,193 @@
+// The Browser page walking the whole view of a private snmpd against
+// `snmpwalk -v1 -On` of the same agent, rounds alternating between the two:
+//   wall      Start pressed to the page Idle again, against the snmpwalk
+//             process from start to exit (target: at most 1.2 times);
+//   stall     the longest the GUI thread's event loop did not run during
+//             the walk, seen by a 1 ms timer (target: none over 50 ms);
+//   memory    heap in use after the walk minus before it (the list emptied
+//             first), per 1,000 listed rows; and the growth of the
+//             resident set in the first round.
+// The page runs offscreen over the installed everyday database (user.bin of
+// the program directory), walking from .1.3 as with nothing selected.
+// Prints each round and the medians.
+//   walk_page_bench [ROUNDS]
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "browser/tree/mib_tree_state.h"
+#include "browser/walk/walk_page.h"
+#include "mibdb/db/mib.h"
+#include "platform/messages/message_service.h"
+#include "support/snmpd_fixture.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/snmp_setting_doc.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Runs a program with its output thrown away; its wall time in ms, or -1.
+double timeProgram(const std::vector<std::string>& argv) {
+  const auto start = Clock::now();
+  pid_t pid = fork();
+  if (pid == 0) {
+    FILE* null = std::fopen("/dev/null", "w");
+    if (null) {
+      dup2(fileno(null), STDOUT_FILENO);
+      dup2(fileno(null), STDERR_FILENO);
+    }
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return msSince(start);
+}
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::string findDatabase(const char* argv0) {
+  if (const char* dir = std::getenv("OIDSCOPE_PROGRAM_DIR")) return std::string(dir) + "/user.bin";
+  // bench/walk_page_bench beside bin/ in the build tree.
+  return (std::filesystem::path(argv0).parent_path().parent_path() / "bin" / "user.bin").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::setenv("OIDSCOPE_LOCAL_HOST", "127.0.0.1", 1);
+  const std::string database = findDatabase(argv[0]);
+  QApplication app(argc, argv);
+
+  testsupport::SnmpdFixture agent;
+  if (!agent.start()) {
+    std::fprintf(stderr, "snmpd: %s\n", agent.error().c_str());
+    return 1;
+  }
+  {
+    MibLockGuard lock(mib_lock());
+    if (mib_open_file(database.c_str()) != MIB_OK) {
+      std::fprintf(stderr, "cannot load %s\n", database.c_str());
+      return 1;
+    }
+  }
+  MessageService::instance().setPresenter([](const OperatorMessage& m) {
+    std::fprintf(stderr, "message: %s\n", m.text.c_str());
+    return MessageAnswer::Ok;
+  });
+  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(agent.port()).c_str(), 1);
+  CSNMPAgent defaultAgent;
+  defaultAgent.m_strHostName = "localhost";
+  defaultAgent.m_strIPAddress = "127.0.0.1";
+  defaultAgent.m_strReadCommunity = agent.readCommunity();
+  defaultAgent.m_strWriteCommunity = agent.writeCommunity();
+  SetDefaultAgent(defaultAgent);
+  SetSelectedOid("");
+
+  SettingDoc().SetDefaults();
+  CWalkPage page;
+  page.resize(900, 600);
+  page.SetUp();
+  page.show();
+
+  // The event loop's pulse: the longest gap between two ticks of a 1 ms timer.
+  QTimer pulse;
+  pulse.setTimerType(Qt::PreciseTimer);
+  pulse.setInterval(1);
+  Clock::time_point lastTick = Clock::now();
+  double longestGap = 0;
+  QObject::connect(&pulse, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    longestGap = std::max(longestGap, std::chrono::duration<double, std::milli>(now - lastTick).count());
+    lastTick = now;
+  });
+
+  const std::vector<std::string> snmpwalk = {"snmpwalk", "-v1", "-On", "-m", "", "-M", "/nonexistent", "-c",
+                                             agent.readCommunity(), agent.peer(), ".1.3"};
+  ::setenv("SNMPCONFPATH", "/nonexistent", 1);
+  ::setenv("MIBS", "", 1);
+
+  std::vector<double> theirs, ours, ratios, stalls, perThousand;
+  double firstRssPerThousand = 0;
+  int rows = 0;
+  std::printf("round  snmpwalk ms  page ms  ratio  longest stall ms  heap KB/1000 rows\n");
+  for (int round = 0; round < rounds; ++round) {
+    const double t = timeProgram(snmpwalk);
+    if (t < 0) {
+      std::fprintf(stderr, "snmpwalk failed\n");
+      return 1;
+    }
+
+    page.RemoveButton()->click();  // the list of the round before is released first
+    app.processEvents();
+    const size_t heapBefore = heapInUse();
+    const size_t rssBefore = residentBytes();
+    QEventLoop loop;
+    QObject::connect(&page, &CWalkPage::walkFinished, &loop, &QEventLoop::quit);
+    longestGap = 0;
+    lastTick = Clock::now();
+    pulse.start();
+    const auto start = Clock::now();
+    page.StartButton()->click();
+    loop.exec();
+    const double o = msSince(start);
+    pulse.stop();
+    rows = page.WalkRowCount();
+    const double heapPerThousand = (double(heapInUse()) - double(heapBefore)) / rows * 1000.0;
+    if (round == 0) firstRssPerThousand = (double(residentBytes()) - double(rssBefore)) / rows * 1000.0;
+
+    theirs.push_back(t);
+    ours.push_back(o);
+    ratios.push_back(o / t);
+    stalls.push_back(longestGap);
+    perThousand.push_back(heapPerThousand / 1024.0);
+    std::printf("%5d  %11.1f  %7.1f  %5.2f  %16.1f  %17.1f\n", round + 1, t, o, o / t, longestGap,
+                heapPerThousand / 1024.0);
+  }
+  std::printf("rows per walk: %d\n", rows);
+  std::printf("median: snmpwalk %.1f ms, page %.1f ms, ratio %.2f (target <= 1.20)\n", median(theirs), median(ours),
+              median(ratios));
+  std::printf("median longest GUI stall: %.1f ms (target <= 50), worst %.1f ms\n", median(stalls),
+              *std::max_element(stalls.begin(), stalls.end()));
+  std::printf("median heap growth: %.1f KB per 1,000 rows; resident set growth of the first walk: %.1f KB per "
+              "1,000 rows\n",
+              median(perThousand), firstRssPerThousand / 1024.0);
+  page.ShutDown();
+  return 0;
+}
