@@ -157,6 +157,15 @@ TEST_F(GridListTest, CheckBoxesToggleWhereThePageAllowsAndReportTheChange) {
   // The box changes on the release, before the click is reported.
   EXPECT_EQ(grid.events, (Texts{"check 2 0 on", "click 2 0", "check 2 1 off", "click 2 1", "click 2 3"}));
   EXPECT_EQ(grid.CellNumber(2, 0), 1);
+
+  // A page that refuses the tick clears it again from its hook.
+  grid.onCheck = [&](int column, int row, bool checked) {
+    if (checked) grid.SetCellCheck(column, row, false);
+  };
+  QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, {}, CheckIndicator(2, 5));
+  EXPECT_FALSE(grid.IsCellChecked(2, 5));
+  EXPECT_EQ(grid.events.back(), "click 2 5");
+  EXPECT_EQ(grid.events[grid.events.size() - 2], "check 2 5 on");
 }
 
 TEST_F(GridListTest, DropDownOffersItsEntriesAndReportsTheChoice) {
@@ -217,6 +226,19 @@ TEST_F(GridListTest, MenuAppearsOnlyWhenThePageFillsIt) {
   grid.SetRowCount(2);
   EXPECT_TRUE(MenuAt(grid.view()->viewport(), QPoint(20, grid.view()->viewport()->height() - 5)).empty());
   EXPECT_TRUE(grid.events.empty());
+}
+
+// A right click inside a selection of several rows keeps it (the page's
+// "Remove" of several rows); on a row outside it selects just that row.
+TEST_F(GridListTest, RightClickKeepsASelectionItFallsIn) {
+  Fill(10);
+  grid.fillMenu = [](int, int, int, QMenu* menu) { menu->addAction("Remove")->setData(1004); };
+  Click(0, 1);
+  Click(0, 3, Qt::ControlModifier);
+  MenuAt(grid.view()->viewport(), CellCenter(grid, 0, 3));
+  EXPECT_EQ(grid.selectionAtMenu, (std::vector<int>{1, 3}));
+  MenuAt(grid.view()->viewport(), CellCenter(grid, 0, 6));
+  EXPECT_EQ(grid.selectionAtMenu, (std::vector<int>{6}));
 }
 
 TEST_F(GridListTest, MenuIsAskedFreshEveryTime) {

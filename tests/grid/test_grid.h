@@ -26,6 +26,8 @@ class CTestGrid : public CGridList {
   std::function<int(int, int, int)> compare;
   std::function<void(int, int, int, QMenu*)> fillMenu;
   std::function<void(int, int)> onClick;
+  std::function<void(int, int, bool)> onCheck;
+  std::vector<int> selectionAtMenu;  // SelectedRows() when the menu was asked for
 
   // "click 2 5", "edited 1 3 text", ... in the order they arrived.
   std::vector<std::string> events;
@@ -40,6 +42,7 @@ class CTestGrid : public CGridList {
   }
   void OnMenuStart(int column, int row, int area, QMenu* menu) override {
     events.push_back("menu " + Where(column, row) + " " + std::to_string(area));
+    selectionAtMenu = SelectedRows();
     if (fillMenu) fillMenu(column, row, area, menu);
   }
   void OnMenuCommand(int column, int row, int area, int id) override {
@@ -52,6 +55,7 @@ class CTestGrid : public CGridList {
   void OnCellDoubleClick(int column, int row) override { events.push_back("dclick " + Where(column, row)); }
   void OnCheckChanged(int column, int row, bool checked) override {
     events.push_back("check " + Where(column, row) + (checked ? " on" : " off"));
+    if (onCheck) onCheck(column, row, checked);
   }
   void OnCellEdited(int column, int row, const QString& text) override {
     events.push_back("edited " + Where(column, row) + " " + text.toStdString());

@@ -114,6 +114,9 @@ void CGridList::SetRowCount(int rows) { model_->SetGridRowCount(rows); }
 void CGridList::ResetGrid(int columns, int rows) {
   const int old = model_->GridColumnCount();
   model_->Reset(columns, rows);
+  // New rows are in no order: the sort mark goes.
+  sortColumn_ = -2;
+  view_->horizontalHeader()->setSortIndicatorShown(false);
   for (int column = -1; column < model_->GridColumnCount(); ++column)
     if (column >= old || column == -1) ApplyColumnSizing(column);
   if (!fitted_.empty()) FitColumns();
