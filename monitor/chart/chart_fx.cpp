@@ -15,6 +15,7 @@
 #include <cmath>
 #include <set>
 
+#include "monitor/chart/chart_traces.h"
 #include "monitor/chart/chart_window.h"
 
 namespace {
@@ -49,6 +50,9 @@ CChartFX::CChartFX(QWidget* parent) : QWidget(parent), chart_(new QChart), view_
   labelAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   chart_->addAxis(labelAxis_, Qt::AlignBottom);
   chart_->addAxis(valueAxis_, Qt::AlignLeft);
+  traces_ = new CChartTraces(chart_);
+  traces_->setZValue(kTracesZ);
+  connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) { traces_->SetPlotArea(area); });
   view_ = new QChartView(chart_, this);
   view_->setRenderHint(QPainter::Antialiasing, false);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -174,8 +178,7 @@ QString CChartFX::SeriesLegend(int series) const {
 }
 
 int CChartFX::DrawnPointCount(int series) const {
-  if (series < 0 || series >= static_cast<int>(series_.size())) return 0;
-  return static_cast<int>(series_[static_cast<size_t>(series)]->count());
+  return traces_->PointCount(series);
 }
 
 double CChartFX::ShownFirst() const { return shownFirst_; }
@@ -224,14 +227,23 @@ void CChartFX::applySettings() {
   QLegend* legend = chart_->legend();
   legend->setVisible(settings_.legend != CChartTemplate::LegendPosition::Hidden);
   if (legend->isVisible()) legend->setAlignment(alignmentOf(settings_.legend));
+  std::vector<CChartTraces::Trace> traces = traces_->Traces();
   for (size_t i = 0; i < series_.size(); ++i) {
-    QPen pen(SeriesColor(static_cast<int>(i)));
-    pen.setWidth(settings_.lineWidth);
+    const QPen pen = penOf(static_cast<int>(i));
     series_[i]->setPen(pen);
+    if (i < traces.size()) traces[i].pen = pen;
     // A series with no point behind it has no legend: keep it out of the box.
     const bool named = !series_[i]->name().isEmpty();
     for (QLegendMarker* marker : legend->markers(series_[i])) marker->setVisible(named);
   }
+  traces_->SetTraces(std::move(traces));
+}
+
+QPen CChartFX::penOf(int series) const {
+  QPen pen(SeriesColor(series));
+  pen.setWidth(settings_.lineWidth);
+  pen.setCosmetic(true);
+  return pen;
 }
 
 void CChartFX::updateValueAxis() {
@@ -239,6 +251,9 @@ void CChartFX::updateValueAxis() {
   double high = scaleMax_;
   if (!(high > low)) high = low + 1;
   valueAxis_->setRange(low, high);
+  shownLow_ = low;
+  shownHigh_ = high;
+  traces_->SetRanges(shownFirst_, shownLast_, shownLow_, shownHigh_);
   // An auto-adjusted maximum can be millions of steps above the minimum.
   double step = scaleStep_;
   const double widen[] = {2, 2.5, 2};  // 10, 20, 50, 100, ...
@@ -270,12 +285,16 @@ void CChartFX::redraw() {
   const ChartWindow shown = ChartWindowOf(PointCount(), Scrolling(), settings_.scrollPoints);
   const int plotWidth = static_cast<int>(chart_->plotArea().width());
   const int buckets = std::max(200, plotWidth);
-  for (size_t i = 0; i < series_.size(); ++i)
-    series_[i]->replace(ChartPointsOf(values_[i], shown, buckets));
+  std::vector<CChartTraces::Trace> traces;
+  traces.reserve(values_.size());
+  for (size_t i = 0; i < values_.size(); ++i)
+    traces.push_back({ChartPointsOf(values_[i], shown, buckets), penOf(static_cast<int>(i))});
   shownFirst_ = shown.first;
   shownLast_ = std::max(shown.last, shown.first + 1);
   updateLabelAxis(shown.first, shown.last);
   labelAxis_->setRange(shownFirst_, shownLast_);
+  traces_->SetTraces(std::move(traces));
+  traces_->SetRanges(shownFirst_, shownLast_, shownLow_, shownHigh_);
 }
 
 void CChartFX::fillSettingsMenu(QMenu& menu) {

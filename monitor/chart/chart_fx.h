@@ -5,7 +5,8 @@
 // Charts.
 //
 // The chart keeps every value itself and hands Qt Charts only what can be
-// seen (see chart_window.h), so appending to long series stays cheap.
+// seen (see chart_window.h), so appending to long series stays cheap; the
+// lines are drawn by one item of our own (chart_traces.h).
 //
 // Data transfers: ChartOpenData(mode, series, points) starts one; mode
 // kReplace (1) makes the chart series x points of zeros, kAppend (0x401)
@@ -29,6 +30,8 @@ class QChartView;
 class QLineSeries;
 class QValueAxis;
 class QCategoryAxis;
+class CChartTraces;
+class QPen;
 class QMenu;
 class QAction;
 
@@ -132,6 +135,10 @@ class CChartFX : public QWidget {
   void updateValueAxis();
   void updateLabelAxis(int first, int last);
   void fillSettingsMenu(QMenu& menu);
+  QPen penOf(int series) const;
+
+  // Above the grid and axes, as Qt Charts' own series are.
+  static constexpr qreal kTracesZ = 4;
 
   int32_t style_ = 0;
   int16_t prop12_ = 0;
@@ -160,8 +167,12 @@ class CChartFX : public QWidget {
   QChartView* view_;
   QValueAxis* valueAxis_;
   QCategoryAxis* labelAxis_;
+  // One empty series per series of values: they give the legend its entries.
   std::vector<QLineSeries*> series_;
+  CChartTraces* traces_;
   double shownFirst_ = 0;
   double shownLast_ = 1;
+  double shownLow_ = 0;
+  double shownHigh_ = 100;
   MenuRunner menuRunner_;
 };

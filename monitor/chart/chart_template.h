@@ -42,7 +42,7 @@ class CChartTemplate {
   QColor plotArea = QColor(Qt::white);
   bool grid = true;
   LegendPosition legend = LegendPosition::Bottom;
-  int lineWidth = 2;
+  int lineWidth = 1;
   int scrollPoints = 60;
   // Colours the operator chose per series; unset: the chart's own colour.
   std::array<std::optional<QColor>, kMaxSeries> seriesColors{};
