@@ -384,7 +384,12 @@ void CCompilerPage::onBuildEnded(bool succeeded) {
     endSave(false);
     return;
   }
+  // Replacing the loaded database's file voids the tree's references at the
+  // next library call; the tree does no lookups until it is rebuilt on the
+  // new file.
+  if (saving_.isCurrent) MibSwitchInProgress = true;
   if (!replaceDatabaseFile(saving_.file)) {
+    MibSwitchInProgress = false;
     endSave(false);
     return;
   }
@@ -405,6 +410,7 @@ void CCompilerPage::onBuildEnded(bool succeeded) {
   switchAfterSave_ = true;
   if (!startSetAsDefault(saving_.displayName, saving_.file)) {
     switchAfterSave_ = false;
+    MibSwitchInProgress = false;
     endSave(false);
   }
 }
@@ -492,8 +498,8 @@ void CCompilerPage::onDatabaseLoaded(int result) {
 // ---- the end ----
 
 void CCompilerPage::ShutDown() {
-  // A tool under way is ended: its output goes through a temporary file,
-  // so nothing half-written is left behind.
+  // A tool under way is ended (the loader writes its output through a
+  // temporary file, so no half-written database is left behind).
   tool_->Kill();
   loader_->Wait();
   if (run_ == Run::kSetAsDefault) MibSwitchInProgress = false;

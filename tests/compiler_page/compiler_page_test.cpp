@@ -281,6 +281,41 @@ INSTANTIATE_TEST_SUITE_P(Save, CompilerPageFailedBuild,
                                                            "rivirir failed without writing an error report."}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(CompilerPageTest, ALoaderListThatCannotBeWrittenStopsSaveWithAMessage) {
+  // A folder (not empty) where the list file goes cannot be replaced.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(mibFolder() + "mibbin.lst")));
+  ASSERT_TRUE(QDir(QString::fromStdString(mibFolder())).mkpath("mibbin.lst/in-the-way"));
+  const std::string user = readFile(programDir() + "user.bin");
+  QSignalSpy done(page_, &CCompilerPage::saveFinished);
+  click(page_->SaveButton());
+  waitFor(done);
+  EXPECT_FALSE(done.first().at(0).toBool());
+  ASSERT_EQ(dir_->messages().size(), 1u);
+  EXPECT_NE(dir_->messages()[0].text.find("mibbin.lst"), std::string::npos) << dir_->messages()[0].text;
+  EXPECT_EQ(dir_->messages()[0].icon, MessageIcon::Stop);
+  EXPECT_EQ(runButtonStates(page_), "EEEE");
+  EXPECT_FALSE(SaveInProgress);
+  EXPECT_FALSE(page_->SaveAnimation()->IsPlaying());
+  // The loader never ran.
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(programDir() + "Temp.bin")));
+  EXPECT_EQ(readFile(programDir() + "user.bin"), user);
+}
+
+TEST_F(CompilerPageTest, ClosingTheWindowEndsARunningTool) {
+  const std::string compiled = mibFolder() + "RFC1213-MIB.int";
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(compiled)));
+  useSlowTool("mibcomp", 2000);
+  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
+  click(page_->CompileButton());
+  ASSERT_TRUE(page_->IsBusy());
+  QTRY_VERIFY_WITH_TIMEOUT(readFile(slowToolLog()) == "started\n", 5000);
+  dir_->answer({MessageAnswer::No});
+  frame_->close();
+  // Had the compiler lived on, it would have written its output by now.
+  QTest::qWait(2500);
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(compiled)));
+}
+
 TEST_F(CompilerPageTest, ABuildThatLeavesModulesOutSaysSoBesideSuccess) {
   QTemporaryDir sources;
   const QString lonely = sources.filePath("LONELY-MIB.my");
