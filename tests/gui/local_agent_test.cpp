@@ -119,7 +119,9 @@ TEST(LocalAgentStartUp, TheLocalHostAnsweringSnmpBecomesTheDefaultAgent) {
 
   frame->TreeView()->SelectItem(1);
   frame->TreeView()->ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
-  EXPECT_TRUE(dir.messages().empty());
+  // The default agent is there: the Graph page takes it (and judges the
+  // object itself).
+  for (const auto& m : dir.messages()) EXPECT_NE(m.text, "No SNMP Agent is selected!");
 
   dir.answer({MessageAnswer::No});
   frame->close();

@@ -19,7 +19,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWhatsThis>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
 #include "app/shell/dialogs/help_window.h"
@@ -31,6 +35,7 @@
 #include "browser/tree/mib_tree_state.h"
 #include "main_window_fixture.h"
 #include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/window_layout.h"
 
 namespace {
 
@@ -244,6 +249,70 @@ TEST_F(MainWindowTest, CompanionWindowsOpenBesideAndEveryPlaceIsKept) {
   EXPECT_EQ(frame_->InfoPane()->geometry(), pane);
   frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
   EXPECT_EQ(frame_->HelpWindow()->geometry(), help);
+}
+
+// A workspace opened through a symbolic link is saved into the file the link
+// names; the link stays a link.
+TEST_F(MainWindowTest, SavingAWorkspaceOpenedThroughALinkWritesItsTarget) {
+  std::filesystem::create_directory(dir_->file("real"));
+  chosenFile_ = QString::fromStdString(dir_->file("real/site.mgt"));
+  ASSERT_TRUE(frame_->OnFileSaveAs());
+  const std::string saved = readFile(dir_->file("real/site.mgt"));
+  std::filesystem::create_symlink("real/site.mgt", dir_->file("link.mgt"));
+  std::filesystem::remove(dir_->file("real/site.mgt"));
+  {
+    std::ofstream(dir_->file("real/site.mgt"), std::ios::binary) << saved;
+  }
+  ::chmod(dir_->file("real/site.mgt").c_str(), 0640);
+
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  chosenFile_ = QString::fromStdString(dir_->file("link.mgt"));
+  QTest::keyClick(frame_, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(frame_->windowTitle(), QStringLiteral("link.mgt - VANTIS Oidscope"));
+  const auto before = std::filesystem::last_write_time(dir_->file("real/site.mgt"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  QTest::keyClick(frame_, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(dir_->messages().empty());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_->file("link.mgt")));
+  EXPECT_NE(std::filesystem::last_write_time(dir_->file("real/site.mgt")), before);
+  EXPECT_EQ(readFile(dir_->file("real/site.mgt")), saved);
+  EXPECT_EQ(std::filesystem::status(dir_->file("real/site.mgt")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+}
+
+// The layout file is the program's own but may be edited or damaged: what
+// does not parse is passed over, an oversized file is not read at all.
+TEST(WindowLayoutFile, KeepsWhatItCanReadAndNothingElse) {
+  TestProgramDir dir;
+  const std::string path = dir.file(CWindowLayout::kFileName);
+  CWindowLayout layout;
+  layout.SetValue(QStringLiteral("MainWindow"), QByteArray("\x01\x02=\n\xff", 5));
+  layout.SetValue(QStringLiteral("bad\nkey="), QByteArray("x"));
+  std::string error;
+  ASSERT_TRUE(layout.Save(path, error)) << error;
+  const struct {
+    const char* name;
+    std::string appended;
+    int mainWindowBytes;  // -1: no entries at all
+  } cases[] = {{"as written", "", 5},
+               {"garbage lines", "no equals sign\n=orphan\nSplitter=***not base64***\n", 5},
+               {"oversized", std::string(CWindowLayout::kMaxFileSize, 'x'), -1}};
+  const std::string written = readFile(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << written + c.appended;
+    CWindowLayout read;
+    read.Load(path);
+    if (c.mainWindowBytes < 0) {
+      EXPECT_FALSE(read.Has(QStringLiteral("MainWindow")));
+      continue;
+    }
+    EXPECT_EQ(read.Value(QStringLiteral("MainWindow")), QByteArray("\x01\x02=\n\xff", 5));
+    EXPECT_EQ(read.Value(QStringLiteral("badkey")), QByteArray("x"));
+    EXPECT_FALSE(read.Has(QStringLiteral("Splitter")));
+  }
 }
 
 }  // namespace
