@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -176,11 +178,19 @@ int mib_load() {
   if (uint64_t(dirOffset) + dirLength > fileSize || !mibReadAt(fd, dirOffset, dir, dirLength))
     return failLoad(s, MIB_UNREADABLE);
 
+  // The node area is used where it lies in the file: mapping costs the same
+  // for any size, and only the pages of the nodes a call reaches are read.
   uint32_t nodeSize = get32(dir + kDirNodeSize);
-  s.nodeArea = readArea(fd, fileSize, get32(dir + kDirNodeOffset), nodeSize);
-  if (!s.nodeArea) return failLoad(s, MIB_UNREADABLE);
-  MibNodeArea area;
-  if (!mibBuildNodeArea(s.nodeArea.get(), nodeSize, &area)) return failLoad(s, MIB_UNREADABLE);
+  uint32_t nodeOffset = get32(dir + kDirNodeOffset);
+  if (uint64_t(nodeOffset) + nodeSize > fileSize || fileSize > SIZE_MAX) return failLoad(s, MIB_UNREADABLE);
+  void* map = ::mmap(nullptr, size_t(fileSize), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (map == MAP_FAILED) return failLoad(s, MIB_UNREADABLE);
+  s.map = static_cast<const unsigned char*>(map);
+  s.mapSize = size_t(fileSize);
+  s.raw = s.map + nodeOffset;
+  s.rawSize = nodeSize;
+  s.root = mibLazyRoot();
+  if (!s.root) return failLoad(s, MIB_UNREADABLE);
 
   uint32_t moduleSize = get32(dir + kDirModuleSize);
   s.moduleArea = readArea(fd, fileSize, get32(dir + kDirModuleOffset), moduleSize);
@@ -198,13 +208,10 @@ int mib_load() {
   for (const unsigned char* e : entries) s.tcs.push_back({get32(e), reinterpret_cast<const char*>(e + 4)});
 
   s.recordBase = get32(dir + kDirRecordBase);
-  s.nodes = std::move(area.nodes);
-  s.nodeCount = area.count;
-  s.root = &s.nodes[0];
-  s.indexRoot = s.root->child;
+  s.indexRoot = mibChild(s.root);
   MibNode* n = s.root;
   for (uint32_t arc : {1u, 3u, 6u, 1u}) {
-    n = n ? mibFindArc(n->child, arc) : nullptr;
+    n = n ? mibFindArc(mibChild(n), arc) : nullptr;
     if (n && n->arc != arc) n = nullptr;
   }
   s.internet = n;
@@ -239,6 +246,14 @@ int mib_ensure_loaded() {
 
 void mib_unload() {
   MibDatabaseState& s = mibState();
+  if (s.map) ::munmap(const_cast<unsigned char*>(s.map), s.mapSize);
+  s.map = nullptr;
+  s.mapSize = 0;
+  s.raw = nullptr;
+  s.rawSize = 0;
+  s.fullTree = false;
+  s.lazyNodes.clear();
+  s.lazyAt.clear();
   s.nodes.reset();
   s.nodeArea.reset();
   s.nodeCount = 0;
@@ -252,7 +267,17 @@ void mib_unload() {
   s.loaded = false;
 }
 
-const MibNode* mib_root() { return mibState().root; }
+// The desktop program walks the nodes itself: the whole tree is converted
+// and checked now. A damaged tree is refused as a load would refuse it.
+const MibNode* mib_root() {
+  MibDatabaseState& s = mibState();
+  if (!s.root || s.fullTree) return s.root;
+  if (!mibConvertWholeTree()) {
+    failLoad(s, MIB_UNREADABLE);
+    return nullptr;
+  }
+  return s.root;
+}
 
 const char* mib_module_name(int index) {
   const MibDatabaseState& s = mibState();

@@ -30,11 +30,22 @@ int compareDescriptor(const char* p, size_t len, const char* name) {
   return name[len] == 0 ? 0 : -1;
 }
 
+// Each step keeps the names that bound the part of the index it is in, so
+// a node outside them (a damaged index that loops) ends the search.
 MibNode* searchIndex(MibNode* n, const char* p, size_t len) {
+  const char* low = nullptr;
+  const char* high = nullptr;
   while (n) {
+    if ((low && std::strcmp(n->name, low) <= 0) || (high && std::strcmp(n->name, high) >= 0)) return nullptr;
     int c = compareDescriptor(p, len, n->name);
     if (c == 0) return n;
-    n = c < 0 ? n->left : n->right;
+    if (c < 0) {
+      high = n->name;
+      n = mibLeft(n);
+    } else {
+      low = n->name;
+      n = mibRight(n);
+    }
   }
   return nullptr;
 }
@@ -42,7 +53,7 @@ MibNode* searchIndex(MibNode* n, const char* p, size_t len) {
 MibNode* searchChain(MibNode* n, const char* p, size_t len) {
   // Siblings mostly differ early (often in the first byte after a shared
   // prefix), so a plain equality test over the known length is enough.
-  for (; n; n = n->next) {
+  for (; n; n = mibNext(n)) {
     if (n->name[0] == (len ? p[0] : 0) && std::strncmp(n->name, p, len) == 0 && n->name[len] == 0) return n;
   }
   return nullptr;
@@ -121,11 +132,11 @@ const char* numericText(const MibOid* oid) {
 
 const MibOid* mibIdentifierOf(const MibNode* node) {
   uint32_t depth = 0;
-  for (const MibNode* n = node; n->parent; n = n->parent) {
+  for (const MibNode* n = node; mibParent(n); n = mibParent(n)) {
     if (++depth > kMibMaxSubIds) return nullptr;
   }
   uint32_t i = depth;
-  for (const MibNode* n = node; n->parent; n = n->parent) gMibResultIds[--i] = n->arc;
+  for (const MibNode* n = node; mibParent(n); n = mibParent(n)) gMibResultIds[--i] = n->arc;
   gMibResultOid.count = depth;
   gMibResultOid.ids = gMibResultIds;
   return &gMibResultOid;
@@ -136,13 +147,13 @@ const MibOid* mib_name_to_oid(const char* text) {
   if (!text || !*text) return nullptr;
   MibDatabaseState& s = mibState();
   MibOidBuilder b;
-  MibNode* chain = s.root->child;
+  MibNode* chain = mibChild(s.root);
   const char* p = text;
 
   if (*p == '_') {
     if (!s.internet) return nullptr;
     for (uint32_t arc : {1u, 3u, 6u, 1u}) b.push(arc);
-    chain = s.internet->child;
+    chain = mibChild(s.internet);
     ++p;
   } else if (*p == '.') {
     ++p;
@@ -155,7 +166,7 @@ const MibOid* mib_name_to_oid(const char* text) {
     const MibOid* full = mibIdentifierOf(n);
     if (!full) return nullptr;
     b.count = full->count;
-    chain = n->child;
+    chain = mibChild(n);
   }
 
   while (chain && *p && !isDigit(*p) && *p != '`') {
@@ -165,7 +176,7 @@ const MibOid* mib_name_to_oid(const char* text) {
     p += len;
     if (*p) ++p;
     if (!b.push(n->arc)) return nullptr;
-    chain = n->child;
+    chain = mibChild(n);
   }
 
   if (!parseNumericTail(p, b)) return nullptr;
@@ -194,14 +205,14 @@ const char* mib_oid_to_name(const MibOid* oid, int shortForm) {
   const MibDatabaseState& s = mibState();
   const MibNode* path[kMibMaxSubIds];
   uint32_t matched = 0;
-  MibNode* chain = s.root->child;
+  MibNode* chain = mibChild(s.root);
   while (matched < oid->count && chain) {
     uint32_t arc = oid->ids[matched];
     MibNode* n = mibFindArc(chain, arc);
     if (!n || n->arc != arc) break;
     if (matched == kMibMaxSubIds) return nullptr;
     path[matched++] = n;
-    chain = n->child;
+    chain = mibChild(n);
   }
   if (matched == 0) return numericText(oid);
 

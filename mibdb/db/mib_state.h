@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <ctime>
+#include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mibdb/db/mib.h"
@@ -29,7 +31,25 @@ struct MibDatabaseState {
   uint64_t fileSize = 0;         // size at load; records must lie inside it
   uint32_t recordBase = 0;
 
-  std::unique_ptr<unsigned char[]> nodeArea;  // raw node area (descriptors point into it)
+  // The file is mapped, not read: a load costs the same for any size, and
+  // the resolution calls convert only the nodes they reach (lazy nodes,
+  // each link checked when it is first followed). The whole tree is
+  // converted, and checked, only when mib_root() hands it out.
+  const unsigned char* map = nullptr;   // the whole file, read-only
+  size_t mapSize = 0;
+  const unsigned char* raw = nullptr;   // the node area inside the mapping (or nodeArea)
+  uint32_t rawSize = 0;
+  bool fullTree = false;                // nodes[] holds the whole converted tree
+  struct LazyNode {
+    MibNode node;                       // first: a MibNode* of a lazy node is its LazyNode*
+    uint32_t at = 0;                    // offset in the node area
+    uint32_t rawParent = 0;             // the parent link as written
+    uint8_t known = 0;                  // links already followed (bits of kLink*)
+  };
+  std::deque<LazyNode> lazyNodes;
+  std::unordered_map<uint32_t, MibNode*> lazyAt;
+
+  std::unique_ptr<unsigned char[]> nodeArea;  // copy of the node area once the whole tree is converted
   std::unique_ptr<MibNode[]> nodes;           // converted nodes; nodes[0] is the root
   uint32_t nodeCount = 0;
   MibNode* root = nullptr;
@@ -54,11 +74,26 @@ MibDatabaseState& mibState();
 // failed or short read.
 bool mibReadAt(int fd, uint64_t offset, void* into, size_t size);
 
+// The links of a node of the loaded tree. The resolution code goes through
+// these, never through the fields: before mib_root() converted the whole
+// tree they convert (and check) the linked node on first use. A link that
+// is damaged (outside the area, a node that is not where the link says, a
+// sibling whose arc does not rise) reads as none.
+MibNode* mibChild(const MibNode* n);
+MibNode* mibNext(const MibNode* n);
+MibNode* mibParent(const MibNode* n);
+MibNode* mibLeft(const MibNode* n);
+MibNode* mibRight(const MibNode* n);
+// The root node of the mapped area, converted lazily; nullptr when damaged.
+MibNode* mibLazyRoot();
+// Converts the whole tree (mib_root()); false when the area is refused.
+bool mibConvertWholeTree();
+
 // The node of the loaded tree whose child chain holds `arc`, searching the
 // chain from `first` for the first arc that is not lower (nullptr when all
 // are lower).
 inline MibNode* mibFindArc(MibNode* first, uint32_t arc) {
   MibNode* n = first;
-  while (n && n->arc < arc) n = n->next;
+  while (n && n->arc < arc) n = mibNext(n);
   return n;
 }

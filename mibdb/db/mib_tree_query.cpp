@@ -15,8 +15,8 @@ const MibNode* walkToNode(const MibOid* oid, uint32_t* matched) {
   const MibNode* n = mibState().root;
   uint32_t i = 0;
   if (oid) {
-    for (; i < oid->count && n->child; ++i) {
-      const MibNode* c = mibFindArc(n->child, oid->ids[i]);
+    for (; i < oid->count && mibChild(n); ++i) {
+      const MibNode* c = mibFindArc(mibChild(n), oid->ids[i]);
       if (!c || c->arc != oid->ids[i]) return nullptr;
       n = c;
     }
@@ -28,8 +28,9 @@ const MibNode* walkToNode(const MibOid* oid, uint32_t* matched) {
 // The next node in tree order after the subtree of n: the next sibling of n
 // or of its nearest ancestor that has one.
 const MibOid* nextAfterSubtree(const MibNode* n) {
-  for (; n && n->parent; n = n->parent) {
-    if (n->next) return mibIdentifierOf(n->next);
+  // No identifier is deeper than kMibMaxSubIds: a longer climb is a loop.
+  for (uint32_t depth = 0; n && mibParent(n) && depth <= kMibMaxSubIds; n = mibParent(n), ++depth) {
+    if (MibNode* next = mibNext(n)) return mibIdentifierOf(next);
   }
   return nullptr;
 }
@@ -67,13 +68,13 @@ MibChild* mib_children(const MibOid* oid) {
   if (mib_ensure_loaded() != MIB_OK) return nullptr;
   uint32_t depth = 0;
   const MibNode* n = walkToNode(oid, &depth);
-  if (!n || !n->child || (oid && depth < oid->count)) return nullptr;
+  if (!n || !mibChild(n) || (oid && depth < oid->count)) return nullptr;
   size_t count = 0;
-  for (const MibNode* c = n->child; c; c = c->next) ++count;
+  for (const MibNode* c = mibChild(n); c; c = mibNext(c)) ++count;
   auto* list = new (std::nothrow) MibChild[count + 1];
   if (!list) return nullptr;
   size_t i = 0;
-  for (const MibNode* c = n->child; c; c = c->next) list[i++] = {c->arc, c->name};
+  for (const MibNode* c = mibChild(n); c; c = mibNext(c)) list[i++] = {c->arc, c->name};
   list[i] = {0, nullptr};
   return list;
 }
@@ -84,7 +85,7 @@ int mib_has_children(const MibOid* oid) {
   if (mib_ensure_loaded() != MIB_OK) return 0;
   uint32_t depth = 0;
   const MibNode* n = walkToNode(oid, &depth);
-  return n && n->child && (!oid || depth == oid->count) ? 1 : 0;
+  return n && mibChild(n) && (!oid || depth == oid->count) ? 1 : 0;
 }
 
 const MibOid* mib_next_oid(const MibOid* oid) {
@@ -96,8 +97,8 @@ const MibOid* mib_next_oid(const MibOid* oid) {
     return b.result();
   }
   const MibNode* n = root;
-  for (uint32_t i = 0; i < oid->count && n->child; ++i) {
-    const MibNode* c = mibFindArc(n->child, oid->ids[i]);
+  for (uint32_t i = 0; i < oid->count && mibChild(n); ++i) {
+    const MibNode* c = mibFindArc(mibChild(n), oid->ids[i]);
     if (c && c->arc == oid->ids[i]) {
       n = c;
       continue;
@@ -108,6 +109,6 @@ const MibOid* mib_next_oid(const MibOid* oid) {
     return nextAfterSubtree(n);
   }
   // Below a leaf the remaining sub-identifiers are an instance of it.
-  if (n->child) return mibIdentifierOf(n->child);
+  if (MibNode* child = mibChild(n)) return mibIdentifierOf(child);
   return nextAfterSubtree(n);
 }

@@ -1,7 +1,13 @@
 // Damaged and hostile database files: every one is refused with 2 (1 stays
 // the magic mismatch), and none makes the reader crash, hang or read
-// outside its memory (the sanitizer build runs these too).
+// outside its memory (the sanitizer build runs these too). Damage inside the
+// node area's links is found when the links are followed: the load maps the
+// file and succeeds, resolution through the damage finds nothing, and the
+// whole tree (mib_root) is refused like a damaged load.
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "mib_test_support.h"
 
@@ -89,11 +95,43 @@ TEST_F(MibDamagedFileTest, DamagedStructureIsRefused) {
       {"convention entry outside the table", [&](std::string& b) { setWord(b, l.tcs, l.tcSize - 2); }},
       {"empty module table area", [&](std::string& b) { setWord(b, l.directory + kDirModuleSize, 0); }},
   };
+  // Found when the links are followed, not at load.
+  const std::set<std::string> inLinks = {
+      "node area cut inside a node", "child link past the area", "child link into the middle of a node",
+      "next link into a descriptor", "next link at the very end", "sibling chain loops", "sibling points at itself",
+      "child chain loops back to an ancestor", "child chain loops to the root", "two parents share a child",
+      "parent link not the parent", "parent link of a top-level node", "name index loops",
+      "name index link to an unreached node", "name index link past the area", "last descriptor without its NUL"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     loadFixture();
     std::string bad = good;
     c.damage(bad);
+    if (inLinks.count(c.what)) {
+      ASSERT_EQ(load(bad), MIB_OK);
+      // Every question ends, whatever the damage, and the tree in order ends too.
+      for (const char* name : {"sysDescr.0", "sysServices.0", "ifIndex.1", "ifNumber.0", "ccitt", "zzz", "a"}) {
+        if (const MibOid* oid = mib_name_to_oid(name)) {
+          MibOid copy = *oid;
+          std::vector<uint32_t> ids(oid->ids, oid->ids + oid->count);
+          copy.ids = ids.data();
+          mib_oid_to_name(&copy, 0);
+          mib_free_children(mib_children(&copy));
+        }
+      }
+      std::vector<uint32_t> at;
+      int steps = 0;
+      for (const MibOid* next = mib_next_oid(nullptr); next && steps < 10000; ++steps) {
+        at.assign(next->ids, next->ids + next->count);
+        MibOid here{uint32_t(at.size()), at.data()};
+        mib_oid_to_name(&here, 1);
+        next = mib_next_oid(&here);
+      }
+      EXPECT_LT(steps, 10000);
+      EXPECT_EQ(mib_root(), nullptr);
+      EXPECT_EQ(mib_module_count(), 0);
+      continue;
+    }
     EXPECT_EQ(load(bad), MIB_UNREADABLE);
     EXPECT_EQ(mib_root(), nullptr);
     EXPECT_EQ(mib_module_count(), 0);

@@ -42,8 +42,35 @@ size_t touchRecord(MibRecord* r) {
   return n;
 }
 
-size_t exercise() {
+// Before mib_root() the resolution calls convert only the nodes they reach,
+// following each link as it stands in the file.
+size_t exerciseLinks() {
   size_t sink = 0;
+  for (const char* text : {"sysDescr.0", ".iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0", "_2.1.1.1.0",
+                           "ifIndex.3", "zzz.1", "a", "1.3.6.1.2.1.1.1.0"}) {
+    const MibOid* oid = mib_name_to_oid(text);
+    if (!oid) continue;
+    std::vector<uint32_t> ids(oid->ids, oid->ids + oid->count);
+    MibOid copy{uint32_t(ids.size()), ids.data()};
+    sink += touchText(mib_oid_to_name(&copy, 0));
+    if (MibChild* kids = mib_children(&copy)) {
+      for (const MibChild* k = kids; k->name; ++k) sink += touchText(k->name);
+      mib_free_children(kids);
+    }
+  }
+  const MibOid* next = mib_next_oid(nullptr);
+  std::vector<uint32_t> ids;
+  for (int steps = 0; next && steps < 2000; ++steps) {
+    ids.assign(next->ids, next->ids + next->count);
+    MibOid copy{uint32_t(ids.size()), ids.data()};
+    sink += touchText(mib_oid_to_name(&copy, 1));
+    next = mib_next_oid(&copy);
+  }
+  return sink;
+}
+
+size_t exercise() {
+  size_t sink = exerciseLinks();
   for (int i = -1; i <= mib_module_count(); ++i) sink += touchText(mib_module_name(i));
   for (int i = -1; i <= mib_tc_count(); ++i) {
     const char* name = mib_tc_name(i);

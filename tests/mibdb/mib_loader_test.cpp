@@ -207,3 +207,47 @@ TEST_F(MibLoaderTest, ReplacedFileShowsItsNewContent) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every node in tree order with its short and full names and the record's
+// kind: the answers of the resolution calls over the whole tree.
+std::vector<std::string> everyAnswer() {
+  std::vector<std::string> out;
+  std::vector<uint32_t> at;
+  for (const MibOid* next = mib_next_oid(nullptr); next && out.size() < 100000;) {
+    at.assign(next->ids, next->ids + next->count);
+    MibOid here{uint32_t(at.size()), at.data()};
+    std::string line = mib_oid_to_numeric(&here);
+    if (const char* s = mib_oid_to_name(&here, 1)) line += std::string(" ") + s;
+    if (const char* f = mib_oid_to_name(&here, 0)) {
+      line += std::string(" ") + f;
+      if (const MibOid* back = mib_name_to_oid(f)) line += std::string(" ") + mib_oid_to_numeric(back);
+    }
+    MibRecord* r = nullptr;
+    if (mib_lookup_record(&here, &r, nullptr) == MIB_OK) line += " kind " + std::to_string(r->kind);
+    mib_free_record(r);
+    line += " children " + std::to_string(mib_has_children(&here));
+    out.push_back(line);
+    next = mib_next_oid(&here);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Until mib_root() hands out the tree, the calls convert only the nodes they
+// reach; their answers are the same before and after the whole conversion,
+// which does not count as a load.
+TEST_F(MibLoaderTest, NodesConvertedOnDemandAnswerAsTheWholeTree) {
+  loadFixture();
+  uint64_t loads = mib_load_count();
+  std::vector<std::string> onDemand = everyAnswer();
+  ASSERT_GT(onDemand.size(), 40u);
+  ASSERT_NE(mib_root(), nullptr);
+  EXPECT_EQ(mib_load_count(), loads);
+  EXPECT_EQ(everyAnswer(), onDemand);
+  // A reload goes back to converting on demand.
+  ASSERT_EQ(mib_load(), MIB_OK);
+  EXPECT_EQ(everyAnswer(), onDemand);
+}
