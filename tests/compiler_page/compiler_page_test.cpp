@@ -1,6 +1,8 @@
 // The Compiler page in the main window, over the real MIB compiler and
 // loader and the real modules of the installed MIB folder.
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -459,6 +461,32 @@ TEST_F(CompilerPageTest, LoadCopiesIntoTheMibFolderWithoutOverwriting) {
   // Cancelled: nothing is copied and the working list is empty.
   page_->SetSourceChooser([] { return QStringList{}; });
   click(page_->LoadButton());
+  EXPECT_TRUE(SettingDoc().MibFileList.empty());
+}
+
+TEST_F(CompilerPageTest, LoadAsksWithTheLoadDialog) {
+  page_->SetSourceChooser(nullptr);
+  QString title;
+  QStringList filters;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    seen = true;
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    mode = dialog->fileMode();
+    dialog->reject();
+  });
+  click(page_->LoadButton());
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(title, "Load");
+  EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_TRUE(filters[0].startsWith("MIB Files (.my; .mib)")) << filters[0].toStdString();
+  EXPECT_TRUE(filters[0].contains("*.my *.mib"));
+  EXPECT_TRUE(filters[1].startsWith("All Files (*.*)"));
   EXPECT_TRUE(SettingDoc().MibFileList.empty());
 }
 
