@@ -32,6 +32,7 @@ class GridListTest : public ::testing::Test {
     grid.SetColumnCaption(-1, "Status");
     grid.SetColumnWidth(3, 0);
     grid.SetRowCount(10);
+    grid.SetMenuRunner(NoMenu);  // never a modal menu in a test
     grid.show();
     grid.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
@@ -52,6 +53,8 @@ class GridListTest : public ::testing::Test {
     QTest::mouseClick(grid.view()->viewport(), Qt::LeftButton, modifiers, CellCenter(grid, column, row));
   }
 
+  static QAction* NoMenu(QMenu*, const QPoint&) { return nullptr; }
+
   QPoint CheckIndicator(int column, int row) {
     QStyleOptionViewItem option;
     option.initFrom(grid.view());
@@ -71,6 +74,7 @@ class GridListTest : public ::testing::Test {
       return nullptr;
     });
     RightClick(viewport, pos);
+    grid.SetMenuRunner(NoMenu);
     return shown;
   }
 
@@ -221,6 +225,15 @@ TEST_F(GridListTest, MenuAppearsOnlyWhenThePageFillsIt) {
     EXPECT_EQ(MenuAt(viewport, at, "Set"), c.menu);
     EXPECT_EQ(grid.events, c.events);
   }
+  // The menu key asks for the current cell's menu.
+  grid.events.clear();
+  Click(0, 6);
+  grid.events.clear();
+  {
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1), grid.view()->mapToGlobal(QPoint(1, 1)));
+    QCoreApplication::sendEvent(grid.view(), &key);
+  }
+  EXPECT_EQ(grid.events, (Texts{"menu 0 6 1"}));
   // Below the last row nothing is asked.
   grid.events.clear();
   grid.SetRowCount(2);

@@ -7,8 +7,16 @@
 CGridView::CGridView(CGridList* grid, QWidget* parent) : QTableView(parent), grid_(grid) {}
 
 void CGridView::contextMenuEvent(QContextMenuEvent* event) {
-  const QModelIndex at = indexAt(event->pos());
   event->accept();
+  if (event->reason() == QContextMenuEvent::Keyboard) {
+    // The menu key: the menu of the current cell, shown at that cell.
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) return;
+    const QPoint at = viewport()->mapToGlobal(visualRect(current).center());
+    grid_->ShowContextMenu(current.column(), current.row(), CGridList::kAreaCell, at);
+    return;
+  }
+  const QModelIndex at = indexAt(event->pos());
   if (!at.isValid()) return;  // below the last row or right of the last column
   grid_->ShowContextMenu(at.column(), at.row(), CGridList::kAreaCell, event->globalPos());
 }
