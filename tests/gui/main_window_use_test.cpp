@@ -127,7 +127,11 @@ TEST_F(MainWindowTest, TheTreeMenuPromptsInTheStatusBarAndCopies) {
 
 TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
   CGoToBox* box = frame_->GoToBox();
-  ASSERT_TRUE(box->Completer()->model()->rowCount() > 10);
+  // Typing offers the database's names.
+  QTest::keyClicks(box, QStringLiteral("ifInO"));
+  const QAbstractItemModel* offered = box->Completer()->completionModel();
+  ASSERT_GE(offered->rowCount(), 1);
+  EXPECT_EQ(offered->index(0, 0).data().toString(), QStringLiteral("ifInOctets"));
   const struct {
     const char* typed;
     const char* selected;  // nullptr: not in the database

@@ -9,6 +9,8 @@
 
 CHelpWindow::CHelpWindow(QWidget* owner) : QWidget(owner, Qt::Window) {
   setWindowTitle(tr("VANTIS Oidscope Help"));
+  setWhatsThis(tr("<b>Help</b><p>The program's help pages. Contents lists them; Back and Forward move "
+                  "through the pages read.</p>"));
   browser_ = new QTextBrowser(this);
   browser_->setOpenExternalLinks(false);
   auto* contents = new QPushButton(tr("&Contents"), this);

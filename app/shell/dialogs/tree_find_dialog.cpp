@@ -13,6 +13,9 @@
 
 CTreeFindDialog::CTreeFindDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Find"));
+  setWhatsThis(tr("<b>Find</b><p>Find Next selects the next item of the MIB tree whose name contains the "
+                  "text, letter case ignored, closed branches included; after the last match it goes on from "
+                  "the top once. The status bar says when nothing (else) matches.</p>"));
   setModal(false);
   auto* label = new QLabel(tr("Fi&nd what:"), this);
   text_ = new QLineEdit(this);

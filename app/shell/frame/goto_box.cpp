@@ -36,4 +36,23 @@ CGoToBox::CGoToBox(QWidget* parent)
   });
 }
 
-void CGoToBox::SetNames(const QStringList& names) { names_->setStringList(names); }
+void CGoToBox::SetNameSource(std::function<QStringList()> source) {
+  source_ = std::move(source);
+  namesCurrent_ = false;
+}
+
+void CGoToBox::gatherNames() {
+  if (namesCurrent_ || !source_) return;
+  namesCurrent_ = true;
+  names_->setStringList(source_());
+}
+
+void CGoToBox::focusInEvent(QFocusEvent* event) {
+  gatherNames();
+  QLineEdit::focusInEvent(event);
+}
+
+void CGoToBox::keyPressEvent(QKeyEvent* event) {
+  gatherNames();
+  QLineEdit::keyPressEvent(event);
+}

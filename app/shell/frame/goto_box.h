@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 
 class QCompleter;
 class QStringListModel;
@@ -13,15 +14,26 @@ class CGoToBox : public QLineEdit {
  public:
   explicit CGoToBox(QWidget* parent = nullptr);
 
-  // The names offered for completion (the descriptors of the database).
-  void SetNames(const QStringList& names);
+  // Where the names offered for completion come from (the descriptors of
+  // the database). They are gathered when the operator first types, not at
+  // start-up, and again after NamesChanged().
+  void SetNameSource(std::function<QStringList()> source);
+  void NamesChanged() { namesCurrent_ = false; }
   QCompleter* Completer() const { return completer_; }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  signals:
   // Enter was pressed, or a name chosen from the completion list.
   void goTo(const QString& text);
 
  private:
+  void gatherNames();
+
+  std::function<QStringList()> source_;
+  bool namesCurrent_ = false;
   QStringListModel* names_;
   QCompleter* completer_;
 };

@@ -142,7 +142,7 @@ void CMainFrame::FillMibTreeBox() {
     }
   }
   mibTreeBox_->setCurrentIndex(0);
-  if (goToBox_) goToBox_->SetNames(CMyTreeView::DatabaseNames());
+  if (goToBox_) goToBox_->NamesChanged();
 }
 
 void CMainFrame::CollapseMibTree() { treeView_->CollapseTopItem(); }
@@ -170,6 +170,7 @@ void CMainFrame::createToolBar() {
   toolBar_->addAction(Action(ID_CONTEXT_HELP));
   toolBar_->addSeparator();
   goToBox_ = new CGoToBox(toolBar_);
+  goToBox_->SetNameSource(&CMyTreeView::DatabaseNames);
   connect(goToBox_, &CGoToBox::goTo, this, &CMainFrame::OnGoTo);
   toolBar_->addWidget(goToBox_);
   addToolBar(Qt::TopToolBarArea, toolBar_);
