@@ -124,6 +124,20 @@ TEST_F(CompilerPageTest, AModuleWithAnErrorShowsTheCompilersMessagesAndTheStopBo
   EXPECT_EQ(runButtonStates(page_), "EEEE");
 }
 
+TEST_F(CompilerPageTest, ACompilerThatCannotBeStartedFailsTheCompile) {
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(programDir() + "mibcomp")));
+  QSignalSpy done(page_, &CCompilerPage::compileFinished);
+  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
+  click(page_->CompileButton());
+  waitFor(done);
+  EXPECT_FALSE(done.first().at(0).toBool());
+  EXPECT_EQ(statusText(page_), "mibcomp failed without writing an error report.");
+  EXPECT_EQ(messageTexts(), std::vector<std::string>{"Failed to Compile RFC1213-MIB.my !"});
+  EXPECT_EQ(runButtonStates(page_), "EEEE");
+  EXPECT_FALSE(page_->CompileAnimation()->IsPlaying());
+  EXPECT_EQ(compiledRows(), QStringList{"IF-MIB.int"});
+}
+
 // What Save writes for the loader: the rows typed into a database that is
 // not the current one, and "mibbin.lst" as it must read.
 struct LoaderListCase {
