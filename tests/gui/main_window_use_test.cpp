@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
       {".iso.org.dod.internet.mgmt.mib-2.system.sysName", ".1.3.6.1.2.1.1.5", "mib-2"},
       {"noSuchObject", nullptr, "mib-2"},
       {".1.3.6.1.2.1.1.99", nullptr, "mib-2"},
-      {"oidscopeTest", nullptr, ""},  // outside mib-2: the whole tree comes back
+      {"oidscopeTest", ".1.3.6.1.4.1.99998", "Root"},  // outside mib-2: the whole tree comes back
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -155,16 +155,15 @@ TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
       EXPECT_EQ(SelectedOid(), c.selected);
       const QModelIndex index = frame_->TreeView()->currentIndex();
       EXPECT_TRUE(frame_->TreeView()->visualRect(index).isValid());  // its branch is open
-    } else if (*c.top) {
+    } else {
       EXPECT_EQ(SelectedOid(), "");
       EXPECT_EQ(frame_->statusBar()->currentMessage(),
                 QStringLiteral("\"%1\" is not in the MIB database").arg(QString::fromLatin1(c.typed)));
     }
-    if (*c.top) EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), c.top);
+    EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), c.top);
   }
-  EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
+  // The box says that the whole tree is shown again.
   EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
-  EXPECT_FALSE(SelectedOid().empty());
 }
 
 TEST_F(MainWindowTest, FindWrapsAroundOnceAndSaysWhenNothingIsFound) {
