@@ -103,9 +103,11 @@ bool CChartFX::ChartCloseData(int16_t /*flags*/) {
 }
 
 void CChartFX::ChartSetValue(int32_t point, double value) {
-  if (selected_ < 0 || selected_ >= SeriesCount() || point < 0) return;
+  // Only inside a transfer: after a refused one, a value must not land on
+  // an old point.
+  if (!transferOpen_ || selected_ < 0 || selected_ >= SeriesCount() || point < 0 || point >= transferPoints_) return;
   auto& series = values_[static_cast<size_t>(selected_)];
-  const int64_t index = transferOpen_ ? int64_t{transferFirst_} + point : point;
+  const int64_t index = int64_t{transferFirst_} + point;
   if (index >= static_cast<int64_t>(series.size())) return;
   series[static_cast<size_t>(index)] = value;
 }
@@ -284,7 +286,9 @@ void CChartFX::updateLabelAxis(int first, int last) {
 void CChartFX::redraw() {
   const ChartWindow shown = ChartWindowOf(PointCount(), Scrolling(), settings_.scrollPoints);
   const int plotWidth = static_cast<int>(chart_->plotArea().width());
-  const int buckets = std::max(200, plotWidth);
+  // One low and one high value per two pixel columns: the eye sees no
+  // difference, and a noisy series costs half the pixels to draw.
+  const int buckets = std::max(kMinBuckets, plotWidth / 2);
   std::vector<CChartTraces::Trace> traces;
   traces.reserve(values_.size());
   for (size_t i = 0; i < values_.size(); ++i)

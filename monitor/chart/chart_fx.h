@@ -57,7 +57,9 @@ class CChartFX : public QWidget {
 
   // Bounds that keep a bad call from asking for absurd amounts of memory.
   static constexpr int32_t kMaxSeries = 64;
-  static constexpr int32_t kMaxPoints = 4'000'000;
+  // Four months of points at the shortest polling period, and at most
+  // 64 MB of values for 8 series; the chart takes no points beyond it.
+  static constexpr int32_t kMaxPoints = 1'000'000;
   // Labels drawn on the x axis at most; the others are skipped evenly.
   static constexpr int kMaxShownLabels = 8;
   // Ticks of the value axis at most: a step that would give more is widened.
@@ -139,6 +141,8 @@ class CChartFX : public QWidget {
 
   // Above the grid and axes, as Qt Charts' own series are.
   static constexpr qreal kTracesZ = 4;
+  // Runs of points kept per series at least, however narrow the chart.
+  static constexpr int kMinBuckets = 200;
 
   int32_t style_ = 0;
   int16_t prop12_ = 0;

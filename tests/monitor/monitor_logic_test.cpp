@@ -228,7 +228,11 @@ TEST(ChartFxTest, TransfersReplaceAndAppend) {
   EXPECT_EQ(chart.PointCount(), 1);
   EXPECT_EQ(chart.Value(1, 0), 0);
 
+  chart.ChartSelectSeries(0);
+  chart.ChartSetValue(0, 5);  // no transfer open: nothing changes
+  EXPECT_EQ(chart.Value(0, 0), 0);
   EXPECT_EQ(chart.ChartOpenData(CChartFX::kReplace, CChartFX::kMaxSeries + 1, 1), 0);
+  EXPECT_EQ(chart.ChartOpenData(CChartFX::kAppend, 2, CChartFX::kMaxPoints), 0);
   EXPECT_EQ(chart.ChartOpenData(CChartFX::kReplace, 2, -1), 0);
 }
 
