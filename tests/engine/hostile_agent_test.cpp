@@ -207,6 +207,95 @@ TEST_F(ScriptedAgentTest, WalksEndAndNeverLoop) {
   }
 }
 
+// Answers getbulk from a fixed list in version 2c: for each asked variable
+// up to max-repetitions successors, row by row; past the list's end, the
+// end of the view.
+ScriptedAgent::Behaviour bulkTableOf(std::vector<std::pair<ber::Oid, std::string>> rows) {
+  return always([rows](const Message& r) {
+    Message m = ScriptedAgent::responseTo(r);
+    m.bindings.clear();
+    std::vector<ber::Oid> at;
+    for (const auto& b : r.bindings) at.push_back(b.oid);
+    for (int32_t rep = 0; rep < r.maxRepetitions(); ++rep) {
+      for (ber::Oid& oid : at) {
+        auto next = std::find_if(rows.begin(), rows.end(), [&](const auto& row) { return oid < row.first; });
+        if (next == rows.end()) {
+          m.bindings.push_back({oid, Value::makeNull(ValueType::EndOfMibView)});
+          continue;
+        }
+        oid = next->first;
+        m.bindings.push_back({oid, Value::makeOctets(ValueType::OctetString, next->second)});
+      }
+    }
+    return std::vector<Reply>{{encoded(m)}};
+  });
+}
+
+TEST_F(ScriptedAgentTest, BulkWalksInVersion2c) {
+  const std::vector<std::pair<ber::Oid, std::string>> system = {
+      {kSysDescr, "d"}, {kSysName, "n"}, {{1, 3, 6, 1, 2, 1, 2, 1, 0}, "outside"}};
+  const std::vector<Case> cases = {
+      {"rows up to the subtree's end", bulkTableOf(system), "bulk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
+      {"rows up to the end of the view", bulkTableOf({{kSysDescr, "d"}, {kSysName, "n"}}), "bulk sysDescr sysName",
+       "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
+      {"an empty answer ends the walk", always([](const Message& r) {
+         Message m = ScriptedAgent::responseTo(r);
+         m.bindings.clear();
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "bulk system", "", {}},
+      {"an answer going backwards within one getbulk", always([](const Message& r) {
+         Message m = ScriptedAgent::responseTo(r);
+         m.bindings = {{kSysName, Value::makeOctets(ValueType::OctetString, "n")},
+                       {kSysDescr, Value::makeOctets(ValueType::OctetString, "d")}};
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "bulk system", "sysName.0 \t\"n\"\n",
+       {{8, "Agent answered .1.3.6.1.2.1.1.1.0, which does not follow .1.3.6.1.2.1.1.5.0; walk stopped."}}},
+      {"exceptions of a get", always([](const Message& r) {
+         Message m = ScriptedAgent::responseTo(r);
+         m.bindings[0].value = Value::makeNull(ValueType::NoSuchObject);
+         m.bindings[1].value = Value::makeNull(ValueType::NoSuchInstance);
+         m.bindings[2].value = Value::makeCounter64(0x123456789ull);
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0 sysName.0 sysUpTime.0",
+       "sysDescr.0 \tSNMP error value -- no such object\nsysName.0 \tSNMP error value -- no such instance\n"
+       "sysUpTime.0 \t4886718345 \n",
+       {}},
+      {"a version-1 answer to a version-2c request", always([](const Message& r) {
+         Message m = answered(r, "old");
+         m.version = ber::kVersion1;
+         return std::vector<Reply>{{encoded(m)}};
+       }),
+       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: SNMP version not 1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedAgent agent(c.behaviour, ber::kVersion2c);
+    warnings_.clear();
+    EXPECT_EQ(run(agentAt(agent.port(), "public") + "timeout 1; retry 0; version 2c; " + c.command), c.printed);
+    EXPECT_EQ(warnings_, c.warnings);
+    ASSERT_FALSE(agent.requests().empty());
+    EXPECT_EQ(agent.requests()[0].version, ber::kVersion2c);
+  }
+
+  // Each getbulk of a bulk walk asks 50 rows, fewer when so many rows of all
+  // its variables would not fit in one message (256 bindings).
+  ScriptedAgent agent(bulkTableOf(system), ber::kVersion2c);
+  run(agentAt(agent.port(), "public") + "version 2c; bulk system");
+  run(agentAt(agent.port(), "public") + "version 2c; bulk system system system system system system");
+  run(agentAt(agent.port(), "public") + "version 2c; getbulk system");
+  const std::vector<Message> requests = agent.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].type, ber::PduType::GetBulk);
+  EXPECT_EQ(requests[0].nonRepeaters(), 0);
+  EXPECT_EQ(requests[0].maxRepetitions(), 50);
+  EXPECT_EQ(requests[1].maxRepetitions(), 256 / 6);
+  EXPECT_EQ(requests[2].nonRepeaters(), 0);
+  EXPECT_EQ(requests[2].maxRepetitions(), 50);
+}
+
 TEST_F(ScriptedAgentTest, RetrySendsTheSameRequestAgain) {
   // Silent to the first try, answers the second.
   ScriptedAgent agent([](const Message& r, int seen) {

@@ -233,6 +233,89 @@ TEST_F(SnmpV2cTest, BulkWalkGivesTheRowsOfTheGetNextWalk) {
   ASSERT_EQ(all.size(), theirs.size()) << theirs.back() << " / " << all.back().name;
 }
 
+// The walk's stop rules against agents that answer getbulk oddly.
+TEST_F(SnmpV2cTest, SubtreeWalkStopsOnOddBulkAnswers) {
+  using Reply = ScriptedAgent::Reply;
+  const ber::Oid a = {1, 3, 6, 1, 2, 1, 1, 1, 0}, b = {1, 3, 6, 1, 2, 1, 1, 5, 0}, outside = {1, 3, 6, 1, 2, 1, 2, 1, 0};
+  // The first row answers the walk's get-next, the others its getbulk.
+  auto answer = [](std::vector<ber::VarBind> rows) {
+    return [rows](const ber::Message& r, int) {
+      ber::Message m = ScriptedAgent::responseTo(r);
+      if (r.type == ber::PduType::GetBulk)
+        m.bindings.assign(rows.begin() + (rows.empty() ? 0 : 1), rows.end());
+      else
+        m.bindings.assign(rows.begin(), rows.begin() + (rows.empty() ? 0 : 1));
+      return std::vector<Reply>{{ScriptedAgent::encode(m)}};
+    };
+  };
+  const ber::Value text = ber::Value::makeOctets(ber::ValueType::OctetString, "x");
+  struct Case {
+    const char* what;
+    ScriptedAgent::Behaviour behaviour;
+    size_t rows;
+    CSubtreeWalk::Step end;
+  };
+  const std::vector<Case> cases = {
+      {"leaves the subtree", answer({{a, text}, {b, text}, {outside, text}}), 2, CSubtreeWalk::Step::End},
+      {"end of the view", answer({{a, text}, {b, ber::Value::makeNull(ber::ValueType::EndOfMibView)}}), 1,
+       CSubtreeWalk::Step::End},
+      {"goes backwards", answer({{b, text}, {a, text}}), 1, CSubtreeWalk::Step::Failed},
+      {"repeats a name", answer({{a, text}, {a, text}}), 1, CSubtreeWalk::Step::Failed},
+      {"empty getbulk answer", answer({{a, text}}), 1, CSubtreeWalk::Step::Failed},
+      {"error status", [](const ber::Message& r, int) {
+         ber::Message m = ScriptedAgent::responseTo(r);
+         m.errorStatus = 5;
+         m.errorIndex = 1;
+         return std::vector<Reply>{{ScriptedAgent::encode(m)}};
+       }, 0, CSubtreeWalk::Step::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedAgent scripted(c.behaviour, ber::kVersion2c);
+    LPSNMP_MGR_SESSION session = SnmpMgrOpen(scripted.agentText().c_str(), "public", 1000, 0);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(SnmpMgrSetVersion(session, SNMP_VERSION_2C));
+    AsnObjectIdentifier root{0, nullptr};
+    ASSERT_TRUE(SnmpMgrStrToOid(".1.3.6.1.2.1.1", &root));
+    size_t rows = 0;
+    CSubtreeWalk::Step step;
+    {
+      CSubtreeWalk walk(session, scripted.agentText());
+      ASSERT_TRUE(walk.Start(root));
+      const SnmpVarBind* row = nullptr;
+      while ((step = walk.Next(&row)) == CSubtreeWalk::Step::Row) ++rows;
+      EXPECT_EQ(walk.Next(&row), step);  // over stays over
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(step, c.end);
+    // The first request of the walk is a get-next (it would find the
+    // version); the rest are getbulks of 50 rows.
+    const auto requests = scripted.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].type, ber::PduType::GetNext);
+    for (size_t i = 1; i < requests.size(); ++i) {
+      EXPECT_EQ(requests[i].type, ber::PduType::GetBulk);
+      EXPECT_EQ(requests[i].maxRepetitions(), CSubtreeWalk::kBulkRepetitions);
+    }
+    SnmpUtilOidFree(&root);
+    SnmpMgrClose(session);
+  }
+
+  // getbulk needs a version-2c session and counts of 0 and more.
+  ScriptedAgent scripted(answer({}), ber::kAnyVersion);
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen(scripted.agentText().c_str(), "public", 200, 0);
+  SnmpVarBindList none{nullptr, 0};
+  AsnInteger32 status = 0, index = 0;
+  EXPECT_FALSE(SnmpMgrRequestBulk(session, 0, 10, &none, &status, &index));
+  EXPECT_FALSE(SnmpMgrSetVersion(session, 3));
+  EXPECT_EQ(SnmpMgrGetVersion(session), SNMP_VERSION_1);
+  ASSERT_TRUE(SnmpMgrSetVersion(session, SNMP_VERSION_2C));
+  EXPECT_FALSE(SnmpMgrRequestBulk(session, -1, 10, &none, &status, &index));
+  EXPECT_TRUE(SnmpMgrRequestBulk(session, 0, 10, &none, &status, &index));
+  EXPECT_EQ(scripted.requestsSeen(), 1);
+  SnmpMgrClose(session);
+}
+
 TEST_F(SnmpV2cTest, Counter64AndExceptionsThroughTheRequestLayer) {
   ASSERT_TRUE(CAgentVersions::Instance().Load(file_));
   CSNMPObject r;

@@ -23,7 +23,8 @@ int boundLoopbackSocket(uint16_t* port) {
 
 }  // namespace
 
-ScriptedAgent::ScriptedAgent(Behaviour behaviour) : behaviour_(std::move(behaviour)) {
+ScriptedAgent::ScriptedAgent(Behaviour behaviour, int32_t version)
+    : behaviour_(std::move(behaviour)), version_(version) {
   fd_ = boundLoopbackSocket(&port_);
   otherFd_ = boundLoopbackSocket(nullptr);
   thread_ = std::thread([this] { serve(); });
@@ -72,7 +73,7 @@ void ScriptedAgent::serve() {
     const ssize_t n = recvfrom(fd_, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len);
     if (n <= 0) continue;
     ber::Message request;
-    if (ber::decodeMessage({buf, static_cast<size_t>(n)}, &request) != ber::kAsnOk) continue;
+    if (ber::decodeMessage({buf, static_cast<size_t>(n)}, &request, {true, version_}) != ber::kAsnOk) continue;
     int seen;
     {
       std::lock_guard lock(mutex_);

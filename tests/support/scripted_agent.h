@@ -23,7 +23,9 @@ class ScriptedAgent {
   // returns what to send back, in order.
   using Behaviour = std::function<std::vector<Reply>(const ber::Message& request, int seen)>;
 
-  explicit ScriptedAgent(Behaviour behaviour);
+  // The agent reads requests of the given message version (ber::kVersion1,
+  // ber::kVersion2c or ber::kAnyVersion); others go unanswered, unread.
+  explicit ScriptedAgent(Behaviour behaviour, int32_t version = ber::kVersion1);
   ~ScriptedAgent();
   ScriptedAgent(const ScriptedAgent&) = delete;
   ScriptedAgent& operator=(const ScriptedAgent&) = delete;
@@ -46,6 +48,7 @@ class ScriptedAgent {
   void serve();
 
   Behaviour behaviour_;
+  int32_t version_ = ber::kVersion1;
   int fd_ = -1;
   int otherFd_ = -1;
   uint16_t port_ = 0;
