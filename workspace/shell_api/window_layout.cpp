@@ -1,11 +1,14 @@
 #include "workspace/shell_api/window_layout.h"
 
+#include <QFileInfo>
 #include <QList>
 
 #include "workspace/file_io.h"
 
 void CWindowLayout::Load(const std::string& path) {
   values_.clear();
+  // Not read at all when it is far larger than any layout of ours.
+  if (QFileInfo(QString::fromStdString(path)).size() > kMaxFileSize) return;
   std::string bytes, error;
   if (ReadWholeFile(path, bytes, error) != FileReadStatus::kOk) return;
   if (static_cast<qint64>(bytes.size()) > kMaxFileSize) return;
