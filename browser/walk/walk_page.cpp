@@ -117,6 +117,7 @@ void CWalkPage::OnStart() {
   walking_ = true;
   walkId_ = ++lastWalkId_;
   updateWidgets();
+  reapWalkThreads();
   StopWalkEvent.reset();
   WalkStoppedEvent.reset();
   walks_.push_back(std::make_unique<WalkThread>(walkId_, mailbox_, this));
@@ -175,7 +176,7 @@ void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
 }
 
 void CWalkPage::OnWalkEnded(uint64_t walkId, const WalkEnd& end) {
-  reapWalkThread(walkId);
+  reapWalkThreads();
   // A walk stopped by the operator is already Idle, and says nothing more.
   if (!walking_ || walkId != walkId_) return;
   FinishWalk();
@@ -187,11 +188,10 @@ void CWalkPage::OnWalkEnded(uint64_t walkId, const WalkEnd& end) {
   }
 }
 
-void CWalkPage::reapWalkThread(uint64_t walkId) {
-  auto it = std::find_if(walks_.begin(), walks_.end(), [walkId](const auto& w) { return w->Id() == walkId; });
-  if (it == walks_.end()) return;
-  // Its end was the thread's last hand-over: it is leaving now.
-  if ((*it)->Wait(std::chrono::milliseconds(1000))) walks_.erase(it);
+// Joins the walk threads that have left; one that is still on its way out
+// (its end was its last hand-over) is joined on a later call.
+void CWalkPage::reapWalkThreads() {
+  std::erase_if(walks_, [](const auto& walk) { return walk->Finished() && walk->Wait(std::chrono::milliseconds(0)); });
 }
 
 void CWalkPage::RefreshNameColumn(int style) {

@@ -100,7 +100,7 @@ class CWalkPage : public CTabPage, public WalkListener {
   void FinishWalk();
   // Enabled states and the animation, from walking_.
   void updateWidgets();
-  void reapWalkThread(uint64_t walkId);
+  void reapWalkThreads();
   void getRow(int row);
   void setRow(int row);
   bool waitForThreads(std::chrono::milliseconds bound);
