@@ -5,6 +5,7 @@
 // page's tick (what the timer calls) rather than by waiting for the timer.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -30,6 +31,7 @@
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/probes/agent_probes.h"
 #include "support/snmpd_fixture.h"
+#include "widgets/grid/grid_model.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/tessel_doc.h"
 
@@ -61,8 +63,11 @@ class MonitorPageTest : public ::testing::Test {
     page_->resize(1000, 700);
     page_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page_.get()));
+    tester_ = std::make_unique<QAbstractItemModelTester>(grid()->model(),
+                                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
   }
   void TearDown() override {
+    tester_.reset();
     if (page_) page_->ShutDown();
     page_.reset();
     dir_.reset();
@@ -117,6 +122,7 @@ class MonitorPageTest : public ::testing::Test {
 
   std::unique_ptr<MonitorProgramDir> dir_;
   std::unique_ptr<CMonitorPage> page_;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
 };
 
 // --- Adding points --------------------------------------------------------------
@@ -393,6 +399,13 @@ TEST_F(MonitorPageTest, OnePointDrawsTwoSeriesWithLegendAndTimeLabels) {
   EXPECT_TRUE(label.match(chart()->PointLabel(0)).hasMatch()) << chart()->PointLabel(0).toStdString();
   EXPECT_TRUE(label.match(chart()->PointLabel(1)).hasMatch());
   EXPECT_EQ(chart()->PointCount(), 2);
+
+  // The Scroll box (ticked at set-up) decides whether the chart scrolls.
+  EXPECT_TRUE(chart()->Scrolling());
+  QTest::mouseClick(control<QCheckBox>("scroll"), Qt::LeftButton);
+  EXPECT_FALSE(chart()->Scrolling());
+  QTest::mouseClick(control<QCheckBox>("scroll"), Qt::LeftButton);
+  EXPECT_TRUE(chart()->Scrolling());
 }
 
 // A tick against an agent that does not answer runs beside the event loop:
