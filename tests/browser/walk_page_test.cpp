@@ -328,6 +328,19 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
             "Cannot set \"upward\": it is not a valid INTEGER value. Nothing was sent to the agent.");
   EXPECT_EQ(dir_->messages()[1].icon, MessageIcon::Stop);
   EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty()) << "no session, no datagram";
+
+  // A Get that is not answered: the notice, and the value column shows what
+  // the failed request left (nothing).
+  testsupport::SilentUdpPort silent;
+  useAgent(silent.port(), "mute");
+  snmpmgr_seam::setTimeoutOverride(30);
+  MessageService::instance().clearHistory();
+  rightClickCell(CWalkGrid::kColName, contact, "Get");
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dir_->messages().empty(); }, 5000));
+  EXPECT_EQ(dir_->messageTexts(), std::vector<std::string>{
+                                      "Browser Warning: SNMP Agent from {Host: mute } {IP Address: 127.0.0.1 } is "
+                                      "not responding!"});
+  EXPECT_EQ(cell(CWalkGrid::kColGetValue, contact), "");
 }
 
 // Menus by column, area and access; the "Set Value" cell is edited only on
