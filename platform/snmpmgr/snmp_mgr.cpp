@@ -232,6 +232,13 @@ bool SnmpMgrSetVersion(LPSNMP_MGR_SESSION session, int version) {
 
 int SnmpMgrGetVersion(LPSNMP_MGR_SESSION session) { return session ? session->version : SNMP_VERSION_1; }
 
+int SnmpMgrSetRetries(LPSNMP_MGR_SESSION session, int retries) {
+  if (!session) return -1;
+  const int previous = session->retries;
+  session->retries = retries < 0 ? 0 : retries;
+  return previous;
+}
+
 void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> check) {
   if (session) session->abandon = std::move(check);
 }

@@ -49,6 +49,10 @@ bool SnmpMgrSetVersion(LPSNMP_MGR_SESSION session, int version);
 // The session's version; SNMP_VERSION_1 for no session.
 int SnmpMgrGetVersion(LPSNMP_MGR_SESSION session);
 
+// The retries of the session's next requests (below 0 counts as 0), and the
+// retries it had; -1 for no session.
+int SnmpMgrSetRetries(LPSNMP_MGR_SESSION session, int retries);
+
 // Sends a getbulk (version 2c sessions only) for the bindings of *variables:
 // the first nonRepeaters get one successor each, the others up to
 // maxRepetitions successors each. True when an answer came: *variables then

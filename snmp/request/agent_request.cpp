@@ -16,12 +16,20 @@ bool SnmpAgentRequest(LPSNMP_MGR_SESSION session, const std::string& agent, uint
     return SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex);
   // First contact. A request that got no answer leaves the list as it was,
   // so it can go again as it stands.
-  for (int version : {SNMP_VERSION_2C, SNMP_VERSION_1}) {
-    SnmpMgrSetVersion(session, version);
-    if (SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex)) {
-      versions.Remember(agent, version);
-      return true;
-    }
+  // Version 2c is asked once: the retries are kept for the version-1 try,
+  // so that a host without an agent waits only one timeout longer.
+  SnmpMgrSetVersion(session, SNMP_VERSION_2C);
+  const int retries = SnmpMgrSetRetries(session, 0);
+  const bool answered2c = SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex);
+  SnmpMgrSetRetries(session, retries);
+  if (answered2c) {
+    versions.Remember(agent, SNMP_VERSION_2C);
+    return true;
+  }
+  SnmpMgrSetVersion(session, SNMP_VERSION_1);
+  if (SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex)) {
+    versions.Remember(agent, SNMP_VERSION_1);
+    return true;
   }
   return false;
 }

@@ -1,8 +1,11 @@
 // Requests in the version the agent speaks. With version finding on
 // (CAgentVersions::Load), a session to an agent whose version is not known
-// yet asks in version 2c first and, when that gets no answer, again in
-// version 1; the version that was answered is remembered. With finding off
-// the requests go in version 1, as always.
+// yet asks in version 2c first, once (no retries), and when that gets no
+// answer, in version 1 with the session's timeout and retries; the version
+// that was answered is remembered. So a version-1 agent costs one timeout
+// more at its first contact, and a host that answers neither costs one
+// timeout more than before. With finding off the requests go in version 1,
+// as always.
 #pragma once
 
 #include <string>

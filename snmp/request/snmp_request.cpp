@@ -19,6 +19,18 @@ int exchange(CSNMPObject& record, LPSNMP_MGR_SESSION session, int kind, SnmpVarL
   }
   if (kind == SNMP_KIND_SET) return SNMP_RESULT_OK;  // nothing of a set's answer is shown
 
+  // A version-2c agent says that a variable has no value by an exception in
+  // its place, where a version-1 agent answers noSuchName: both are a failed
+  // request for the callers. A single variable's record still shows the
+  // exception's text.
+  bool exception = false;
+  for (uint32_t i = 0; i < vars.size(); ++i) {
+    const uint8_t type = vars[i].value.asnType;
+    exception = exception || type == SNMP_EXCEPTION_NOSUCHOBJECT || type == SNMP_EXCEPTION_NOSUCHINSTANCE ||
+                type == SNMP_EXCEPTION_ENDOFMIBVIEW;
+  }
+  if (exception && mode == ListMode::List) return SNMP_RESULT_NO_ANSWER;
+
   if (mode == ListMode::List) record.m_arrValues.clear();
   for (uint32_t i = 0; i < vars.size(); ++i) {
     const SnmpVarBind& entry = vars[i];
@@ -27,7 +39,7 @@ int exchange(CSNMPObject& record, LPSNMP_MGR_SESSION session, int kind, SnmpVarL
     if (mode == ListMode::List) record.m_arrValues.push_back(record.m_strValue);
   }
   if (mode == ListMode::Single && vars.size() > 0) record.m_nType = vars[vars.size() - 1].value.asnType;
-  return SNMP_RESULT_OK;
+  return exception ? SNMP_RESULT_NO_ANSWER : SNMP_RESULT_OK;
 }
 
 int closeWith(SnmpSessionGuard& session, int code) { return session.close() ? code : SNMP_RESULT_CLOSE_FAILED; }

@@ -12,12 +12,16 @@
 
 // One variable, m_strOid. Kind 1 get, 2 get-next (read community), 5 set
 // (write community; m_nType and m_strSetValue give the value). After a
-// successful get or get-next: m_strResultOid, m_strValue and m_nType.
+// successful get or get-next: m_strResultOid, m_strValue and m_nType. An
+// answer of a version-2c agent that holds an exception (noSuchObject,
+// noSuchInstance, endOfMibView) gives SNMP_RESULT_NO_ANSWER, as version 1's
+// noSuchName does, with the exception's text and type in the record.
 int SnmpRequest(CSNMPObject& record, int kind, SnmpRequestProfile profile = SnmpRequestProfile::Standard);
 
 // Every identifier of m_arrOids in one get (kind 1) or get-next (kind 2)
 // request with the read community. On success m_arrValues holds the value
-// texts in the order of the response; on failure it keeps what it held.
+// texts in the order of the response; on failure (an exception among the
+// values included) it keeps what it held.
 int SnmpRequestList(CSNMPObject& record, int kind);
 
 // As SnmpRequestList, always a get whatever kind is passed, with its own

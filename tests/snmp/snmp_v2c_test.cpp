@@ -78,11 +78,11 @@ TEST_F(SnmpV2cTest, FirstContactFindsTheVersionAndRemembersIt) {
   EXPECT_EQ(r.m_strValue, "7");
   // One try in 2c (which the agent cannot even read), then one in 1; from
   // now on version 1 at once.
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u + 1u);  // the standard profile: 2 retries
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 2u);  // 2c once, without the profile's retries
   ASSERT_EQ(v1only.requestsSeen(), 1);
   EXPECT_EQ(v1only.requests()[0].version, ber::kVersion1);
   ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 5u);
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u);
   EXPECT_EQ(v1only.requestsSeen(), 2);
 
   // net-snmp's agent answers version 2c.
@@ -106,8 +106,12 @@ TEST_F(SnmpV2cTest, FirstContactFindsTheVersionAndRemembersIt) {
   CSNMPObject q;
   q.m_strAgent = "127.0.0.1:" + std::to_string(silent.port());
   q.m_strOid = ".1.3.6.1.2.1.1.1.0";
-  EXPECT_EQ(SnmpRequest(q, SNMP_KIND_GET, SnmpRequestProfile::ProbeFast), SNMP_RESULT_NO_ANSWER);
+  snmpmgr_seam::reset();
+  snmpmgr_seam::setTimeoutOverride(100);
+  EXPECT_EQ(SnmpRequest(q, SNMP_KIND_GET, SnmpRequestProfile::ProbeThorough), SNMP_RESULT_NO_ANSWER);
   EXPECT_FALSE(CAgentVersions::Instance().Find(q.m_strAgent).has_value());
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 1u + 4u);  // 2c once, then 1 with its 3 retries
+  EXPECT_EQ(silent.drain(), 5);
 }
 
 TEST_F(SnmpV2cTest, ForcedVersionWinsAndFindingIsOffUntilLoaded) {
@@ -336,10 +340,19 @@ TEST_F(SnmpV2cTest, Counter64AndExceptionsThroughTheRequestLayer) {
   EXPECT_LE(ours, later);
   EXPECT_GT(ours, 0u);
 
-  r.m_strOid = ".1.3.6.1.2.1.1.1.5";  // sysDescr has instance 0 only
-  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  // sysDescr has instance 0 only: a failed get, as noSuchName is in
+  // version 1, whose record shows the exception.
+  r.m_strOid = ".1.3.6.1.2.1.1.1.5";
+  ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_NO_ANSWER);
   EXPECT_EQ(r.m_nType, SNMP_EXCEPTION_NOSUCHINSTANCE);
   EXPECT_EQ(r.m_strValue, "No Such Instance currently exists at this OID");
+  r.m_arrOids = {".1.3.6.1.2.1.1.1.0", ".1.3.6.1.2.1.1.99.0"};
+  r.m_arrValues = {"kept"};
+  EXPECT_EQ(SnmpRequestList(r, SNMP_KIND_GET), SNMP_RESULT_NO_ANSWER);
+  EXPECT_EQ(r.m_arrValues, std::vector<std::string>{"kept"});
+  r.m_arrOids.pop_back();
+  ASSERT_EQ(SnmpRequestList(r, SNMP_KIND_GET), SNMP_RESULT_OK);
+  EXPECT_EQ(r.m_arrValues.size(), 1u);
 }
 
 TEST_F(SnmpV2cTest, UtilizationByTheHighCapacityCounters) {
