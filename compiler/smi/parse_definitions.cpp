@@ -330,7 +330,24 @@ bool Parser::parseTextualConvention(Definition& d) {
   }
   consume();
   d.syntax.emplace();
-  return parseSyntax(*d.syntax);
+  if (!parseSyntax(*d.syntax)) return false;
+  // SYNTAX is the last clause; the others written after it still belong to
+  // the convention, since nothing else can begin with them.
+  for (;;) {
+    bool ok;
+    const Token& t = tok();
+    if (t.isKeyword("DISPLAY-HINT") || t.isKeyword("STATUS") || t.isKeyword("DESCRIPTION") ||
+        t.isKeyword("REFERENCE")) {
+      report(DiagId::warn_clause_after_syntax, t, {quoted(t.spelling), quoted(d.name)});
+    } else {
+      return true;
+    }
+    if (t.isKeyword("DISPLAY-HINT")) ok = parseStringClause(d.displayHint, "DISPLAY-HINT");
+    else if (t.isKeyword("STATUS")) ok = parseStatusClause(d);
+    else if (t.isKeyword("DESCRIPTION")) ok = parseStringClause(d.description, "DESCRIPTION");
+    else ok = parseStringClause(d.reference, "REFERENCE");
+    if (!ok) return false;
+  }
 }
 
 // macroDefinition ::= NAME MACRO '::=' BEGIN ... END     (the body is not interpreted)

@@ -130,4 +130,39 @@ TEST(ParserContentTest, TrapTypeAndNamedArcsOfSmiV1) {
   EXPECT_FALSE(named->oid[0].number.has_value());
 }
 
+// What a tolerated mistake reads as: the meaning the writer plainly had.
+TEST(ParserContentTest, ToleratedMistakesKeepTheirMeaning) {
+  smi::SourceFile file("", "");
+  std::string error;
+  ASSERT_TRUE(smi::SourceFile::load(mibtest::fixture("tolerated/TOLERATED-MIB.my"), &file, &error)) << error;
+  smi::DiagnosticSink diags;
+  std::vector<smi::Module> modules = smi::compileSource(file, diags);
+  ASSERT_EQ(modules.size(), 1u);  // kept although its END is missing
+  auto find = [&](const std::string& name) -> const smi::Definition* {
+    for (const auto& d : modules[0].definitions)
+      if (d.name == name) return &d;
+    return nullptr;
+  };
+  auto items = [](const smi::Definition* d) {
+    std::string s;
+    for (const auto& i : d->syntax->items) s += i.name + "(" + std::to_string(i.value) + ")";
+    return s;
+  };
+  ASSERT_TRUE(find("txMode") && find("txSpeed") && find("txEntry") && find("TxEntry") && find("txEvent"));
+  EXPECT_EQ(items(find("txMode")), "auto(1)manual(2)off(3)");
+  EXPECT_EQ(items(find("txSpeed")), "10baseT(1)100baseTX(2)1000(3)");
+  EXPECT_EQ(find("TxEntry")->syntax->members.size(), 4u);
+  ASSERT_EQ(find("txEntry")->index.size(), 2u);
+  EXPECT_EQ(find("txEntry")->index[1].name, "txMode");
+  EXPECT_EQ(find("txEvent")->objects, (std::vector<std::string>{"txMode", "txSpeed"}));
+  EXPECT_EQ(find("txTable")->syntax->form, smi::Syntax::Form::SequenceOf);
+  EXPECT_EQ(find("txFlag")->syntax->name, "TruthValue");
+  EXPECT_TRUE(find("txFlag")->syntax->items.empty());
+  const smi::Definition* level = find("TxLevel");
+  ASSERT_TRUE(level);
+  EXPECT_EQ(level->status, "current");
+  EXPECT_EQ(level->description, "Clauses after SYNTAX.");
+  EXPECT_TRUE(find("txCompliance"));  // the last definition before the cut
+}
+
 }  // namespace
