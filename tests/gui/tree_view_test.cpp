@@ -423,7 +423,7 @@ TEST_F(TreeViewTest, WholeNamesAndTreeLines) {
   // A leaf with siblings below it: a line comes down its column and one goes
   // across to it, where the style alone draws nothing.
   const QImage picture = view_->viewport()->grab().toImage();
-  const QRgb background = picture.pixel(row.left() - 1, row.top());
+  const QRgb background = view_->palette().color(QPalette::Base).rgb();
   const QModelIndex middle = model().indexOfItem(itemNamed(QStringLiteral("ifDescr")));
   const QRect mid = view_->visualRect(middle);
   ASSERT_TRUE(mid.isValid());
