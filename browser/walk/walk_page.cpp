@@ -80,7 +80,6 @@ CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent), mailbox_(std::make_sha
 CWalkPage::~CWalkPage() {
   // Nothing a worker posts from now on reaches this page.
   mailbox_->close();
-  StopWalkEvent.set();
   for (auto& walk : walks_) walk->Stop();
   waitForThreads(shutDownDone_ ? std::chrono::milliseconds(0) : kShutdownWait);
   walks_.clear();  // threads still running end on their own

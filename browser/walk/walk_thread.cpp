@@ -65,11 +65,14 @@ class BlockSink : public WalkRowSink {
   bool stopped() const { return stopped_; }
 
  private:
-  // The walk's own flag, or StopWalkEvent polled without waiting (which
-  // consumes it); the first sight answers with WalkStoppedEvent.
+  // StopWalkEvent polled without waiting, or the walk's own flag; the first
+  // sight answers with WalkStoppedEvent. The event is polled even when the
+  // flag is set, so that a stop meant for this walk is consumed here and
+  // does not linger for the other walk that polls the event.
   bool stopSeen() {
     if (stopped_) return true;
-    if (state_.stop.load() || StopWalkEvent.wait(std::chrono::milliseconds(0))) {
+    const bool event = StopWalkEvent.wait(std::chrono::milliseconds(0));
+    if (event || state_.stop.load()) {
       stopped_ = true;
       WalkStoppedEvent.set();
     }

@@ -188,6 +188,7 @@ TEST_F(WalkPageTest, StopEndsTheWalkAtOnce) {
   EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
   EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
   EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the walk answered the stop";
+  EXPECT_FALSE(StopWalkEvent.wait(0ms)) << "and consumed it: nothing left to stop another walk";
   EXPECT_TRUE(dir_->messageTexts().empty());
 
   // A new walk after the stop runs normally and is stopped the same way.
