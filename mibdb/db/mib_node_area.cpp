@@ -84,19 +84,21 @@ uint32_t markReachable(const unsigned char* raw, uint32_t size, NodeStarts& star
 }
 
 // Every node may be met at most once on the way down the name index, so a
-// search through it always ends.
+// search through it always ends. That holds when no node is the target of
+// two index links and the top is the target of none: a walk from the top
+// that met a node again would have come to it by a second link. Checked in
+// one pass over the nodes in memory order, instead of a walk that jumps
+// across the whole array.
 bool nameIndexIsTree(const MibNode* nodes, uint32_t count, const MibNode* top) {
   if (!top) return true;
-  std::vector<uint8_t> seen(count, 0);
-  std::vector<const MibNode*> stack{top};
-  while (!stack.empty()) {
-    const MibNode* n = stack.back();
-    stack.pop_back();
-    uint8_t& s = seen[size_t(n - nodes)];
-    if (s) return false;
-    s = 1;
-    if (n->left) stack.push_back(n->left);
-    if (n->right) stack.push_back(n->right);
+  std::vector<uint8_t> linkedTo(count, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    for (const MibNode* to : {nodes[i].left, nodes[i].right}) {
+      if (!to) continue;
+      uint8_t& mark = linkedTo[size_t(to - nodes)];
+      if (mark || to == top) return false;
+      mark = 1;
+    }
   }
   return true;
 }
