@@ -14,6 +14,7 @@
 #include "mibdb/engine/set_value_parser.h"
 #include "mibdb/engine/trap_listener.h"
 #include "mibdb/engine/value_text.h"
+#include "mibdb/interp/interp_settings.h"
 
 namespace {
 
@@ -103,6 +104,55 @@ TEST(EngineTexts, TrapTextAndLine) {
   // 2024-03-05 07:08:09 UTC
   EXPECT_EQ(zuzavi_trap_line(trap, 1709622489L, "127.0.0.1", "localhost"),
             "24/03/05  7:08:09 Vendor specific #17   4242            127.0.0.1  localhost .1.3.6.1.4.1.8072");
+}
+
+// A version-2c notification names itself by snmpTrapOID.0 and its time by
+// sysUpTime.0; its enterprise is snmpTrapEnterprise.0, else what a
+// version-1 trap of it would carry.
+TEST(EngineTexts, Version2cNotificationSummary) {
+  zuzavi_settings().useNames = false;  // names as numeric text, whatever database is near
+  const ber::Oid sysUpTime0 = {1, 3, 6, 1, 2, 1, 1, 3, 0}, trapOid0 = {1, 3, 6, 1, 6, 3, 1, 1, 4, 1, 0},
+                 enterprise0 = {1, 3, 6, 1, 6, 3, 1, 1, 4, 3, 0};
+  auto notification = [&](ber::Oid trapOid, std::vector<ber::VarBind> more = {}) {
+    ber::Message m;
+    m.version = ber::kVersion2c;
+    m.type = ber::PduType::TrapV2;
+    m.bindings = {{sysUpTime0, Value::makeUnsigned(ValueType::TimeTicks, 77)}, {trapOid0, Value::makeOid(trapOid)}};
+    m.bindings.insert(m.bindings.end(), more.begin(), more.end());
+    return m;
+  };
+  struct Case {
+    const char* what;
+    ber::Message message;
+    std::string text;
+    uint32_t stamp;
+    std::string enterprise;
+  };
+  ber::Message inform = notification({1, 3, 6, 1, 4, 1, 8072, 2, 3, 0, 1},
+                                     {{enterprise0, Value::makeOid({1, 3, 6, 1, 4, 1, 99})}});
+  inform.type = ber::PduType::Inform;
+  ber::Message bare;
+  bare.version = ber::kVersion2c;
+  bare.type = ber::PduType::TrapV2;
+  bare.bindings = {{{1, 3, 6, 1, 2, 1, 1, 5, 0}, Value::makeOctets(ValueType::OctetString, "x")}};
+  const std::vector<Case> cases = {
+      {"standard trap", notification({1, 3, 6, 1, 6, 3, 1, 1, 5, 3}), ".1.3.6.1.6.3.1.1.5.3", 77,
+       ".1.3.6.1.6.3.1.1.5"},
+      {"vendor trap with a 0 before its number", notification({1, 3, 6, 1, 4, 1, 8072, 2, 3, 0, 1}),
+       ".1.3.6.1.4.1.8072.2.3.0.1", 77, ".1.3.6.1.4.1.8072.2.3"},
+      {"vendor trap without", notification({1, 3, 6, 1, 4, 1, 8072, 4, 5}), ".1.3.6.1.4.1.8072.4.5", 77,
+       ".1.3.6.1.4.1.8072.4"},
+      {"inform with its enterprise", inform, ".1.3.6.1.4.1.8072.2.3.0.1", 77, ".1.3.6.1.4.1.99"},
+      {"neither sysUpTime.0 nor snmpTrapOID.0", bare, "SNMP version 2 trap", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ZuzaviTrapSummary s = zuzavi_trap_summary(c.message);
+    EXPECT_EQ(s.text, c.text);
+    EXPECT_EQ(s.timeStamp, c.stamp);
+    EXPECT_EQ(ber::oidToText(s.enterprise), c.enterprise);
+  }
+  zuzavi_settings().useNames = true;
 }
 
 TEST(EngineTexts, SetValueSyntax) {

@@ -158,6 +158,11 @@ TEST_F(V2cToolTest, Counter64ExceptionsAndGetbulk) {
       {"version 3", "", "zuzavi: Syntax error, syntax is: VERsion [1 | 2c]\t\t\n"},
       {"version 2c; version", "     SNMP version            2c\n", ""},
       {"version 2c; version 1; bulk .1.3.6.1.2.1.1", "", "zuzavi: Bulk only available with SNMP version 2.\n"},
+      // A trap port is a UDP port; nothing listens on a wrong one.
+      {"traplisten 0", "", "zuzavi: Syntax error, syntax is: TRAPlisten [<trap port number>]\t\n"},
+      {"traplisten 65536", "", "zuzavi: Syntax error, syntax is: TRAPlisten [<trap port number>]\t\n"},
+      {"traplisten port", "", "zuzavi: Syntax error, syntax is: TRAPlisten [<trap port number>]\t\n"},
+      {"traplisten 1162 1163", "", "zuzavi: Syntax error, syntax is: TRAPlisten [<trap port number>]\t\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
