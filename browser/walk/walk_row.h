@@ -1,6 +1,7 @@
 // One answer of a walk as the page lists it, made on the walk thread (names,
 // access and value text need the MIB database) and handed to the GUI thread
-// in blocks.
+// in blocks. Blocks travel by value inside queued functions (WalkMailbox),
+// never through QVariant, so they need no meta-type registration.
 #pragma once
 
 #include <QList>

@@ -21,11 +21,13 @@ struct WalkThread::State {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Room a new block starts with: a slow agent's blocks hold a row or two.
+constexpr int kFirstRoom = 200;
 
 // Builds the rows on the walk thread and hands them over in blocks.
 class BlockSink : public WalkRowSink {
  public:
-  explicit BlockSink(WalkThread::State& state) : state_(state) { block_.reserve(WalkThread::kBlockRows); }
+  explicit BlockSink(WalkThread::State& state) : state_(state) { block_.reserve(kFirstRoom); }
 
   int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
     WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
@@ -59,7 +61,7 @@ class BlockSink : public WalkRowSink {
     const uint64_t id = state_.id;
     state_.mailbox->post([listener, id, rows = std::move(block_)] { listener->OnWalkRows(id, rows); });
     block_ = WalkRowBlock();
-    block_.reserve(WalkThread::kBlockRows);
+    block_.reserve(kFirstRoom);
   }
 
   bool stopped() const { return stopped_; }
