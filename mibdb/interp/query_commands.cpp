@@ -30,22 +30,38 @@ std::string lowerCase(std::string text) {
 
 // Calls visit with the full name of every node in tree order, until it
 // returns false, the tree ends, or a stop is requested (Ctrl-C in the tool).
+// This is the order and the text of stepping with mib_next_oid from no
+// identifier and naming each step with mib_oid_to_name, built in one walk
+// of the tree instead of a search from the top for every node.
 template <typename Visit>
 void forEachFullName(Visit visit) {
-  // mib_next_oid answers in a static area; keep our own copy of the position.
-  std::vector<uint32_t> position;
-  const MibOid* next = mib_next_oid(nullptr);
-  while (next && !zuzavi_stop_requested()) {
-    std::vector<uint32_t> current(next->ids, next->ids + next->count);
-    // Tree order only ever moves forward; stop rather than loop on a damaged tree.
-    if (!position.empty() && !std::lexicographical_compare(position.begin(), position.end(), current.begin(), current.end()))
-      break;
-    position = std::move(current);
-    MibOid oid{static_cast<uint32_t>(position.size()), position.data()};
-    if (const char* name = mib_oid_to_name(&oid, 0)) {
-      if (!visit(name)) return;
-    }
-    next = mib_next_oid(&oid);
+  if (mib_ensure_loaded() != MIB_OK) return;
+  const MibNode* root = mib_root();
+  if (!root) return;
+  // The first step is the root's arc alone: named when a top-level node has
+  // that arc (and then walked as that node), else printed as a number.
+  if (!root->child || root->child->arc != root->arc) {
+    std::string first = "." + std::to_string(root->arc);
+    if (!visit(first.c_str())) return;
+  }
+  struct Level {
+    const MibNode* node;
+    size_t nameLength;  // of the parent's full name
+    uint32_t depth;
+  };
+  std::vector<Level> stack;
+  if (root->child) stack.push_back({root->child, 0, 1});
+  std::string name;
+  while (!stack.empty() && !zuzavi_stop_requested()) {
+    Level l = stack.back();
+    stack.pop_back();
+    if (l.node->next) stack.push_back({l.node->next, l.nameLength, l.depth});
+    name.resize(l.nameLength);
+    name += '.';
+    name += l.node->name;
+    // Names that do not fit the library's text area have no answer there.
+    if (name.size() < kMibTextArea && !visit(name.c_str())) return;
+    if (l.node->child && l.depth < kMibMaxSubIds) stack.push_back({l.node->child, name.size(), l.depth + 1});
   }
 }
 
