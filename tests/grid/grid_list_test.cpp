@@ -488,4 +488,19 @@ TEST_F(GridListTest, RowsFromAWorkerArriveInOrderOneInsertionPerBlock) {
   for (int r : {0, 199, 200, 777, 999}) EXPECT_EQ(grid.CellText(0, r), QString::number(r));
 }
 
+// Rows queued for a grid that is gone by the time the event loop runs are
+// dropped with it, never written into freed memory.
+TEST(GridListLifetime, RowsQueuedForADestroyedGridAreDropped) {
+  auto grid = std::make_unique<CGridList>();
+  grid->SetColumnCount(2);
+  std::thread worker([&grid] {
+    CGridRows rows(200);
+    grid->PostRows(0, std::move(rows));
+  });
+  worker.join();
+  grid.reset();
+  QCoreApplication::processEvents();
+  SUCCEED();
+}
+
 }  // namespace

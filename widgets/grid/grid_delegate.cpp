@@ -90,7 +90,7 @@ void CGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
 void CGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  if (index.column() == 0) {
+  if (index.column() == 0 && !(option->state & QStyle::State_Selected)) {
     // The row-header column reads as a heading, not as data (the check-box
     // and image cells; text cells are painted above).
     option->backgroundBrush = option->palette.brush(QPalette::Button);
