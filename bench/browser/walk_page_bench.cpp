@@ -7,6 +7,9 @@
 //   memory    heap in use after the walk minus before it (the list emptied
 //             first), per 1,000 listed rows; and the growth of the
 //             resident set in the first round.
+// For where the time goes, each round also times WalkAgent in-process
+// without the page: bare (the exchanges only) and building the page's rows
+// (names, access and value texts from the MIB database).
 // The page runs offscreen over the installed everyday database (user.bin of
 // the program directory), walking from .1.3 as with nothing selected.
 // Prints each round and the medians.
@@ -23,12 +26,16 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "browser/tree/mib_tree_state.h"
+#include "browser/walk/walk_agent.h"
+#include "browser/walk/walk_names.h"
+#include "snmp/render/snmp_value_text.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
@@ -78,6 +85,39 @@ size_t residentBytes() {
   size_t pages = 0, resident = 0;
   statm >> pages >> resident;
   return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A sink that counts rows, and optionally builds each row's texts as the
+// page's walk thread does.
+class TimingSink : public WalkRowSink {
+ public:
+  explicit TimingSink(bool buildRows) : buildRows_(buildRows) {}
+  int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
+    if (buildRows_) {
+      WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
+      bytes_ += names.fullName.size() + names.access.size() + FormatSnmpValue(oid, value).size();
+    }
+    bytes_ += std::strlen(oidText);
+    ++rows;
+    return 1;
+  }
+  bool StopRequested() override { return false; }
+  int rows = 0;
+
+ private:
+  bool buildRows_;
+  size_t bytes_ = 0;
+};
+
+double timeWalkAgent(const testsupport::SnmpdFixture& agent, bool buildRows) {
+  CSNMPObject record;
+  record.m_strOid = ".1.3";
+  record.m_strAgent = "127.0.0.1";
+  record.m_strReadCommunity = agent.readCommunity();
+  TimingSink sink(buildRows);
+  const auto start = Clock::now();
+  if (WalkAgent(record, sink) != WALK_RESULT_OK) return -1;
+  return msSince(start);
 }
 
 std::string findDatabase(const char* argv0) {
@@ -143,7 +183,7 @@ int main(int argc, char** argv) {
   ::setenv("SNMPCONFPATH", "/nonexistent", 1);
   ::setenv("MIBS", "", 1);
 
-  std::vector<double> theirs, ours, ratios, stalls, perThousand;
+  std::vector<double> theirs, ours, ratios, stalls, perThousand, bare, built;
   double firstRssPerThousand = 0;
   int rows = 0;
   std::printf("round  snmpwalk ms  page ms  ratio  longest stall ms  heap KB/1000 rows\n");
@@ -153,6 +193,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "snmpwalk failed\n");
       return 1;
     }
+
+    bare.push_back(timeWalkAgent(agent, false));
+    built.push_back(timeWalkAgent(agent, true));
 
     page.RemoveButton()->click();  // the list of the round before is released first
     app.processEvents();
@@ -183,6 +226,7 @@ int main(int argc, char** argv) {
   std::printf("rows per walk: %d\n", rows);
   std::printf("median: snmpwalk %.1f ms, page %.1f ms, ratio %.2f (target <= 1.20)\n", median(theirs), median(ours),
               median(ratios));
+  std::printf("median WalkAgent alone: %.1f ms bare, %.1f ms building the rows\n", median(bare), median(built));
   std::printf("median longest GUI stall: %.1f ms (target <= 50), worst %.1f ms\n", median(stalls),
               *std::max_element(stalls.begin(), stalls.end()));
   std::printf("median heap growth: %.1f KB per 1,000 rows; resident set growth of the first walk: %.1f KB per "
