@@ -49,8 +49,8 @@ MibNode* follow(const MibNode* from, uint8_t bit, uint32_t field, MibNode* MibNo
       case kLinkNext:  // a sibling: the same parent and a higher arc, so a chain always ends
         fits = t->rawParent == l->rawParent && to->arc > from->arc;
         break;
-      case kLinkParent:
-        fits = t->at != l->at && l->rawParent == t->at;
+      case kLinkParent:  // the parent holds this node in its child chain
+        fits = t->at != l->at && mibFindArc(mibChild(to), from->arc) == from;
         break;
       default:  // the name index: the search keeps its own bounds
         fits = t->at != l->at;

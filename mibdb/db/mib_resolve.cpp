@@ -132,9 +132,12 @@ const char* numericText(const MibOid* oid) {
 
 const MibOid* mibIdentifierOf(const MibNode* node) {
   uint32_t depth = 0;
-  for (const MibNode* n = node; mibParent(n); n = mibParent(n)) {
+  const MibNode* top = node;
+  for (; mibParent(top); top = mibParent(top)) {
     if (++depth > kMibMaxSubIds) return nullptr;
   }
+  // Only the root has no parent; a node that climbs to another is damaged.
+  if (top != mibState().root) return nullptr;
   uint32_t i = depth;
   for (const MibNode* n = node; mibParent(n); n = mibParent(n)) gMibResultIds[--i] = n->arc;
   gMibResultOid.count = depth;

@@ -109,6 +109,15 @@ TEST_F(MibDamagedFileTest, DamagedStructureIsRefused) {
     c.damage(bad);
     if (inLinks.count(c.what)) {
       ASSERT_EQ(load(bad), MIB_OK);
+      // A name resolves to its true identifier or to none, never to another.
+      const std::pair<const char*, const char*> truth[] = {{"sysDescr.0", ".1.3.6.1.2.1.1.1.0"},
+                                                          {"sysServices.0", ".1.3.6.1.2.1.1.7.0"},
+                                                          {"ifIndex.1", ".1.3.6.1.2.1.2.2.1.1.1"},
+                                                          {"ifNumber.0", ".1.3.6.1.2.1.2.1.0"}};
+      for (const auto& [name, oid] : truth) {
+        const MibOid* got = mib_name_to_oid(name);
+        if (got) EXPECT_STREQ(mib_oid_to_numeric(got), oid) << name;
+      }
       // Every question ends, whatever the damage, and the tree in order ends too.
       for (const char* name : {"sysDescr.0", "sysServices.0", "ifIndex.1", "ifNumber.0", "ccitt", "zzz", "a"}) {
         if (const MibOid* oid = mib_name_to_oid(name)) {
