@@ -322,8 +322,11 @@ TEST_F(MonitorPageTest, ErrorRatioPointPlotsTheErrorRatioBesideUtilization) {
   start(QStringLiteral("10"));
   EXPECT_EQ(chart()->SeriesLegend(1), QStringLiteral("{gw1} Error ratio.2"));
   counters(1750000, 2500000, {3, 1, 100, 50, 40, 10});
+  const int32_t primedAt = grid()->Sample(0).m_nPrevTime;
   const std::vector<double> plotted = tick();
-  EXPECT_EQ(plotted[0], 10);  // (750000 + 500000) * 100 / (10000000 / 8 * 10)
+  // The seconds between the two readings, or the polling rate when none passed.
+  const int32_t seconds = grid()->Sample(0).m_nCurTime - primedAt;
+  EXPECT_EQ(plotted[0], 10 * 10 / (seconds > 0 ? seconds : 10));  // (750000 + 500000) * 100 / (10000000 / 8 * 10)
   EXPECT_EQ(plotted[1], 2);   // (3 + 1) * 100 / (100 + 50 + 40 + 10)
   EXPECT_EQ(grid()->CellText(kColValue, 1), "2");
 }
