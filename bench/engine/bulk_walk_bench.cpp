@@ -1,7 +1,8 @@
 // Whole-process bulk walk of the test agent's whole view in SNMP version 2c:
 // the zuzavi tool (bulk, max-repetitions 50) against net-snmp's
-// snmpbulkwalk -Cr50, run alternately in one run on the same private snmpd.
-// Reports the median wall time and client CPU time of each, and the ratios.
+// snmpbulkwalk -Cr50, run alternately in one run on the same private snmpd,
+// with zuzavi's version-1 walk of the same view beside them. Reports the
+// median wall time and client CPU time of each, and the ratios.
 //
 //   zuzavi_bulk_walk_bench [ROUNDS]
 #include <sys/stat.h>
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
   std::vector<Client> clients = {
       {"zuzavi bulk (2c)", {ZUZAVI_PROGRAM, "-n", "agent 127.0.0.1; port " + port + "; community public; version 2c; bulk .1"}, {}},
       {"snmpbulkwalk -Cr50 -m ''", {"snmpbulkwalk", "-v2c", "-Cr50", "-On", "-m", "", "-M", confDir, "-c", "public", agent.peer(), ".1"}, {}},
+      // What the bulk walk saves: the same view walked in version 1.
+      {"zuzavi walk (1)", {ZUZAVI_PROGRAM, "-n", "agent 127.0.0.1; port " + port + "; community public; walk .1"}, {}},
   };
 
   // Both list the agent's view (snmpbulkwalk adds a line for its end).
