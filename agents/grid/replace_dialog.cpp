@@ -26,6 +26,12 @@ CReplaceDialog::CReplaceDialog(QWidget* parent) : QDialog(parent) {
   replaceAll_ = new QPushButton(tr("Replace &All"), this);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   findNext_->setDefault(true);
+  find_->setWhatsThis(tr("The whole cell text to look for, letter case as written."));
+  replace_->setWhatsThis(tr("The text that replaces a cell found."));
+  findNext_->setWhatsThis(tr("Selects the next row below whose cell holds the text; after the last one the search "
+                             "starts at the top again."));
+  replaceOne_->setWhatsThis(tr("Replaces the cell of the row found last."));
+  replaceAll_->setWhatsThis(tr("Replaces every cell of the column that holds the text."));
   for (QPushButton* b : {findNext_, replaceOne_, replaceAll_, cancel}) buttons->addWidget(b);
   buttons->addStretch();
   grid->addLayout(buttons, 0, 2, 3, 1);

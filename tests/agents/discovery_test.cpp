@@ -306,6 +306,16 @@ TEST_F(DiscoveryTest, HostInfoBoxInBothModes) {
   EXPECT_EQ(locate.RangeStart(), QStringLiteral("10.77.0.1"));
   EXPECT_EQ(locate.RangeEnd(), QStringLiteral("10.77.0.254"));
 
+  // A box closed while it resolves drops the late answer.
+  {
+    auto gone = std::make_unique<CHostInfoDlg>(CHostInfoDlg::kAdd);
+    QTest::keyClicks(gone->HostNameBox(), "alpha");
+    QTest::mouseClick(gone->ResolveButton(), Qt::LeftButton);
+    EXPECT_TRUE(gone->IsResolving());
+    EXPECT_TRUE(gone->Animation()->IsPlaying());
+  }
+  QTest::qWait(200);
+
   CHostInfoDlg add(CHostInfoDlg::kAdd);
   EXPECT_EQ(add.windowTitle(), QStringLiteral("Add Host Name"));
   EXPECT_FALSE(add.Found());
