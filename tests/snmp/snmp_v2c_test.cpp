@@ -19,6 +19,7 @@
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "platform/snmpmgr/snmp_util.h"
 #include "snmp/netsnmp_tools.h"
+#include "snmp/probes/counter_point.h"
 #include "snmp/probes/hc_utilization.h"
 #include "snmp/request/agent_versions.h"
 #include "snmp/request/snmp_request.h"
@@ -353,6 +354,27 @@ TEST_F(SnmpV2cTest, Counter64AndExceptionsThroughTheRequestLayer) {
   r.m_arrOids.pop_back();
   ASSERT_EQ(SnmpRequestList(r, SNMP_KIND_GET), SNMP_RESULT_OK);
   EXPECT_EQ(r.m_arrValues.size(), 1u);
+}
+
+TEST_F(SnmpV2cTest, Counter64PointsPlotTheirIncrease) {
+  CCounterPoint64 point;
+  EXPECT_EQ(point.Sample(UINT64_MAX - 5), 0u);  // the first reading only sets the base
+  EXPECT_EQ(point.Sample(5), 11u);              // across the 64-bit wrap
+  EXPECT_EQ(point.Sample(5'000'000'005ull), 5'000'000'000ull);
+  point.Reset();
+  EXPECT_EQ(point.Sample(7), 0u);
+
+  const std::vector<std::pair<std::string, bool>> texts = {
+      {"18446744073709551615", true}, {"0", true},  {"18446744073709551616", false}, {"", false},
+      {"-1", false}, {"12 ", false}, {"No Such Instance currently exists at this OID", false}};
+  for (const auto& [text, good] : texts) {
+    uint64_t v = 42;
+    EXPECT_EQ(ParseCounterText(text, &v), good) << text;
+    if (!good) EXPECT_EQ(v, 42u);
+  }
+  uint64_t v = 0;
+  ASSERT_TRUE(ParseCounterText("18446744073709551615", &v));
+  EXPECT_EQ(v, UINT64_MAX);
 }
 
 TEST_F(SnmpV2cTest, UtilizationByTheHighCapacityCounters) {
