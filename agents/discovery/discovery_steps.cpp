@@ -7,6 +7,7 @@
 #include "workspace/shell_api/stored_text.h"
 
 #include <QLineEdit>
+#include <cstdio>
 
 namespace {
 
