@@ -90,6 +90,9 @@ void CGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
 void CGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
+  // A selected row is marked across all its cells, images and check boxes
+  // included.
+  option->showDecorationSelected = true;
   if (index.column() == 0 && !(option->state & QStyle::State_Selected)) {
     // The row-header column reads as a heading, not as data (the check-box
     // and image cells; text cells are painted above).
