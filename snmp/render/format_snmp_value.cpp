@@ -7,6 +7,7 @@
 
 #include "mibdb/ber/snmp_value.h"
 #include "mibdb/db/mib.h"
+#include "snmp/render/display_hint.h"
 #include "snmp/render/snmp_value_text.h"
 
 static_assert(sizeof(MibOid) == sizeof(AsnObjectIdentifier) &&
@@ -19,6 +20,7 @@ namespace {
 struct SyntaxFacts {
   std::string syntaxName;
   std::vector<std::pair<int32_t, std::string>> labels;
+  std::string hint;  // DISPLAY-HINT of the object's textual convention
 };
 
 // The syntax name and enumeration labels of the object of oid; empty when
@@ -30,6 +32,7 @@ SyntaxFacts lookUpSyntax(const AsnObjectIdentifier& oid) {
   MibRecord* record = nullptr;
   if (mib_lookup_record(&mib, &record, nullptr) != MIB_OK || !record) return facts;
   if (record->detail) facts.syntaxName = record->detail;
+  if (record->kind == MIB_KIND_TC && record->detail) facts.hint = DisplayHintOfConvention(record->detail);
   if ((record->kind == MIB_KIND_ENUM || record->kind == MIB_KIND_BITS) && record->items) {
     for (const MibEnumItem* item = record->items; item->name; ++item) {
       facts.labels.emplace_back(item->value, item->name);
@@ -52,7 +55,11 @@ std::string hexBytes(const AsnOctetString& s) {
   return text;
 }
 
-std::string formatInteger(int32_t number, const std::vector<std::pair<int32_t, std::string>>& labels) {
+std::string formatInteger(int32_t number, const std::vector<std::pair<int32_t, std::string>>& labels,
+                          const std::string& hint) {
+  if (labels.empty() && !hint.empty()) {
+    if (auto text = FormatIntegerByHint(hint, number)) return *text;
+  }
   char digits[16];
   std::snprintf(digits, sizeof digits, "%" PRId32, number);
   for (const auto& [value, name] : labels) {
@@ -61,13 +68,16 @@ std::string formatInteger(int32_t number, const std::vector<std::pair<int32_t, s
   return digits;
 }
 
-std::string formatOctets(const AsnOctetString& s, const std::string& syntaxName) {
+std::string formatOctets(const AsnOctetString& s, const std::string& syntaxName, const std::string& hint) {
   if (strcasecmp(syntaxName.c_str(), "DisplayString") == 0) {
     uint32_t n = 0;
     while (n < s.length && s.stream[n] != 0) ++n;
     return std::string(reinterpret_cast<const char*>(s.stream), n);
   }
   if (strcasecmp(syntaxName.c_str(), "PhysAddress") == 0) return hexBytes(s);
+  if (!hint.empty()) {
+    if (auto text = FormatOctetsByHint(hint, s.stream, s.length)) return *text;
+  }
   // Any other syntax: show the agent's bytes rather than hide them.
   for (uint32_t i = 0; i < s.length; ++i) {
     if (!isPrintableOrSpace(s.stream[i])) return hexBytes(s);
@@ -121,8 +131,14 @@ std::string FormatTimeTicksDuration(uint32_t t) {
 
 std::string FormatSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& value) {
   switch (value.asnType) {
-    case ASN_INTEGER: return formatInteger(value.asnValue.number, lookUpSyntax(oid).labels);
-    case ASN_OCTETSTRING: return formatOctets(value.asnValue.string, lookUpSyntax(oid).syntaxName);
+    case ASN_INTEGER: {
+      SyntaxFacts facts = lookUpSyntax(oid);
+      return formatInteger(value.asnValue.number, facts.labels, facts.hint);
+    }
+    case ASN_OCTETSTRING: {
+      SyntaxFacts facts = lookUpSyntax(oid);
+      return formatOctets(value.asnValue.string, facts.syntaxName, facts.hint);
+    }
     case ASN_OBJECTIDENTIFIER: return formatOid(value.asnValue.object);
     case ASN_IPADDRESS: return formatAddress(value.asnValue.address);
     case ASN_COUNTER32: return formatUnsigned(value.asnValue.counter);

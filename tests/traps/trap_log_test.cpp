@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "mibdb/ber/snmp_ber.h"
+#include "mibdb/db/mib.h"
+#include "support/snmpd_fixture.h"
+#include "traps/trap_grid.h"
+#include "traps/trap_log_window.h"
+#include "traps/trap_settings.h"
+
+namespace {
+
+std::string programDir() {
+  const char* dir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  return dir ? std::string(dir) + "/" : std::string("bin/");
+}
+
+// A UDP socket that sends datagrams to the window's port on 127.0.0.1.
+class Sender {
+ public:
+  explicit Sender(uint16_t port) : fd_(::socket(AF_INET, SOCK_DGRAM, 0)) {
+    to_.sin_family = AF_INET;
+    to_.sin_port = htons(port);
+    to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  }
+  ~Sender() { ::close(fd_); }
+  void send(const std::string& bytes) {
+    ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to_), sizeof to_);
+  }
+  void sendTrap(uint32_t specific) {
+    ber::Message m;
+    m.community = "public";
+    m.type = ber::PduType::Trap;
+    m.enterprise = {1, 3, 6, 1, 4, 1, 99999};
+    m.genericTrap = 6;
+    m.specificTrap = static_cast<int32_t>(specific);
+    m.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 5, 0}, ber::Value::makeOctets(ber::ValueType::OctetString, "x")});
+    uint8_t room[512];
+    std::span<const uint8_t> out;
+    ASSERT_EQ(ber::encodeMessage(m, room, &out), ber::kAsnOk);
+    send(std::string(reinterpret_cast<const char*>(out.data()), out.size()));
+  }
+
+ private:
+  int fd_;
+  sockaddr_in to_{};
+};
+
+class TrapLogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    MibLockGuard guard(mib_lock());
+    ASSERT_EQ(mib_open_file((programDir() + "rfc.bin").c_str()), MIB_OK);
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    settingsPath_ = dir_.filePath("TrapLog.Dat").toStdString();
+    port_ = testsupport::freeUdpPort();
+    std::ofstream(settingsPath_) << "port=" << port_ << "\n";
+    window_ = std::make_unique<CTrapLogWindow>(settingsPath_, false);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  // Runs a net-snmp tool against the window's port.
+  int tool(std::vector<std::string> argv) {
+    std::string output;
+    return testsupport::runProgram(argv, &output, {"SNMPCONFPATH=/nonexistent", "MIBS="});
+  }
+  std::string target() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  bool waitForRows(size_t rows) {
+    return QTest::qWaitFor([&] { return window_->TrapCount() >= rows; }, 5000);
+  }
+  std::string cell(int column, int row) { return window_->Grid()->CellText(column, row).toStdString(); }
+
+  void clickRow(int row) {
+    QTableView* view = window_->Grid()->view();
+    QRect rect = view->visualRect(view->model()->index(row, CTrapGrid::kColTrap + 1));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+
+  QTemporaryDir dir_;
+  std::string settingsPath_;
+  uint16_t port_ = 0;
+  std::unique_ptr<CTrapLogWindow> window_;
+};
+
+TEST_F(TrapLogTest, ListensOnTheSetPortAndSaysSo) {
+  EXPECT_EQ(window_->ListeningPort(), port_);
+  EXPECT_EQ(window_->PortBox()->value(), port_);
+  EXPECT_TRUE(window_->StatusLine()->text().contains(QString("UDP port %1").arg(port_)))
+      << window_->StatusLine()->text().toStdString();
+}
+
+TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
+  // v1 generic linkDown, v2c coldStart, v2c inform linkUp (answered, or snmpinform fails).
+  ASSERT_EQ(tool({"snmptrap", "-v1", "-c", "public", target(), ".1.3.6.1.4.1.8072.3.2.10", "127.0.0.1", "2", "0",
+                  "", ".1.3.6.1.2.1.2.2.1.1.3", "i", "3"}),
+            0);
+  ASSERT_TRUE(waitForRows(1));
+  ASSERT_EQ(tool({"snmptrap", "-v2c", "-c", "public", target(), "4242", ".1.3.6.1.6.3.1.1.5.1",
+                  ".1.3.6.1.2.1.1.5.0", "s", "trap host"}),
+            0);
+  ASSERT_TRUE(waitForRows(2));
+  ASSERT_EQ(tool({"snmpinform", "-v2c", "-c", "public", "-t", "2", "-r", "0", target(), "99",
+                  ".1.3.6.1.6.3.1.1.5.4", ".1.3.6.1.2.1.2.2.1.1.7", "i", "7"}),
+            0)
+      << "the inform was not answered";
+  ASSERT_TRUE(waitForRows(3));
+
+  struct Expected {
+    const char* type;
+    const char* trap;
+    const char* enterprise;
+    const char* binding;
+  };
+  const Expected rows[] = {
+      {"v1 Trap", "linkDown", "enterprises.8072.3.2.10", "ifIndex.3 = 3"},
+      {"v2c Trap", "coldStart", "snmpTraps", "sysName.0 = trap host"},
+      {"v2c Inform", "linkUp", "snmpTraps", "ifIndex.7 = 7"},
+  };
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(cell(CTrapGrid::kColType, row), rows[row].type);
+    EXPECT_EQ(cell(CTrapGrid::kColTrap, row), rows[row].trap);
+    EXPECT_EQ(cell(CTrapGrid::kColSource, row), "127.0.0.1");
+    EXPECT_NE(cell(CTrapGrid::kColEnterprise, row).find(rows[row].enterprise), std::string::npos)
+        << cell(CTrapGrid::kColEnterprise, row);
+    EXPECT_NE(cell(CTrapGrid::kColBindings, row).find(rows[row].binding), std::string::npos)
+        << cell(CTrapGrid::kColBindings, row);
+  }
+  // A version-2c trap carries sysUpTime.0 first, rendered as the Browser page renders TimeTicks.
+  EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTime.0 = (4242) 0:00:42.42"), std::string::npos);
+
+  // Selecting a row shows all of it and asks for the trap's definition.
+  QSignalSpy describe(window_.get(), &CTrapLogWindow::describeRequested);
+  clickRow(1);
+  const std::string detail = window_->DetailBox()->toPlainText().toStdString();
+  EXPECT_NE(detail.find("Trap: coldStart (.1.3.6.1.6.3.1.1.5.1)"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("Community: public"), std::string::npos) << detail;
+  ASSERT_EQ(describe.count(), 1);
+  EXPECT_EQ(describe.at(0).at(0).toString(), ".1.3.6.1.6.3.1.1.5.1");
+}
+
+TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
+  Sender sender(port_);
+  sender.sendTrap(1);
+  ASSERT_TRUE(waitForRows(1));
+  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  ASSERT_TRUE(window_->IsPaused());
+  sender.sendTrap(2);
+  sender.sendTrap(3);
+  QTest::qWait(4 * CTrapLogWindow::kDrainInterval);
+  EXPECT_EQ(window_->TrapCount(), 1u);
+  EXPECT_TRUE(window_->StatusLine()->text().contains("2 held while paused"));
+  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  EXPECT_FALSE(window_->IsPaused());
+  EXPECT_EQ(window_->TrapCount(), 3u);
+  EXPECT_EQ(cell(CTrapGrid::kColTrap, 2), "Vendor specific #3");
+
+  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->TrapCount(), 0u);
+  EXPECT_EQ(window_->Grid()->RowCount(), 0);
+  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+}
+
+TEST_F(TrapLogTest, BadDatagramsAreDroppedAndTheReceiverGoesOn) {
+  Sender sender(port_);
+  const std::string bad[] = {
+      std::string(),                                      // empty
+      std::string("\x30\x84\xff\xff\xff\xff", 6),         // length beyond the datagram
+      std::string("\x30\x03\x02\x01\x00", 5),             // a version and nothing else
+      std::string(2000, '\x30'),                          // nested headers without end
+      std::string("\x30\x0b\x02\x01\x05\x04\x01p\xa4\x03\x06\x01\x2b", 13),  // version 5
+  };
+  for (const auto& bytes : bad) sender.send(bytes);
+  // A get request is well formed but no notification.
+  ber::Message get;
+  get.community = "public";
+  get.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 1, 0}, ber::Value::makeNull()});
+  uint8_t room[256];
+  std::span<const uint8_t> out;
+  ASSERT_EQ(ber::encodeMessage(get, room, &out), ber::kAsnOk);
+  sender.send(std::string(reinterpret_cast<const char*>(out.data()), out.size()));
+  sender.sendTrap(9);
+  ASSERT_TRUE(waitForRows(1));
+  EXPECT_EQ(window_->TrapCount(), 1u);
+  EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "Vendor specific #9");
+}
+
+TEST_F(TrapLogTest, KeepsTheNewestTenThousandAndCountsTheDropped) {
+  Sender sender(port_);
+  const size_t total = CTrapLogWindow::kMaxRows + 50;
+  // In blocks, so the socket's receive buffer never overflows.
+  for (size_t i = 0; i < total; ++i) {
+    sender.sendTrap(static_cast<uint32_t>(i));
+    if (i % 500 == 499) ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DroppedCount() == 50; }, 5000)) << window_->DroppedCount();
+  EXPECT_EQ(window_->TrapCount(), CTrapLogWindow::kMaxRows);
+  EXPECT_EQ(window_->Grid()->RowCount(), int(CTrapLogWindow::kMaxRows));
+  EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "Vendor specific #50");
+  EXPECT_EQ(window_->Record(int(CTrapLogWindow::kMaxRows) - 1).trapName, "Vendor specific #10049");
+  EXPECT_TRUE(window_->StatusLine()->text().contains("50 dropped")) << window_->StatusLine()->text().toStdString();
+}
+
+TEST_F(TrapLogTest, ThePortIsKeptAndAPortInUseIsReported) {
+  testsupport::SilentUdpPort busy;  // bound on 127.0.0.1; the window binds every address
+  QSpinBox* box = window_->PortBox();
+  box->selectAll();
+  QTest::keyClicks(box, QString::number(busy.port()));
+  QTest::mouseClick(window_->ListenButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->ListeningPort(), 0);
+  EXPECT_TRUE(window_->StatusLine()->text().contains(QString("Cannot listen for traps on UDP port %1").arg(busy.port())))
+      << window_->StatusLine()->text().toStdString();
+  CTrapSettings kept;
+  ASSERT_TRUE(kept.Load(settingsPath_));
+  EXPECT_EQ(kept.port, busy.port());
+}
+
+TEST(TrapSettingsTest, PortLines) {
+  struct Case {
+    const char* text;
+    uint16_t port;
+  } cases[] = {{"port=10162\n", 10162}, {"port=1", 1}, {"port=65535\r\n", 65535}, {"port=65536\n", 0},
+               {"port=0\n", 0},         {"port=\n", 0}, {"port=12a\n", 0},         {"Port=162\n", 0},
+               {"", 0},                 {"port=000162", 0}};
+  for (const auto& c : cases) EXPECT_EQ(CTrapSettings::ParsePort(c.text), c.port) << c.text;
+}
+
+}  // namespace

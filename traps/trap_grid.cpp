@@ -1,0 +1,27 @@
+#include "traps/trap_grid.h"
+
+#include <QMenu>
+
+CTrapGrid::CTrapGrid(QWidget* parent) : CGridList(parent) {
+  ResetGrid(kColumnCount, 0);
+  SetColumnCaptions({"Time", "Source", "Host Name", "Type", "Trap", "Enterprise", "Variable Bindings"});
+  SetColumnWidth(-1, 0);
+  SetColumnWidth(kColTime, 130);
+  SetColumnWidth(kColSource, 110);
+  SetColumnWidth(kColHostName, 110);
+  SetColumnWidth(kColType, 80);
+  SetColumnWidth(kColTrap, 150);
+  SetColumnWidth(kColEnterprise, 150);
+  SetColumnWidth(kColBindings, 400);
+}
+
+void CTrapGrid::OnMenuStart(int, int, int area, QMenu* menu) {
+  if (area != kAreaCell) return;
+  bool paused = isPaused && isPaused();
+  menu->addAction(paused ? tr("Resume") : tr("Pause"))->setData(kMenuPause);
+  menu->addAction(tr("Clear"))->setData(kMenuClear);
+}
+
+void CTrapGrid::OnMenuCommand(int, int, int, int id) {
+  if (onCommand) onCommand(id);
+}

@@ -1,0 +1,24 @@
+// The trap log's grid: one row per notification. Its menu offers Pause (or
+// Resume) and Clear above the grid list's own Copy and Export items.
+#pragma once
+
+#include <functional>
+
+#include "widgets/grid/grid_list.h"
+
+class CTrapGrid : public CGridList {
+  Q_OBJECT
+ public:
+  enum Column : int { kColTime, kColSource, kColHostName, kColType, kColTrap, kColEnterprise, kColBindings, kColumnCount };
+  enum MenuItem : int { kMenuPause = 1900, kMenuClear = 1901 };
+
+  explicit CTrapGrid(QWidget* parent = nullptr);
+
+  // The window answers whether it is paused and carries out the commands.
+  std::function<bool()> isPaused;
+  std::function<void(int id)> onCommand;
+
+ protected:
+  void OnMenuStart(int column, int row, int area, QMenu* menu) override;
+  void OnMenuCommand(int column, int row, int area, int id) override;
+};

@@ -1,0 +1,99 @@
+// The "Trap Log" window: a tool window of the main window that lists the
+// SNMP traps and informs the program receives while it runs.
+//
+// It listens on UDP 162 when it may, else on the port of its settings file
+// (TrapLog.Dat), and says in its status line which port it listens on or why
+// it cannot. The receiver thread describes each trap; the GUI thread takes
+// the finished rows every kDrainInterval ms in one block, so a flood costs
+// the window a bounded piece of work per interval, never one repaint per
+// trap. At most kMaxRows traps are kept; older ones go and are counted.
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "traps/trap_record.h"
+#include "widgets/grid/grid_cell.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTimer;
+class CTrapGrid;
+class CTrapReceiver;
+
+class CTrapLogWindow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kCaption = "Trap Log";
+  static constexpr size_t kMaxRows = 10000;
+  static constexpr int kDrainInterval = 100;
+
+  // settingsPath: the trap log's settings file. With tryStandardPort the
+  // window first tries UDP 162 (tests turn that off to stay on their port).
+  CTrapLogWindow(const std::string& settingsPath, bool tryStandardPort = true, QWidget* parent = nullptr);
+  ~CTrapLogWindow() override;
+
+  // (Re)starts listening: 162 when allowed and free, else the set port.
+  void StartListening();
+  void StopListening();
+  uint16_t ListeningPort() const;
+
+  void SetPaused(bool paused);
+  bool IsPaused() const { return paused_; }
+  void Clear();
+
+  // Traps shown, and traps dropped because more than kMaxRows came (or the
+  // receiver's mailbox overflowed).
+  size_t TrapCount() const { return rows_.size(); }
+  uint64_t DroppedCount() const;
+  const CTrapRecord& Record(int row) const { return rows_[size_t(row)].record; }
+
+  CTrapGrid* Grid() const { return grid_; }
+  QPushButton* PauseButton() const { return pause_; }
+  QPushButton* ClearButton() const { return clear_; }
+  QSpinBox* PortBox() const { return portBox_; }
+  QPushButton* ListenButton() const { return listen_; }
+  QPlainTextEdit* DetailBox() const { return detail_; }
+  QLabel* StatusLine() const { return status_; }
+
+ signals:
+  // The operator selected a trap: show the definition of its notification.
+  void describeRequested(const QString& oidText);
+
+ private:
+  struct Row {
+    CTrapRecord record;
+    CGridRow cells;  // the texts shown, shared with the grid's copy
+  };
+
+  void Drain();
+  void AddRows(std::vector<CTrapRecord> records);
+  void OnCurrentRowChanged(int row);
+  void OnListen();
+  void UpdateStatus();
+  void updateWidgets();
+
+  std::string settingsPath_;
+  bool tryStandardPort_;
+  std::unique_ptr<CTrapReceiver> receiver_;
+  std::deque<Row> rows_;
+  std::vector<CTrapRecord> held_;  // received while paused
+  uint64_t dropped_ = 0;
+  bool paused_ = false;
+  QString listenText_;
+
+  CTrapGrid* grid_ = nullptr;
+  QPushButton* pause_ = nullptr;
+  QPushButton* clear_ = nullptr;
+  QSpinBox* portBox_ = nullptr;
+  QPushButton* listen_ = nullptr;
+  QPlainTextEdit* detail_ = nullptr;
+  QLabel* status_ = nullptr;
+  QTimer* drainTimer_ = nullptr;
+};

@@ -1,0 +1,147 @@
+#include "traps/trap_receiver.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "mibdb/ber/snmp_ber.h"
+#include "traps/trap_describer.h"
+
+namespace {
+
+// Names kept before the cache starts over; a flood from many senders must
+// not grow it without end.
+constexpr size_t kMaxCachedNames = 1024;
+
+std::string localTimeText() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+  return text;
+}
+
+}  // namespace
+
+CTrapReceiver::~CTrapReceiver() { Stop(); }
+
+bool CTrapReceiver::Start(const std::vector<uint16_t>& ports) {
+  Stop();
+  error_.clear();
+  for (uint16_t port : ports) {
+    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      error_ = std::strerror(errno);
+      continue;
+    }
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(port);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+      error_ = std::strerror(errno);
+      ::close(fd);
+      continue;
+    }
+    // A larger receive buffer rides out bursts while the thread describes traps.
+    int size = 4 << 20;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    fd_ = fd;
+    port_ = port;
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+    return true;
+  }
+  return false;
+}
+
+void CTrapReceiver::Stop() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::vector<CTrapRecord> CTrapReceiver::TakePending() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<CTrapRecord> out(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+  pending_.clear();
+  return out;
+}
+
+std::string CTrapReceiver::HostNameOf(uint32_t address) {
+  for (const auto& [a, name] : names_) {
+    if (a == address) return name;
+  }
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_addr.s_addr = address;
+  char host[NI_MAXHOST] = "";
+  std::string name;
+  if (::getnameinfo(reinterpret_cast<sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0, NI_NAMEREQD) == 0)
+    name = host;
+  if (names_.size() >= kMaxCachedNames) names_.clear();
+  names_.emplace_back(address, name);
+  return name;
+}
+
+void CTrapReceiver::Run() {
+  std::vector<uint8_t> buffer(kMaxDatagram + 1);
+  std::vector<uint8_t> reply(kMaxDatagram);
+  ber::Message message;
+  while (!stop_) {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, kStopCheckMs);
+    if (ready <= 0) continue;
+    sockaddr_in from{};
+    socklen_t fromLength = sizeof from;
+    ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
+                           &fromLength);
+    if (n < 0) continue;
+    if (static_cast<size_t>(n) > kMaxDatagram || fromLength != sizeof from || from.sin_family != AF_INET) {
+      ++rejected_;
+      continue;
+    }
+    ber::DecodeOptions options;
+    options.strict = false;
+    options.version = ber::kAnyVersion;
+    if (ber::decodeMessage({buffer.data(), static_cast<size_t>(n)}, &message, options) != ber::kAsnOk ||
+        (message.type != ber::PduType::Trap && message.type != ber::PduType::TrapV2 &&
+         message.type != ber::PduType::Inform)) {
+      ++rejected_;
+      continue;
+    }
+    if (message.type == ber::PduType::Inform) {
+      // The answer echoes the inform: same id, same bindings, no error.
+      ber::Message answer = message;
+      answer.type = ber::PduType::Response;
+      answer.errorStatus = 0;
+      answer.errorIndex = 0;
+      std::span<const uint8_t> bytes;
+      if (ber::encodeMessage(answer, reply, &bytes) == ber::kAsnOk)
+        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    }
+    CTrapRecord record;
+    record.time = localTimeText();
+    char dotted[INET_ADDRSTRLEN] = "";
+    ::inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof dotted);
+    record.address = dotted;
+    record.port = ntohs(from.sin_port);
+    record.hostName = HostNameOf(from.sin_addr.s_addr);
+    DescribeTrap(message, &record);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_.size() >= kMaxPending) {
+      pending_.pop_front();
+      ++mailboxDrops_;
+    }
+    pending_.push_back(std::move(record));
+  }
+}

@@ -1,0 +1,66 @@
+// The trap receiver: a thread of its own that listens on one UDP port for
+// version-1 traps, version-2c traps and informs from any sender, answers
+// informs, and describes each notification (names and values from the MIB
+// database) before it lands in a mailbox that the GUI thread empties.
+//
+// Every datagram is bounded: one larger than kMaxDatagram is dropped, the
+// codec checks every length and offset, and the mailbox keeps at most
+// kMaxPending records (the oldest go, counted as dropped), so a flood can
+// neither grow memory nor make the GUI thread's share of the work grow.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "traps/trap_record.h"
+
+class CTrapReceiver {
+ public:
+  static constexpr size_t kMaxDatagram = 65507;
+  static constexpr size_t kMaxPending = 10000;
+  // How often the thread looks at its stop flag while no datagram comes.
+  static constexpr int kStopCheckMs = 100;
+
+  CTrapReceiver() = default;
+  ~CTrapReceiver();
+  CTrapReceiver(const CTrapReceiver&) = delete;
+  CTrapReceiver& operator=(const CTrapReceiver&) = delete;
+
+  // Binds the first port of the list that can be had (all local addresses)
+  // and starts the thread. False when none could be bound; Error() then says
+  // why for the last one tried.
+  bool Start(const std::vector<uint16_t>& ports);
+  // Sets the stop flag and joins the thread.
+  void Stop();
+  bool Running() const { return thread_.joinable(); }
+  uint16_t Port() const { return port_; }
+  const std::string& Error() const { return error_; }
+
+  // Takes every record received since the last call (oldest first).
+  std::vector<CTrapRecord> TakePending();
+  // Records the mailbox had to drop because nobody took them in time.
+  uint64_t DroppedInMailbox() const { return mailboxDrops_.load(); }
+  // Datagrams that were not a well-formed trap or inform.
+  uint64_t Rejected() const { return rejected_.load(); }
+
+ private:
+  void Run();
+  std::string HostNameOf(uint32_t addressNetworkOrder);
+
+  int fd_ = -1;
+  uint16_t port_ = 0;
+  std::string error_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::deque<CTrapRecord> pending_;
+  std::atomic<uint64_t> mailboxDrops_{0};
+  std::atomic<uint64_t> rejected_{0};
+  // Host names by address, looked up once each (only the thread uses it).
+  std::vector<std::pair<uint32_t, std::string>> names_;
+};
