@@ -334,9 +334,12 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
   // the failed request left (nothing).
   testsupport::SilentUdpPort silent;
   useAgent(silent.port(), "mute");
-  snmpmgr_seam::setTimeoutOverride(30);
+  snmpmgr_seam::setTimeoutOverride(100);
   MessageService::instance().clearHistory();
   rightClickCell(CWalkGrid::kColName, contact, "Get");
+  // The request waits on its own thread: the page is back at once.
+  EXPECT_TRUE(dir_->messages().empty());
+  EXPECT_EQ(page_->ThreadsRunning(), 1);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !dir_->messages().empty(); }, 5000));
   EXPECT_EQ(dir_->messageTexts(), std::vector<std::string>{
                                       "Browser Warning: SNMP Agent from {Host: mute } {IP Address: 127.0.0.1 } is "
