@@ -37,8 +37,11 @@ bool CAgentVersions::Parse(const std::string& text, std::map<std::string, Entry>
   std::map<std::string, Entry> entries;
   std::istringstream in(text);
   std::string line;
-  if (!std::getline(in, line) || line != kHeader) return false;
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line != kHeader) return false;
   while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // a blank line
     std::istringstream fields(line);
     std::string agent, version, how, extra;
     if (!(fields >> agent >> version >> how) || (fields >> extra)) return false;

@@ -157,6 +157,15 @@ TEST_F(SnmpV2cTest, DamagedVersionFileIsIgnored) {
     EXPECT_FALSE(CAgentVersions::Instance().Load(file_)) << text.substr(0, 60);
     EXPECT_FALSE(CAgentVersions::Instance().Find("10.0.0.1").has_value());
   }
+  // Blank lines and line ends of either kind are no damage.
+  std::ofstream(file_, std::ios::binary | std::ios::trunc)
+      << "Oidscope agent versions 1\r\n\n10.0.0.1 2c forced\r\n  \n10.0.0.3 1 found\n";
+  EXPECT_TRUE(CAgentVersions::Instance().Load(file_));
+  EXPECT_EQ(CAgentVersions::Instance().Find("10.0.0.1"), (CAgentVersions::Entry{SNMP_VERSION_2C, true}));
+  EXPECT_EQ(CAgentVersions::Instance().Find("10.0.0.3"), (CAgentVersions::Entry{SNMP_VERSION_1, false}));
+  std::ofstream(file_, std::ios::binary | std::ios::trunc) << "garbage";
+  EXPECT_FALSE(CAgentVersions::Instance().Load(file_));
+
   // The next change replaces the damaged file with a sound one.
   CAgentVersions::Instance().Force("10.0.0.2", SNMP_VERSION_2C);
   EXPECT_EQ(fileText(), "Oidscope agent versions 1\n10.0.0.2 2c forced\n");
