@@ -1,6 +1,7 @@
 #include "widgets/grid/grid_printer.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QPrinter>
 
 #include <algorithm>
@@ -28,8 +29,13 @@ void DrawCell(QPainter& painter, const CGridModel& model, int modelColumn, int r
     case GridCellKind::Image: {
       const QIcon icon = model.ImageIcon(cell.image());
       if (icon.isNull()) return;
+      // Scaled to the line height: a screen-sized bitmap would be a dot at
+      // the printer's resolution.
+      const QPixmap picture = icon.pixmap(icon.actualSize(QSize(256, 256)));
+      if (picture.isNull()) return;
       const int side = box.height() * 4 / 5;
-      icon.paint(&painter, QRect(inner.left(), box.center().y() - side / 2, side, side));
+      const int width = std::max(1, side * picture.width() / std::max(1, picture.height()));
+      painter.drawPixmap(QRect(inner.left(), box.center().y() - side / 2, width, side), picture);
       return;
     }
     case GridCellKind::Number:
