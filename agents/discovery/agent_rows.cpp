@@ -2,6 +2,7 @@
 // workspace, finding, adding and updating rows.
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QThread>
 
@@ -186,7 +187,11 @@ bool CAutoDiscoveryPage::ApplyAgentRow(const CSNMPAgent& record, int mode, bool 
   showCount();
   if (makeDefault && snmp) SetDefaultAgent(record);
   grid_->RedrawRow(row);
+  // Into view vertically only: the operator's horizontal position stays.
+  QScrollBar* across = grid_->view()->horizontalScrollBar();
+  const int left = across->value();
   grid_->view()->scrollTo(grid_->model()->index(row, CGridModel::ModelColumn(kColHost)));
+  across->setValue(left);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <QResizeEvent>
 #include <QThread>
 #include <QTimer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "agents/discovery/discovery_control.h"
@@ -41,8 +42,12 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
     : CTabPage(parent), control_(std::make_shared<CDiscoveryControl>(this)) {
   control_->timings = DefaultDiscoveryTimings();
   fields_ = new QWidget(this);
-  auto* grid = new QGridLayout(fields_);
-  grid->setContentsMargins(0, 0, 0, 0);
+  auto* rows = new QVBoxLayout(fields_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* grid = new QGridLayout;
+  rows->addLayout(grid);
+  auto* buttons = new QHBoxLayout;
+  rows->addLayout(buttons);
   auto edit = [this](int maxLength, const QString& help) {
     auto* box = new QLineEdit(fields_);
     if (maxLength > 0) box->setMaxLength(maxLength);
@@ -74,8 +79,8 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
   add_ = button(tr("&Add..."), tr("Looks a host up by name or address and adds it to the list."));
   print_ = button(tr("&Print"), tr("Prints the agent list."));
   remove_ = button(tr("&Remove"), tr("Removes the selected agents from the list."));
-  int column = 0;
-  for (QPushButton* b : {start_, stop_, locate_, add_, print_, remove_}) grid->addWidget(b, 2, column++);
+  for (QPushButton* b : {start_, stop_, locate_, add_, print_, remove_}) buttons->addWidget(b);
+  buttons->addStretch(1);
   animation_ = new CAnimateCtrl(fields_);
   animation_->setWhatsThis(tr("Moves while a sweep runs."));
   grid->addWidget(animation_, 0, 6, 2, 1, Qt::AlignCenter);
@@ -87,6 +92,13 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
   offline_ = new QLabel(fields_);
   offline_->setWhatsThis(tr("Number of monitored agents that did not answer in the last status cycle."));
   grid->addWidget(offline_, 1, 5);
+  // The fields keep their natural widths; what is left goes to the right.
+  grid->setColumnStretch(7, 1);
+  for (QLineEdit* box : {startAddress_, endAddress_})
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 12);
+  for (QLineEdit* box : {readCommunity_, writeCommunity_})
+    box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("private")) + 12);
+  discovered_->setMinimumWidth(discovered_->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
 
   grid_ = new CAgentGrid(this, this);
   grid_->setObjectName(QStringLiteral("agentGrid"));
