@@ -1,7 +1,8 @@
 // CMonitorGrid: the Graph page's list of monitored points on the grid list.
 //
 // One row per point (columns in monitor_columns.h). Beside its cells each
-// row keeps its sample state and the agent's interface-description text (the
+// row keeps its sample states (the 32-bit one and the 64-bit traffic history
+// of a "Utilization" point) and the agent's interface-description text (the
 // choices of the Interface cell, kept also while the cell shows "None").
 // At most kMaxTicked rows can be ticked for graphing at a time.
 #pragma once
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "monitor/graph/monitor_columns.h"
+#include "snmp/probes/hc_utilization.h"
 #include "widgets/grid/grid_list.h"
 #include "workspace/mib_data.h"
 #include "workspace/monitor_data.h"
@@ -50,6 +52,9 @@ class CMonitorGrid : public CGridList {
 
   CMibData& Sample(int row) { return rows_[static_cast<size_t>(row)].sample; }
   const CMibData& Sample(int row) const { return rows_[static_cast<size_t>(row)].sample; }
+  // The 64-bit traffic history of a "Utilization" point, kept beside its sample.
+  CHcTrafficSample& HcSample(int row) { return rows_[static_cast<size_t>(row)].hc; }
+  const CHcTrafficSample& HcSample(int row) const { return rows_[static_cast<size_t>(row)].hc; }
 
   // 1 Short, 2 Long, 3 Concise: redisplays every MIB Variable cell.
   int NameStyle() const { return nameStyle_; }
@@ -74,6 +79,7 @@ class CMonitorGrid : public CGridList {
  private:
   struct RowState {
     CMibData sample;
+    CHcTrafficSample hc;
     std::string interfaceChoices;
   };
 

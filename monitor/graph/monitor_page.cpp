@@ -236,6 +236,7 @@ void CMonitorPage::Start() {
   const auto now = static_cast<int32_t>(std::time(nullptr));
   for (int row : ticked_) {
     grid_->Sample(row).Reset(now);
+    grid_->HcSample(row) = CHcTrafficSample{};
     prime.points.push_back(jobFor(row));
   }
   worker_->Submit(std::move(prime));
@@ -276,6 +277,7 @@ PointJob CMonitorPage::jobFor(int row) const {
   job.instance = PointInstance(grid_->Text(kColInterface, row));
   job.pollingRate = rate_;
   job.sample = grid_->Sample(row);
+  job.hc = grid_->HcSample(row);
   return job;
 }
 
@@ -297,6 +299,7 @@ void CMonitorPage::applyResult(const CPollResult& result) {
   for (const PointResult& point : result.points) {
     if (point.row < 0 || point.row >= grid_->RowCount()) continue;
     grid_->Sample(point.row) = point.sample;
+    grid_->HcSample(point.row) = point.hc;
     if (!point.valueText.empty()) {
       grid_->SetCellText(kColValue, point.row, FromStoredText(point.valueText));
       grid_->RedrawRow(point.row);

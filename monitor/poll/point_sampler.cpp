@@ -61,9 +61,12 @@ PointResult SamplePoint(const PointJob& job) {
   record.m_strAgent = job.address;
   record.m_strReadCommunity = job.community;
 
+  result.hc = job.hc;
   if (job.metric != PointMetric::Variable) {
     const uint32_t figure =
-        ComputeNetworkPerformance(record, job.metricName, job.instance, result.sample, job.pollingRate);
+        job.metric == PointMetric::Utilization
+            ? ComputeUtilizationPreferringHc(record, job.instance, result.sample, result.hc, job.pollingRate)
+            : ComputeNetworkPerformance(record, job.metricName, job.instance, result.sample, job.pollingRate);
     result.read = true;
     result.plotted = figure;
     result.valueText = std::to_string(figure);

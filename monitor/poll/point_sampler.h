@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "snmp/probes/hc_utilization.h"
 #include "workspace/mib_data.h"
 
 enum class PointMetric { Variable, Utilization, ErrorRatio };
@@ -22,6 +23,7 @@ struct PointJob {
   PointMetric metric = PointMetric::Variable;
   int pollingRate = 0;        // seconds: the nominal interval of the performance figures
   CMibData sample;            // the point's sample state as it stood
+  CHcTrafficSample hc;        // its 64-bit traffic history ("Utilization")
 };
 
 struct PointResult {
@@ -32,6 +34,7 @@ struct PointResult {
   double plotted = 0;
   std::string valueText;      // for the Get Value cell; empty when not read
   CMibData sample;            // the updated sample state
+  CHcTrafficSample hc;
 };
 
 // The metric of a MIB Variable cell text.
@@ -43,7 +46,9 @@ PointMetric MetricOf(const std::string& variableText);
 //     any other type its value. A failed read or a text that is not a whole
 //     number keeps the previous reading: a counter then plots 0, another
 //     variable its last value.
-//   "Utilization" / "Error ratio": the interface figure in percent.
+//   "Utilization" / "Error ratio": the interface figure in percent; the
+//     utilization by the 64-bit counters while the agent offers them (a fast
+//     link wraps the 32-bit ones within one polling period).
 PointResult SamplePoint(const PointJob& job);
 
 // The plain-variable arithmetic, apart from the network: takes the value

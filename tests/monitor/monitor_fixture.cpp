@@ -95,7 +95,8 @@ std::vector<std::string> MonitorProgramDir::messageTexts() const {
   return texts;
 }
 
-TableAgent::TableAgent() : agent_([this](const ber::Message& request, int) { return answer(request); }) {}
+TableAgent::TableAgent(int32_t version)
+    : agent_([this](const ber::Message& request, int) { return answer(request); }, version) {}
 
 void TableAgent::set(const std::string& oid, const ber::Value& value) {
   std::lock_guard lock(mutex_);
@@ -113,6 +114,10 @@ std::vector<ScriptedAgent::Reply> TableAgent::answer(const ber::Message& request
   ber::Message response = ScriptedAgent::responseTo(request);
   for (size_t i = 0; i < response.bindings.size(); ++i) {
     auto found = values_.find(oidText(response.bindings[i].oid));
+    if (found == values_.end() && request.version == ber::kVersion2c) {
+      response.bindings[i].value = ber::Value::makeNull(ber::ValueType::NoSuchInstance);
+      continue;
+    }
     if (found == values_.end()) {
       // noSuchName, the bindings as asked.
       response = ScriptedAgent::responseTo(request);

@@ -42,10 +42,12 @@ class MonitorProgramDir {
 };
 
 // Answers gets from a table of identifiers (dotted text with a leading dot)
-// and values; an identifier not in the table gets noSuchName.
+// and values; an identifier not in the table gets noSuchName (version 1).
 class TableAgent {
  public:
-  TableAgent();
+  // Reads requests of the message version given (ber::kAnyVersion: both);
+  // a version-2c get of a missing identifier gets noSuchInstance.
+  explicit TableAgent(int32_t version = ber::kVersion1);
   void set(const std::string& oid, const ber::Value& value);
   void setCounter(const std::string& oid, uint32_t value) { set(oid, ber::Value::makeUnsigned(ber::ValueType::Counter, value)); }
   void setGauge(const std::string& oid, uint32_t value) { set(oid, ber::Value::makeUnsigned(ber::ValueType::Gauge, value)); }

@@ -30,6 +30,7 @@
 #include "monitor/monitor_fixture.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/probes/agent_probes.h"
+#include "snmp/request/agent_versions.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/snmp_setting_doc.h"
@@ -69,6 +70,7 @@ class MonitorPageTest : public ::testing::Test {
   void TearDown() override {
     tester_.reset();
     if (page_) page_->ShutDown();
+    CAgentVersions::Instance().Reset();
     page_.reset();
     dir_.reset();
     snmpmgr_seam::reset();
@@ -329,6 +331,32 @@ TEST_F(MonitorPageTest, ErrorRatioPointPlotsTheErrorRatioBesideUtilization) {
   EXPECT_EQ(plotted[0], 10 * 10 / (seconds > 0 ? seconds : 10));  // (750000 + 500000) * 100 / (10000000 / 8 * 10)
   EXPECT_EQ(plotted[1], 2);   // (3 + 1) * 100 / (100 + 50 + 40 + 10)
   EXPECT_EQ(grid()->CellText(kColValue, 1), "2");
+}
+
+// A 10 Gb/s link moves more octets in one polling period than a 32-bit
+// counter holds; an agent that offers the 64-bit counters is read by them.
+TEST_F(MonitorPageTest, FastInterfaceUtilizationByTheSixtyFourBitCounters) {
+  // Versions are found at first contact, as the program does once started.
+  ASSERT_TRUE(CAgentVersions::Instance().Load(dir_->file(CAgentVersions::kFileName)));
+  TableAgent agent(ber::kAnyVersion);
+  agent.setInteger(std::string(kIfIndex) + ".1", 1);
+  auto traffic = [&](uint64_t in, uint64_t out) {
+    agent.set(".1.3.6.1.2.1.31.1.1.1.6.2", ber::Value::makeCounter64(in));
+    agent.set(".1.3.6.1.2.1.31.1.1.1.10.2", ber::Value::makeCounter64(out));
+    agent.setGauge(".1.3.6.1.2.1.31.1.1.1.15.2", 10000);  // Mb/s
+  };
+  traffic(10'000'000'000ULL, 20'000'000'000ULL);
+  ASSERT_EQ(addPoint(agentAt(agent.address(), "core"), CGraphEntry::kNetworkPerformance), 0);
+  chooseDropDownEntry(grid(), kColInterface, 0, QStringLiteral("2 - eth0"));
+  while (QTime::currentTime().msec() > 200) QTest::qWait(20);
+  start(QStringLiteral("10"));
+  traffic(14'000'000'000ULL, 22'250'000'000ULL);  // 6.25e9 octets: 50 % of 10 s at 10 Gb/s
+  const int64_t primedAt = grid()->HcSample(0).prevTime;
+  const double plotted = tick()[0];
+  const int64_t seconds = grid()->HcSample(0).curTime - primedAt;
+  const double expected = seconds <= 0 ? 50 : 500 / seconds <= 100 ? 500 / seconds : 0;
+  EXPECT_EQ(plotted, expected) << seconds << " s between the readings";
+  EXPECT_EQ(grid()->CellText(kColValue, 0), QString::number(expected));
 }
 
 TEST_F(MonitorPageTest, AutoAdjustMaximum) {
