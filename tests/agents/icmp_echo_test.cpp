@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <vector>
 
 #include "platform/icmp/icmp_echo.h"
@@ -128,5 +135,40 @@ TEST(IcmpEcho, OnlyTheMatchingReplyCounts) {
 }
 
 TEST(IcmpEcho, NoSocketNoHandle) { EXPECT_EQ(IcmpCreateFile(nullptr), nullptr); }
+
+// Where the ping group range admits us, the datagram socket is used, and its
+// kernel-chosen identifier is the one replies are checked against. Tried in
+// a child process inside a network namespace of its own, whose range the
+// child may set.
+TEST(IcmpEcho, DatagramSocketWhereThePingGroupRangeAllowsIt) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNET) != 0) ::_exit(77);
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    ifreq lo{};
+    std::strncpy(lo.ifr_name, "lo", IFNAMSIZ - 1);
+    if (s < 0 || ::ioctl(s, SIOCGIFFLAGS, &lo) != 0) ::_exit(77);
+    lo.ifr_flags |= IFF_UP | IFF_RUNNING;
+    if (::ioctl(s, SIOCSIFFLAGS, &lo) != 0) ::_exit(77);
+    if (!(std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "0 2147483647\n")) ::_exit(77);
+    auto socket = OpenSystemIcmpSocket();
+    if (!socket) ::_exit(1);
+    if (socket->includesIpHeader()) ::_exit(2);  // fell back to a raw socket
+    IcmpHandle handle = IcmpCreateFile(std::move(socket));
+    const auto data = requestData();
+    alignas(IcmpEchoReply) unsigned char reply[390];
+    for (int round = 0; round < 3; ++round)
+      if (IcmpSendEcho(handle, address("127.0.0.1"), data.data(), kRequestSize, nullptr, reply, sizeof reply, 1000) != 1)
+        ::_exit(3);
+    IcmpCloseHandle(handle);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no network namespace of our own";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no socket, 2: raw socket, 3: no reply";
+}
 
 }  // namespace
