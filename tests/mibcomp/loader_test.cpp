@@ -297,20 +297,24 @@ TEST(LoaderFaultTest, MessagesAreTheAnnotatedOnes) {
 // legacy module name finds the module under its current name.
 TEST(LoaderFaultTest, BuildsWhatItCanAndReportsWhatItLeftOut) {
   const std::vector<std::string> modules = {"GOOD-PART-MIB",     "NEEDS-NEEDS-MIB", "LEGACY-IMPORT-MIB",
-                                            "NEEDS-MISSING-MIB", "NO-PARENT-MIB",   "MISSING-IMPORT-MIB"};
+                                            "NEEDS-MISSING-MIB", "NO-PARENT-MIB",   "MISSING-IMPORT-MIB",
+                                            "NEEDS-BROKEN-MIB"};
   mibtest::TempFolder dir;
   std::string list;
   for (const auto& m : modules) {
     compileInto("partial/" + m + ".my", dir.path() + m + ".int");
     list += m + ".int\n";
   }
-  // Imported only: found by module name among the folder's compiled modules.
+  // Imported only: found by module name among the folder's compiled modules,
+  // or in a source that does not compile.
   compileInto("partial/RFC1213-MIB.my", dir.path() + "mib2.int");
+  mibtest::writeFile(dir.path() + "BROKEN-SOURCE-MIB.my",
+                     "BROKEN-SOURCE-MIB DEFINITIONS ::= BEGIN\npxBroken OBJECT IDENTIFIER ::= { enterprises 99973 \nEND\n");
   mibtest::writeFile(dir.path() + "mibbin.lst", list);
   rivirir::LoaderResult r = rivirir::runLoader(dir.path() + "mibbin.lst", dir.path() + "out.bin");
   EXPECT_EQ(r.exitCode, 0) << r.messages;
   for (const char* f : {"GOOD-PART-MIB", "NEEDS-NEEDS-MIB", "LEGACY-IMPORT-MIB", "NEEDS-MISSING-MIB", "NO-PARENT-MIB",
-                        "MISSING-IMPORT-MIB", "RFC1213-MIB"}) {
+                        "MISSING-IMPORT-MIB", "RFC1213-MIB", "NEEDS-BROKEN-MIB"}) {
     std::string path = mibtest::fixture(std::string("partial/") + f + ".my");
     EXPECT_EQ(mibtest::compareDiagnostics(mibtest::readExpectations(path, true, dir.path()),
                                           mibtest::parsePrinted(r.messages, path)),
@@ -325,7 +329,9 @@ TEST(LoaderFaultTest, BuildsWhatItCanAndReportsWhatItLeftOut) {
   EXPECT_EQ(table, (std::vector<std::string>{"SMI-BASE", "GOOD-PART-MIB", "LEGACY-IMPORT-MIB", "RFC1213-MIB"}));
   EXPECT_EQ(numeric(mib_name_to_oid("pxGood")), "1.3.6.1.4.1.99972");
   EXPECT_EQ(numeric(mib_name_to_oid("pxLegacy")), "1.3.6.1.2.1.1.99");
-  for (const char* absent : {"pxMissing", "pxNeeds", "pxNeedsNeeds", "pxHome"})
+  // The errors of the source that does not compile are shown too.
+  EXPECT_NE(r.messages.find(dir.path() + "BROKEN-SOURCE-MIB.my:4:1: error:"), std::string::npos) << r.messages;
+  for (const char* absent : {"pxMissing", "pxNeeds", "pxNeedsNeeds", "pxHome", "pxNeedsBroken", "pxBroken"})
     EXPECT_EQ(mib_name_to_oid(absent), nullptr) << absent;
   mib_open_file("");
 }

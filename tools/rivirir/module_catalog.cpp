@@ -172,13 +172,15 @@ void ModuleCatalog::indexFolder() {
   }
 }
 
-bool ModuleCatalog::loadModule(const std::string& name, const smi::DiagLocation& at) {
+bool ModuleCatalog::loadModule(const std::string& name, const smi::DiagLocation& at, std::string* unreadable) {
   if (find(name)) return true;
   indexFolder();
-  if (auto c = compiledInFolder_.find(name); c != compiledInFolder_.end())
-    if (loadFile(c->second, at) && find(name)) return true;
-  if (auto s = sourcesInFolder_.find(name); s != sourcesInFolder_.end())
-    if (loadFile(s->second, at) && find(name)) return true;
+  for (const auto* files : {&compiledInFolder_, &sourcesInFolder_}) {
+    auto f = files->find(name);
+    if (f == files->end()) continue;
+    if (loadFile(f->second, at) && find(name)) return true;
+    if (unreadable && unreadable->empty()) *unreadable = f->second;
+  }
   return false;
 }
 
@@ -190,7 +192,8 @@ void ModuleCatalog::loadImports() {
     for (const smi::Import* imp : imports) {
       const LoadedModule& from = *modules_[i];
       smi::DiagLocation at = from.at(imp->where);
-      if (loadModule(imp->module, at) || isBaseSmiModule(imp->module)) continue;
+      std::string unreadable;
+      if (loadModule(imp->module, at, &unreadable) || isBaseSmiModule(imp->module)) continue;
       if (const char* current = currentModuleName(imp->module)) {
         if (isBaseSmiModule(current)) continue;
         if (loadModule(current, at)) {
@@ -200,9 +203,13 @@ void ModuleCatalog::loadImports() {
         }
       }
       if (onlyBaseSymbols(*imp)) continue;
-      diags_.report(smi::DiagId::err_module_not_found, at,
-                    {smi::quoted(imp->module), smi::quoted(modules_[i]->ast.name), folder_});
-      missing_.push_back({modules_[i].get(), imp});
+      if (!unreadable.empty())
+        diags_.report(smi::DiagId::err_module_unreadable, at,
+                      {smi::quoted(imp->module), smi::quoted(modules_[i]->ast.name), smi::quoted(unreadable)});
+      else
+        diags_.report(smi::DiagId::err_module_not_found, at,
+                      {smi::quoted(imp->module), smi::quoted(modules_[i]->ast.name), folder_});
+      missing_.push_back({modules_[i].get(), imp, unreadable});
     }
   }
 }

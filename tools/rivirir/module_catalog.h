@@ -42,6 +42,7 @@ const char* currentModuleName(const std::string& legacyName);
 struct MissingImport {
   LoadedModule* importer = nullptr;
   const smi::Import* import = nullptr;
+  std::string unreadableFile;  // the file that holds the module but could not be read; empty: none holds it
 };
 
 class ModuleCatalog {
@@ -70,8 +71,9 @@ class ModuleCatalog {
 
  private:
   bool loadFile(const std::string& path, const smi::DiagLocation& from);
-  // Loads the module of that name from the folder unless it is loaded.
-  bool loadModule(const std::string& name, const smi::DiagLocation& at);
+  // Loads the module of that name from the folder unless it is loaded. When
+  // it is in a file that cannot be read, *unreadable names that file.
+  bool loadModule(const std::string& name, const smi::DiagLocation& at, std::string* unreadable = nullptr);
   void addModule(smi::Module m, const std::string& origin);
   void indexFolder();
 

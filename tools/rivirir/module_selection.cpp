@@ -29,7 +29,9 @@ class Selection {
     std::vector<const LoadedModule*> round;
     for (const MissingImport& mi : catalog_.missingImports())
       add(round, mi.importer, mi.import->where,
-          "it imports module " + smi::quoted(mi.import->module) + ", which cannot be found", nullptr);
+          "it imports module " + smi::quoted(mi.import->module) +
+              (mi.unreadableFile.empty() ? ", which cannot be found" : ", which could not be read"),
+          nullptr);
     settle(round);
     // Placing can fail anew once a module is gone (another used its names
     // without importing them), so try again until every placement succeeds.
