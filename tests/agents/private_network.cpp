@@ -50,6 +50,15 @@ bool EnterPrivateNetwork(std::string* problem) {
   }
   const std::string dir = dirTemplate;
   hostsPath() = dir + "/hosts";
+  // The mounts end with the process; the folder behind them goes at exit.
+  std::atexit([] {
+    ::umount2("/etc/hosts", MNT_DETACH);
+    ::umount2("/etc/resolv.conf", MNT_DETACH);
+    const std::string folder = hostsPath().substr(0, hostsPath().rfind('/'));
+    ::unlink(hostsPath().c_str());
+    ::unlink((folder + "/resolv.conf").c_str());
+    ::rmdir(folder.c_str());
+  });
   std::ofstream(hostsPath()) << "127.0.0.1 localhost\n";
   // A resolver that asks nobody: names come from the private hosts file only.
   std::ofstream(dir + "/resolv.conf") << "nameserver 127.0.0.1\noptions timeout:1 attempts:1\n";
