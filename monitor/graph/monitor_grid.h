@@ -1,9 +1,10 @@
 // CMonitorGrid: the Graph page's list of monitored points on the grid list.
 //
 // One row per point (columns in monitor_columns.h). Beside its cells each
-// row keeps its sample states (the 32-bit one and the 64-bit traffic history
-// of a "Utilization" point) and the agent's interface-description text (the
-// choices of the Interface cell, kept also while the cell shows "None").
+// row keeps its sample states (the 32-bit one, the 64-bit traffic history of
+// a "Utilization" point, the readings of a Counter64 variable) and the
+// agent's interface-description text (the choices of the Interface cell,
+// kept also while the cell shows "None").
 // At most kMaxTicked rows can be ticked for graphing at a time.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "monitor/graph/monitor_columns.h"
+#include "monitor/poll/point_sampler.h"
 #include "snmp/probes/hc_utilization.h"
 #include "widgets/grid/grid_list.h"
 #include "workspace/mib_data.h"
@@ -55,6 +57,8 @@ class CMonitorGrid : public CGridList {
   // The 64-bit traffic history of a "Utilization" point, kept beside its sample.
   CHcTrafficSample& HcSample(int row) { return rows_[static_cast<size_t>(row)].hc; }
   const CHcTrafficSample& HcSample(int row) const { return rows_[static_cast<size_t>(row)].hc; }
+  // The readings of a Counter64 variable, kept beside its sample.
+  CWideCounter& WideSample(int row) { return rows_[static_cast<size_t>(row)].wide; }
 
   // 1 Short, 2 Long, 3 Concise: redisplays every MIB Variable cell.
   int NameStyle() const { return nameStyle_; }
@@ -80,6 +84,7 @@ class CMonitorGrid : public CGridList {
   struct RowState {
     CMibData sample;
     CHcTrafficSample hc;
+    CWideCounter wide;
     std::string interfaceChoices;
   };
 

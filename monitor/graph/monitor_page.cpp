@@ -237,6 +237,7 @@ void CMonitorPage::Start() {
   for (int row : ticked_) {
     grid_->Sample(row).Reset(now);
     grid_->HcSample(row) = CHcTrafficSample{};
+    grid_->WideSample(row) = CWideCounter{};
     prime.points.push_back(jobFor(row));
   }
   worker_->Submit(std::move(prime));
@@ -278,6 +279,7 @@ PointJob CMonitorPage::jobFor(int row) const {
   job.pollingRate = rate_;
   job.sample = grid_->Sample(row);
   job.hc = grid_->HcSample(row);
+  job.wide = grid_->WideSample(row);
   return job;
 }
 
@@ -300,6 +302,7 @@ void CMonitorPage::applyResult(const CPollResult& result) {
     if (point.row < 0 || point.row >= grid_->RowCount()) continue;
     grid_->Sample(point.row) = point.sample;
     grid_->HcSample(point.row) = point.hc;
+    grid_->WideSample(point.row) = point.wide;
     if (!point.valueText.empty()) {
       grid_->SetCellText(kColValue, point.row, FromStoredText(point.valueText));
       grid_->RedrawRow(point.row);

@@ -28,8 +28,18 @@ std::optional<int64_t> wholeNumberOf(const char* text) {
   return value;
 }
 
-double plainValueOf(uint32_t current, bool signedValue) {
-  return signedValue ? static_cast<double>(static_cast<int32_t>(current)) : static_cast<double>(current);
+// A whole unsigned decimal number of up to 64 bits (a Counter64 text).
+std::optional<uint64_t> wideNumberOf(const char* text) {
+  if (!text) return std::nullopt;
+  while (*text == ' ' || *text == '\t') ++text;
+  if (*text < '0' || *text > '9') return std::nullopt;
+  errno = 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(text, &end, 10);
+  if (errno == ERANGE) return std::nullopt;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0') return std::nullopt;
+  return value;
 }
 
 }  // namespace
@@ -40,14 +50,35 @@ PointMetric MetricOf(const std::string& variableText) {
   return PointMetric::Variable;
 }
 
-double TakeVariableReading(CMibData& s, const char* valueText, bool counter, bool signedValue) {
+VariableKind VariableKindOf(int syntaxKind) {
+  switch (syntaxKind) {
+    case MIB_KIND_INTEGER:
+    case MIB_KIND_INTEGER32: return VariableKind::Signed;
+    case MIB_KIND_COUNTER64: return VariableKind::Counter64;
+    default: return IsCounterKind(syntaxKind) ? VariableKind::Counter32 : VariableKind::Unsigned;
+  }
+}
+
+double TakeVariableReading(CMibData& s, CWideCounter& wide, const char* valueText, VariableKind kind) {
+  if (kind == VariableKind::Counter64) {
+    if (auto value = wideNumberOf(valueText)) wide.current = *value;
+    const uint64_t increase = wide.current - wide.previous;  // unsigned: modular across a wrap
+    wide.previous = wide.current;
+    // The low halves, for whoever reads the 32-bit fields.
+    s.m_nCurValue = static_cast<uint32_t>(wide.current);
+    s.m_nDiffValue = static_cast<uint32_t>(increase);
+    s.m_nPrevValue = s.m_nCurValue;
+    return static_cast<double>(increase);
+  }
   if (auto value = wholeNumberOf(valueText)) s.m_nCurValue = static_cast<uint32_t>(*value);
   double plotted;
-  if (counter) {
-    s.m_nDiffValue = s.m_nCurValue - s.m_nPrevValue;  // unsigned: modular across a wrap
-    plotted = s.m_nDiffValue;
-  } else {
-    plotted = plainValueOf(s.m_nCurValue, signedValue);
+  switch (kind) {
+    case VariableKind::Counter32:
+      s.m_nDiffValue = s.m_nCurValue - s.m_nPrevValue;  // unsigned: modular across a wrap
+      plotted = s.m_nDiffValue;
+      break;
+    case VariableKind::Signed: plotted = static_cast<int32_t>(s.m_nCurValue); break;
+    default: plotted = s.m_nCurValue; break;
   }
   s.m_nPrevValue = s.m_nCurValue;
   return plotted;
@@ -62,6 +93,7 @@ PointResult SamplePoint(const PointJob& job) {
   record.m_strReadCommunity = job.community;
 
   result.hc = job.hc;
+  result.wide = job.wide;
   if (job.metric != PointMetric::Variable) {
     const uint32_t figure =
         job.metric == PointMetric::Utilization
@@ -73,15 +105,15 @@ PointResult SamplePoint(const PointJob& job) {
     return result;
   }
 
-  int kind = -1;
-  IsGraphableObject(job.oid, &kind);
-  const bool counter = IsCounterKind(kind);
-  const bool signedValue = kind == MIB_KIND_INTEGER || kind == MIB_KIND_INTEGER32;
+  int syntaxKind = -1;
+  IsGraphableObject(job.oid, &syntaxKind);
+  const VariableKind kind = VariableKindOf(syntaxKind);
   record.m_strOid = job.oid + "." + job.instance;
   const int code = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Standard);
-  result.read = code == SNMP_RESULT_OK && wholeNumberOf(record.m_strValue.c_str()).has_value();
-  result.plotted = TakeVariableReading(result.sample, result.read ? record.m_strValue.c_str() : nullptr, counter,
-                                       signedValue);
+  const char* text = record.m_strValue.c_str();
+  result.read = code == SNMP_RESULT_OK &&
+                (kind == VariableKind::Counter64 ? wideNumberOf(text).has_value() : wholeNumberOf(text).has_value());
+  result.plotted = TakeVariableReading(result.sample, result.wide, result.read ? text : nullptr, kind);
   if (result.read) result.valueText = record.m_strValue;
   return result;
 }

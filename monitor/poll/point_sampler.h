@@ -13,6 +13,21 @@
 
 enum class PointMetric { Variable, Utilization, ErrorRatio };
 
+// How a plain variable's readings are plotted, by its MIB syntax.
+enum class VariableKind {
+  Signed,     // INTEGER, Integer32: the value
+  Unsigned,   // UInteger32 (and anything else): the value
+  Counter32,  // Counter, Counter32: the increase, modulo 2^32
+  Counter64,  // Counter64: the increase, modulo 2^64
+};
+
+// The readings of a Counter64 variable, which do not fit the sample state's
+// 32-bit fields (kept beside it, as the 64-bit traffic history is).
+struct CWideCounter {
+  uint64_t current = 0;
+  uint64_t previous = 0;
+};
+
 struct PointJob {
   int row = -1;               // the grid row the point came from
   std::string address;        // agent address (IP Address cell)
@@ -24,6 +39,7 @@ struct PointJob {
   int pollingRate = 0;        // seconds: the nominal interval of the performance figures
   CMibData sample;            // the point's sample state as it stood
   CHcTrafficSample hc;        // its 64-bit traffic history ("Utilization")
+  CWideCounter wide;          // its Counter64 readings
 };
 
 struct PointResult {
@@ -35,6 +51,7 @@ struct PointResult {
   std::string valueText;      // for the Get Value cell; empty when not read
   CMibData sample;            // the updated sample state
   CHcTrafficSample hc;
+  CWideCounter wide;
 };
 
 // The metric of a MIB Variable cell text.
@@ -51,8 +68,10 @@ PointMetric MetricOf(const std::string& variableText);
 //     link wraps the 32-bit ones within one polling period).
 PointResult SamplePoint(const PointJob& job);
 
+// The kind of a variable by the syntax kind of its MIB record.
+VariableKind VariableKindOf(int syntaxKind);
+
 // The plain-variable arithmetic, apart from the network: takes the value
-// text read (nullptr when the read failed) into the sample and gives the
-// plotted value. signedValue tells INTEGER and Integer32 from the unsigned
-// kinds, so that -5 plots as -5.
-double TakeVariableReading(CMibData& sample, const char* valueText, bool counter, bool signedValue);
+// text read (nullptr when the read failed) into the sample (a Counter64 into
+// wide) and gives the plotted value.
+double TakeVariableReading(CMibData& sample, CWideCounter& wide, const char* valueText, VariableKind kind);

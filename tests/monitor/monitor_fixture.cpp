@@ -44,6 +44,7 @@ void addGraphableObjects(MibDatabaseWriter& w) {
   w.setRecord(w.addNode(objects, 5, "testInteger32"), objectOf(MIB_KIND_INTEGER32));
   w.setRecord(w.addNode(objects, 6, "testUnsigned"), objectOf(MIB_KIND_UINTEGER32));
   w.setRecord(w.addNode(objects, 8, "testGauge"), objectOf(MIB_KIND_GAUGE32));
+  w.setRecord(w.addNode(objects, 9, "testCounter64"), objectOf(MIB_KIND_COUNTER64));
 }
 
 std::string oidText(const ber::Oid& oid) {

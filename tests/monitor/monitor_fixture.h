@@ -27,6 +27,7 @@ inline constexpr const char* kTestInteger = ".1.3.6.1.4.1.99998.1.4";    // INTE
 inline constexpr const char* kTestInteger32 = ".1.3.6.1.4.1.99998.1.5";  // Integer32
 inline constexpr const char* kTestUnsigned = ".1.3.6.1.4.1.99998.1.6";   // UInteger32
 inline constexpr const char* kTestGauge = ".1.3.6.1.4.1.99998.1.8";      // Gauge32: not graphable
+inline constexpr const char* kTestCounter64 = ".1.3.6.1.4.1.99998.1.9";  // Counter64
 }  // namespace testoid
 
 class MonitorProgramDir {

@@ -10,6 +10,7 @@
 #include "monitor/chart/chart_template.h"
 #include "monitor/chart/chart_window.h"
 #include "monitor/graph/point_text.h"
+#include "mibdb/db/mib.h"
 #include "monitor/poll/point_sampler.h"
 
 namespace {
@@ -68,28 +69,41 @@ TEST(MonitorSampleTest, PlainVariableReadings) {
     const char* text;  // nullptr: the read failed
     double plotted;
   };
+  using K = VariableKind;
   const struct {
     const char* name;
-    bool counter;
-    bool signedValue;
+    VariableKind kind;
     std::vector<Step> steps;
   } cases[] = {
       // The first reading (the priming one at Start) counts from 0.
-      {"counter wraps modulo 2^32", true, false, {{"4294967290", 4294967290.0}, {"5", 11}, {"105", 100}}},
-      {"counter keeps its reading over a failed read", true, false, {{"100", 100}, {nullptr, 0}, {"130", 30}}},
-      {"counter ignores an error text", true, false, {{"100", 100}, {"NOT SUPPORTED", 0}, {"101", 1}}},
-      {"integer plots raw values", false, true, {{"7", 7}, {"9", 9}, {"-5", -5}, {nullptr, -5}}},
-      {"unsigned plots raw values", false, false, {{"4294967295", 4294967295.0}, {"3", 3}}},
-      {"a label is not a number", false, true, {{"12", 12}, {"up (1)", 12}, {"", 12}}},
-      {"out of range is not a reading", false, false, {{"8", 8}, {"99999999999", 8}}},
+      {"counter wraps modulo 2^32", K::Counter32, {{"4294967290", 4294967290.0}, {"5", 11}, {"105", 100}}},
+      {"counter keeps its reading over a failed read", K::Counter32, {{"100", 100}, {nullptr, 0}, {"130", 30}}},
+      {"counter ignores an error text", K::Counter32, {{"100", 100}, {"NOT SUPPORTED", 0}, {"101", 1}}},
+      {"Counter64 beyond 32 bits", K::Counter64, {{"10000000000", 1e10}, {"10000000500", 500}, {nullptr, 0}}},
+      {"Counter64 wraps modulo 2^64", K::Counter64, {{"18446744073709551610", 18446744073709551610.0}, {"5", 11}}},
+      {"Counter64 ignores a negative text", K::Counter64, {{"7", 7}, {"-1", 0}, {"9", 2}}},
+      {"integer plots raw values", K::Signed, {{"7", 7}, {"9", 9}, {"-5", -5}, {nullptr, -5}}},
+      {"unsigned plots raw values", K::Unsigned, {{"4294967295", 4294967295.0}, {"3", 3}}},
+      {"a label is not a number", K::Signed, {{"12", 12}, {"up (1)", 12}, {"", 12}}},
+      {"out of range is not a reading", K::Unsigned, {{"8", 8}, {"99999999999", 8}}},
   };
   for (const auto& c : cases) {
     CMibData sample;
+    CWideCounter wide;
     for (size_t i = 0; i < c.steps.size(); ++i) {
-      EXPECT_EQ(TakeVariableReading(sample, c.steps[i].text, c.counter, c.signedValue), c.steps[i].plotted)
+      EXPECT_EQ(TakeVariableReading(sample, wide, c.steps[i].text, c.kind), c.steps[i].plotted)
           << c.name << ", step " << i;
     }
   }
+}
+
+TEST(MonitorSampleTest, KindsBySyntax) {
+  EXPECT_EQ(VariableKindOf(MIB_KIND_INTEGER), VariableKind::Signed);
+  EXPECT_EQ(VariableKindOf(MIB_KIND_INTEGER32), VariableKind::Signed);
+  EXPECT_EQ(VariableKindOf(MIB_KIND_UINTEGER32), VariableKind::Unsigned);
+  EXPECT_EQ(VariableKindOf(MIB_KIND_COUNTER), VariableKind::Counter32);
+  EXPECT_EQ(VariableKindOf(MIB_KIND_COUNTER32), VariableKind::Counter32);
+  EXPECT_EQ(VariableKindOf(MIB_KIND_COUNTER64), VariableKind::Counter64);
 }
 
 TEST(MonitorSampleTest, MetricNamesIgnoreCase) {

@@ -300,6 +300,19 @@ TEST_F(MonitorPageTest, CountersPlotIncreasesOtherKindsTheirValues) {
   EXPECT_EQ(page_->PointCounter(), 2);
 }
 
+// A version-2c agent returns Counter64 values, which go beyond 32 bits.
+TEST_F(MonitorPageTest, Counter64VariablePlotsItsIncrease) {
+  ASSERT_TRUE(CAgentVersions::Instance().Load(dir_->file(CAgentVersions::kFileName)));
+  TableAgent agent(ber::kAnyVersion);
+  const std::string instance = std::string(testoid::kTestCounter64) + ".0";
+  agent.set(instance, ber::Value::makeCounter64(40'000'000'000ULL));
+  ASSERT_EQ(addPoint(agentAt(agent.address()), 0, testoid::kTestCounter64), 0);
+  start();
+  agent.set(instance, ber::Value::makeCounter64(45'000'000'123ULL));
+  EXPECT_EQ(tick()[0], 5'000'000'123.0);
+  EXPECT_EQ(grid()->CellText(kColValue, 0), "45000000123");
+}
+
 TEST_F(MonitorPageTest, ErrorRatioPointPlotsTheErrorRatioBesideUtilization) {
   TableAgent agent;
   agent.setInteger(std::string(kIfIndex) + ".1", 1);
