@@ -55,6 +55,8 @@ class CGraphEntry {
   virtual ~CGraphEntry() = default;
   // Adds a point for the agent: the MIB variable selected in the tree, or
   // the agent's network performance. Gives whether a row was added.
+  // (The Graph page reads the agent off the GUI thread: true there means the
+  // variable was accepted; its row follows when the agent answers.)
   virtual bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) = 0;
 };
 
