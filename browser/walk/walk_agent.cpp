@@ -1,8 +1,11 @@
 #include "browser/walk/walk_agent.h"
 
+#include <string>
+
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_util.h"
 #include "snmp/request/snmp_var_list.h"
+#include "snmp/request/subtree_walk.h"
 
 namespace {
 
@@ -28,29 +31,26 @@ struct OidText {
   ~OidText() { SnmpUtilMemFree(text); }
 };
 
-int walkLoop(LPSNMP_MGR_SESSION session, SnmpVarList& vars, const AsnObjectIdentifier& root, WalkRowSink& sink) {
-  OwnedOid asked;
-  if (!asked.assign(root)) return WALK_RESULT_NO_MEMORY;
+// The rows of the subtree in the agent's version: get-next in version 1,
+// getbulk in version 2c, the same rows and ends either way.
+int walkLoop(LPSNMP_MGR_SESSION session, const std::string& agent, const AsnObjectIdentifier& root,
+             WalkRowSink& sink) {
+  CSubtreeWalk rows(session, agent);
+  if (!rows.Start(root)) return WALK_RESULT_NO_MEMORY;
   for (;;) {
-    AsnInteger32 errorStatus = 0;
-    AsnInteger32 errorIndex = 0;
-    if (!SnmpMgrRequest(session, SNMP_PDU_GETNEXT, vars.get(), &errorStatus, &errorIndex)) {
-      // An abandoned request is a stop, not a silent agent.
-      return sink.StopRequested() ? WALK_RESULT_OK : WALK_RESULT_NO_ANSWER;
+    const SnmpVarBind* row = nullptr;
+    switch (rows.Next(&row)) {
+      case CSubtreeWalk::Step::Row:
+        break;
+      case CSubtreeWalk::Step::End:
+        return WALK_RESULT_OK;
+      case CSubtreeWalk::Step::Failed:
+        // An abandoned request is a stop, not a silent agent.
+        return sink.StopRequested() ? WALK_RESULT_OK : WALK_RESULT_NO_ANSWER;
     }
-    if (errorStatus == SNMP_ERRORSTATUS_NOSUCHNAME) return WALK_RESULT_OK;  // end of the agent's view
-    SnmpVarBind& entry = vars[0];
-    if (SnmpUtilOidNCmp(&entry.name, &root, root.idLength) != 0) return WALK_RESULT_OK;  // left the subtree
-    if (errorStatus != 0) return WALK_RESULT_NO_ANSWER;
-    if (SnmpUtilOidCmp(&entry.name, &asked.oid) <= 0) return WALK_RESULT_NO_ANSWER;
-
     OidText text;
-    if (!SnmpMgrOidToStr(&entry.name, &text.text)) return WALK_RESULT_NO_MEMORY;
-    if (!sink.AddWalkRow(entry.name, text.text, entry.value)) return WALK_RESULT_OK;
-
-    // The next request asks after this answer, with a NULL value.
-    if (!asked.assign(entry.name)) return WALK_RESULT_NO_MEMORY;
-    SnmpUtilAsnAnyFree(&entry.value);
+    if (!SnmpMgrOidToStr(&row->name, &text.text)) return WALK_RESULT_NO_MEMORY;
+    if (!sink.AddWalkRow(row->name, text.text, row->value)) return WALK_RESULT_OK;
   }
 }
 
@@ -65,6 +65,6 @@ int WalkAgent(CSNMPObject& record, WalkRowSink& sink) {
       SnmpMgrOpen(record.m_strAgent.c_str(), record.m_strReadCommunity.c_str(), kWalkTimeoutMs, kWalkRetries));
   if (!session) return WALK_RESULT_NO_SESSION;
   SnmpMgrSetAbandonCheck(session.get(), [&sink] { return sink.StopRequested(); });
-  const int code = walkLoop(session.get(), vars, root.oid, sink);
+  const int code = walkLoop(session.get(), record.m_strAgent, root.oid, sink);
   return session.close() ? code : WALK_RESULT_CLOSE_FAILED;
 }

@@ -1,5 +1,7 @@
-// WalkAgent: the Browser page's get-next walk of one subtree of an agent,
-// one variable per request, each answer handed to a row sink.
+// WalkAgent: the Browser page's walk of one subtree of an agent, each row
+// handed to a row sink. An agent that speaks version 2c is walked with
+// getbulks, a version-1 agent with one get-next per variable; the rows, their
+// order and the ends are the same.
 #pragma once
 
 #include "platform/snmpmgr/snmp_types.h"
@@ -7,8 +9,8 @@
 
 // Result codes of WalkAgent.
 enum WalkResult : int {
-  // Ended normally: end of the agent's view (noSuchName), left the subtree,
-  // or stopped on request.
+  // Ended normally: end of the agent's view (noSuchName, endOfMibView), left
+  // the subtree, or stopped on request.
   WALK_RESULT_OK = 0,
   WALK_RESULT_BAD_OID = 1,       // the start identifier text does not convert
   WALK_RESULT_NO_MEMORY = 2,     // the variable list cannot be made

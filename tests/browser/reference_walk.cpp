@@ -20,6 +20,7 @@ int typeOfWord(const std::string& word) {
   if (word == "Gauge32") return 0x42;
   if (word == "Timeticks") return 0x43;
   if (word == "Opaque") return 0x44;
+  if (word == "Counter64") return 0x46;
   return -1;
 }
 
@@ -35,12 +36,15 @@ std::string hexDigits(const std::string& text) {
   return digits;
 }
 
-}  // namespace
-
-bool ReferenceWalk(const std::string& peer, const std::string& community, const std::string& root,
-                   std::vector<ReferenceRow>* rows) {
-  const std::vector<std::string> argv = {"snmpwalk", "-v1", "-On", "-m", "", "-M", "/nonexistent",
-                                         "-c", community, "-t", "2", "-r", "1", peer, root};
+// Runs the tool with the arguments before the agent and the subtree, and
+// reads its lines.
+bool runTool(const std::vector<std::string>& tool, const std::string& peer, const std::string& community,
+             const std::string& root, std::vector<ReferenceRow>* rows) {
+  std::vector<std::string> argv = tool;
+  for (const std::string& a : {std::string("-On"), std::string("-m"), std::string(), std::string("-M"),
+                               std::string("/nonexistent"), std::string("-c"), community, std::string("-t"),
+                               std::string("2"), std::string("-r"), std::string("1"), peer, root})
+    argv.push_back(a);
   std::string output;
   // An empty configuration path: the machine's snmp.conf must not change what the tool prints.
   if (testsupport::runProgram(argv, &output, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="}) != 0) return false;
@@ -53,6 +57,11 @@ bool ReferenceWalk(const std::string& peer, const std::string& community, const 
       ReferenceRow row;
       row.oid = line.substr(0, equals);
       std::string rest = line.substr(equals + 3);
+      // endOfMibView, and the get the tool asks of the root itself when the
+      // subtree is empty: no rows of the walk.
+      if (rest.rfind("No more variables left in this MIB View", 0) == 0 ||
+          rest.rfind("No Such Object available", 0) == 0 || rest.rfind("No Such Instance currently exists", 0) == 0)
+        continue;
       const size_t colon = rest.find(": ");
       if (rest == "\"\"") {
         row.typeWord = "\"\"";
@@ -72,7 +81,19 @@ bool ReferenceWalk(const std::string& peer, const std::string& community, const 
   return true;
 }
 
-bool IsVolatileType(int type) { return type == 0x41 || type == 0x42 || type == 0x43; }
+}  // namespace
+
+bool ReferenceWalk(const std::string& peer, const std::string& community, const std::string& root,
+                   std::vector<ReferenceRow>* rows) {
+  return runTool({"snmpwalk", "-v1"}, peer, community, root, rows);
+}
+
+bool ReferenceBulkWalk(const std::string& peer, const std::string& community, const std::string& root,
+                       std::vector<ReferenceRow>* rows) {
+  return runTool({"snmpbulkwalk", "-v2c", "-Cr50"}, peer, community, root, rows);
+}
+
+bool IsVolatileType(int type) { return type == 0x41 || type == 0x42 || type == 0x43 || type == 0x46; }
 
 bool SameValue(const ReferenceRow& theirs, const std::string& ours) {
   if (theirs.typeWord == "Hex-STRING") return hexDigits(theirs.value) == hexDigits(ours);

@@ -1,4 +1,4 @@
-// net-snmp's snmpwalk as the reference client of the Browser page's walk:
+// net-snmp's snmpwalk and snmpbulkwalk as the reference clients of the Browser page's walk:
 // its rows for the same agent and subtree, and the comparison of one of its
 // values with the text the page shows.
 #pragma once
@@ -20,8 +20,14 @@ struct ReferenceRow {
 bool ReferenceWalk(const std::string& peer, const std::string& community, const std::string& root,
                    std::vector<ReferenceRow>* rows);
 
+// `snmpbulkwalk -v2c -Cr50 -On` of the subtree, in the same form; the end
+// of the agent's view, and the tool's get of the root of an empty subtree,
+// are no rows.
+bool ReferenceBulkWalk(const std::string& peer, const std::string& community, const std::string& root,
+                       std::vector<ReferenceRow>* rows);
+
 // Whether the value may change between two walks (time ticks, counters,
-// gauges): only its type is compared then.
+// gauges, 64-bit counters): only its type is compared then.
 bool IsVolatileType(int type);
 
 // The page's value text says the same as the tool's: numbers of enumerated
