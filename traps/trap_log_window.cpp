@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "platform/messages/message_service.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_receiver.h"

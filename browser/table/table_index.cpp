@@ -1,0 +1,223 @@
+#include "browser/table/table_index.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+#include "compiler/smi/int_format.h"
+#include "mibdb/db/mib.h"
+
+namespace {
+
+// Strings longer than this cannot be an index: an identifier has at most 128
+// sub-identifiers.
+constexpr size_t kMaxIndexString = 128;
+
+const smi::Definition* findDefinition(const std::vector<smi::Module>& modules, const std::string& name) {
+  for (const auto& m : modules) {
+    for (const auto& d : m.definitions) {
+      if (d.name == name) return &d;
+    }
+  }
+  return nullptr;
+}
+
+// The compiled modules of the file that holds the module, or none.
+bool readModuleFile(const std::string& mibFolder, const std::string& moduleName, std::vector<smi::Module>* modules) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(mibFolder, ec)) {
+    if (entry.path().extension() != ".int") continue;
+    std::vector<std::string> names;
+    std::string error;
+    if (!smi::readIntModuleNames(entry.path().string(), &names, &error)) continue;
+    for (const auto& n : names) {
+      if (n == moduleName) return smi::readIntFile(entry.path().string(), modules, &error);
+    }
+  }
+  return false;
+}
+
+// The underlying syntax kind of an object by name from the database, and
+// the labels of an enumeration.
+CTableIndexPart::Kind kindOf(const std::string& name, std::vector<std::pair<int64_t, std::string>>* labels) {
+  MibLockGuard guard(mib_lock());
+  const MibOid* oid = mib_name_to_oid(name.c_str());
+  if (!oid) return CTableIndexPart::kInteger;
+  MibOid copy{};
+  mib_oid_duplicate(&copy, oid);
+  MibRecord* record = nullptr;
+  uint32_t kind = MIB_KIND_INTEGER;
+  if (mib_lookup_record(&copy, &record, nullptr) == MIB_OK && record) {
+    kind = record->kind;
+    auto takeLabels = [labels](const MibRecord* r) {
+      if (r->kind == MIB_KIND_ENUM && r->items)
+        for (const MibEnumItem* item = r->items; item->name; ++item) labels->emplace_back(item->value, item->name);
+    };
+    takeLabels(record);
+    std::string convention = (kind == MIB_KIND_TC && record->detail) ? record->detail : "";
+    mib_free_record(record);
+    for (int depth = 0; depth < 8 && kind == MIB_KIND_TC && !convention.empty(); ++depth) {
+      MibRecord* tc = nullptr;
+      if (mib_tc_lookup(convention.c_str(), &tc) != MIB_OK || !tc) break;
+      kind = tc->kind;
+      takeLabels(tc);
+      convention = (tc->kind == MIB_KIND_TC && tc->detail) ? tc->detail : "";
+      mib_free_record(tc);
+    }
+  }
+  mib_oid_release(&copy);
+  switch (kind) {
+    case MIB_KIND_OCTET_STRING:
+    case MIB_KIND_OPAQUE:
+    case MIB_KIND_NSAPADDRESS:
+    case MIB_KIND_BITS:
+    case MIB_KIND_BIT_STRING: return CTableIndexPart::kString;
+    case MIB_KIND_IPADDRESS: return CTableIndexPart::kIpAddress;
+    case MIB_KIND_OBJECT_IDENTIFIER: return CTableIndexPart::kObjectIdentifier;
+    default: return CTableIndexPart::kInteger;
+  }
+}
+
+// "(SIZE (6))" gives 6; ranges and lists give 0.
+size_t fixedSizeOf(const std::string& constraint) {
+  static const std::regex fixed(R"(^\(\s*SIZE\s*\(\s*(\d+)\s*\)\s*\)$)");
+  std::smatch m;
+  if (!std::regex_match(constraint, m, fixed)) return 0;
+  unsigned long n = std::stoul(m[1].str());
+  return n <= kMaxIndexString ? n : 0;
+}
+
+std::string quoted(const std::vector<uint32_t>& bytes) {
+  bool printable = true;
+  for (uint32_t b : bytes) printable = printable && b >= 0x20 && b < 0x7f && b != '"';
+  std::string text;
+  char piece[4];
+  if (printable) {
+    text = "\"";
+    for (uint32_t b : bytes) text.push_back(static_cast<char>(b));
+    return text + "\"";
+  }
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    std::snprintf(piece, sizeof piece, i ? ":%02x" : "%02x", bytes[i]);
+    text += piece;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName, const std::string& entryName,
+                    std::vector<CTableIndexPart>* parts) {
+  parts->clear();
+  std::vector<smi::Module> modules;
+  if (!readModuleFile(mibFolder, moduleName, &modules)) return false;
+  const smi::Definition* entry = findDefinition(modules, entryName);
+  // An augmenting entry has the index of the entry it augments, perhaps of another module.
+  for (int hops = 0; entry && entry->index.empty() && !entry->augments.empty() && hops < 4; ++hops) {
+    const std::string target = entry->augments;
+    const smi::Definition* found = findDefinition(modules, target);
+    if (!found) {
+      MibLockGuard guard(mib_lock());
+      const MibOid* oid = mib_name_to_oid(target.c_str());
+      MibRecord* record = nullptr;
+      std::string module;
+      if (oid) {
+        MibOid copy{};
+        mib_oid_duplicate(&copy, oid);
+        if (mib_lookup_record(&copy, &record, nullptr) == MIB_OK && record) {
+          if (const char* name = mib_module_name(int(record->module))) module = name;
+          mib_free_record(record);
+        }
+        mib_oid_release(&copy);
+      }
+      if (module.empty() || !readModuleFile(mibFolder, module, &modules)) return false;
+      found = findDefinition(modules, target);
+    }
+    entry = found;
+  }
+  if (!entry || entry->index.empty()) return false;
+  for (const auto& item : entry->index) {
+    CTableIndexPart part;
+    part.name = item.name;
+    part.implied = item.implied;
+    part.kind = kindOf(item.name, &part.labels);
+    if (part.kind == CTableIndexPart::kString) {
+      if (const smi::Definition* object = findDefinition(modules, item.name); object && object->syntax)
+        part.fixedLength = fixedSizeOf(object->syntax->constraint);
+    }
+    parts->push_back(part);
+  }
+  return true;
+}
+
+bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t* ids, size_t count,
+                      std::string* text) {
+  std::string out;
+  size_t pos = 0;
+  bool ok = !parts.empty();
+  for (size_t p = 0; ok && p < parts.size(); ++p) {
+    const CTableIndexPart& part = parts[p];
+    const bool last = p + 1 == parts.size();
+    if (!out.empty()) out += ".";
+    if (pos >= count && !(part.implied && last)) {
+      ok = false;
+      break;
+    }
+    switch (part.kind) {
+      case CTableIndexPart::kInteger: {
+        const uint32_t value = ids[pos++];
+        std::string label;
+        for (const auto& [number, name] : part.labels) {
+          if (number == int64_t(value)) label = name;
+        }
+        out += label.empty() ? std::to_string(value) : label;
+        break;
+      }
+      case CTableIndexPart::kIpAddress: {
+        if (count - pos < 4) {
+          ok = false;
+          break;
+        }
+        for (int i = 0; i < 4; ++i) {
+          if (ids[pos + size_t(i)] > 255) ok = false;
+          out += (i ? "." : "") + std::to_string(ids[pos + size_t(i)]);
+        }
+        pos += 4;
+        break;
+      }
+      case CTableIndexPart::kString:
+      case CTableIndexPart::kObjectIdentifier: {
+        size_t length;
+        if (part.implied && last) {
+          length = count - pos;
+        } else if (part.fixedLength && part.kind == CTableIndexPart::kString) {
+          length = part.fixedLength;
+        } else {
+          length = ids[pos++];
+        }
+        if (length > count - pos || length > kMaxIndexString) {
+          ok = false;
+          break;
+        }
+        std::vector<uint32_t> items(ids + pos, ids + pos + length);
+        pos += length;
+        if (part.kind == CTableIndexPart::kString) {
+          for (uint32_t b : items) ok = ok && b <= 255;
+          if (ok) out += quoted(items);
+        } else {
+          for (uint32_t v : items) out += "." + std::to_string(v);
+        }
+        break;
+      }
+    }
+  }
+  if (ok && pos == count) {
+    *text = out;
+    return true;
+  }
+  out.clear();
+  for (size_t i = 0; i < count; ++i) out += (i ? "." : "") + std::to_string(ids[i]);
+  *text = out;
+  return false;
+}

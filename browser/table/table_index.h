@@ -1,0 +1,43 @@
+// The INDEX clause of a table's entry and the decoding of the index part of
+// an instance identifier by it.
+//
+// The compiled database keeps no INDEX clauses, but the compiled modules
+// (".int" files of the MIB folder) do: the entry is looked up there by its
+// module and name, following AUGMENTS to the entry that carries the clause.
+// Each index object's syntax comes from the database (through its textual
+// convention to the underlying type); a fixed SIZE of the object's own
+// syntax makes a string index fixed-length, as the SMI rules say.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct CTableIndexPart {
+  enum Kind { kInteger, kString, kIpAddress, kObjectIdentifier };
+  std::string name;
+  Kind kind = kInteger;
+  bool implied = false;
+  size_t fixedLength = 0;  // strings of a fixed SIZE carry no length sub-identifier
+  // An enumerated integer shows its label.
+  std::vector<std::pair<int64_t, std::string>> labels;
+};
+
+// The INDEX parts of the entry named entryName in the module moduleName,
+// from the compiled modules in mibFolder. False when the module file, the
+// entry or its clause cannot be found. Takes the MIB library's lock for the
+// syntax lookups.
+bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName, const std::string& entryName,
+                    std::vector<CTableIndexPart>* parts);
+
+// The index sub-identifiers decoded by the parts: integers in decimal (by
+// label when enumerated),
+// printable strings in quotes (others as hexadecimal bytes), addresses
+// dotted, identifiers dotted with a leading dot; the parts joined by ".".
+// False, with *text the plain dotted sub-identifiers, when they do not fit
+// the parts (too few, too many, a length beyond what is there, a byte or
+// address octet above 255).
+bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t* ids, size_t count,
+                      std::string* text);

@@ -1,0 +1,75 @@
+// Reads a whole MIB table from an agent, row by row: each request asks for
+// the next value of every column that still has rows (getbulk with version
+// 2c, getnext with version 1), so rows come complete and in index order and
+// a sparse column just leaves its cells empty. A column ends when its answer
+// leaves the column, is an exception, or does not increase.
+//
+// Runs on a thread of its own; rows go to the sink in blocks at most every
+// kRowInterval ms, texts already rendered (values as the Browser page
+// renders them, the index decoded by the entry's INDEX clause).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "browser/table/table_index.h"
+
+struct CTableRowData {
+  std::vector<uint32_t> index;  // the index sub-identifiers
+  std::string indexText;        // decoded, or dotted when they do not fit the clause
+  std::vector<std::string> cells;
+};
+
+enum TableReadResult : int {
+  kTableReadComplete = 0,
+  kTableReadStopped = 1,
+  kTableReadNoAnswer = 2,  // no answer within the retries
+  kTableReadNoSession = 3, // the agent's address does not resolve
+  kTableReadError = 4,     // an error status other than the end of the agent's view
+};
+
+struct CTableReadRequest {
+  std::string agent;      // address or host name, optionally ":port"
+  std::string community;
+  std::vector<std::vector<uint32_t>> columns;  // identifiers of the column objects
+  std::vector<CTableIndexPart> index;          // empty: show the index dotted
+  int timeoutMs = 4000;
+  int retries = 3;
+};
+
+class CTableReader {
+ public:
+  static constexpr int kRowInterval = 100;
+  // Bindings asked in one getbulk (columns x repetitions), and the most
+  // repetitions: enough to fill a large datagram without tripping tooBig.
+  static constexpr int kBulkBindings = 200;
+  static constexpr int kMaxRepetitions = 50;
+
+  using RowsSink = std::function<void(std::vector<CTableRowData>)>;
+  using EndSink = std::function<void(int result)>;
+
+  CTableReader() = default;
+  ~CTableReader() { Stop(); }
+  CTableReader(const CTableReader&) = delete;
+  CTableReader& operator=(const CTableReader&) = delete;
+
+  // Starts the thread; both sinks are called on it.
+  void Start(CTableReadRequest request, RowsSink rows, EndSink end);
+  // Abandons the pending request at once and joins the thread.
+  void Stop();
+  // Asks the thread to end without waiting for it; the end sink follows.
+  void RequestStop() { stop_ = true; }
+  bool Running() const { return running_; }
+
+  // The whole read on the calling thread (the thread's body).
+  static int Read(const CTableReadRequest& request, const std::atomic<bool>& stop, const RowsSink& rows);
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+};

@@ -1,0 +1,167 @@
+#include "browser/table/table_view_window.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "browser/table/table_grid.h"
+#include "browser/tree/mib_tree_state.h"
+#include "browser/walk/walk_names.h"
+#include "browser/walk/walk_page.h"
+#include "platform/messages/message_service.h"
+#include "snmp/notice/agent_notice.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/snmp_setting_doc.h"
+
+namespace {
+
+QString fromBytes(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, QWidget* parent) {
+  CTableShape shape;
+  if (!FindTableShape(oidText, &shape)) {
+    MessageService::instance().show(kNotATableText, MessageIcon::Exclamation);
+    return nullptr;
+  }
+  CSNMPAgent agent;
+  if (!GetDefaultAgent(agent)) {
+    MessageService::instance().show(kNoAgentText, MessageIcon::Stop);
+    return nullptr;
+  }
+  auto* window = new CTableViewWindow(shape, agent, parent);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  return window;
+}
+
+CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, QWidget* parent)
+    : QWidget(parent, Qt::Window), shape_(shape), agent_(agent) {
+  setObjectName("TableViewWindow");
+  const std::string host = agent_.m_strHostName.empty() ? agent_.m_strIPAddress : agent_.m_strHostName;
+  setWindowTitle(tr("Table View - %1 - %2").arg(fromBytes(shape_.tableName), fromBytes(host)));
+  resize(900, 450);
+
+  refresh_ = new QPushButton(tr("&Refresh"), this);
+  refresh_->setWhatsThis(tr("Reads the whole table from the agent again."));
+  stop_ = new QPushButton(tr("&Stop"), this);
+  stop_->setWhatsThis(tr("Stops reading; the rows read so far stay."));
+  grid_ = new CTableGrid(this);
+  grid_->setWhatsThis(tr("The table as the agent holds it: one row per index, decoded by the entry's INDEX "
+                         "clause, one column per column object. Right-click for Copy and Export."));
+  grid_->isReading = [this] { return reading_; };
+  grid_->onCommand = [this](int id) {
+    if (id == CTableGrid::kMenuRefresh) Refresh();
+    if (id == CTableGrid::kMenuStop) Stop();
+  };
+  status_ = new QLabel(this);
+  status_->setWhatsThis(tr("The agent and what the last read gave: rows read, time taken, or why it ended."));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(refresh_);
+  buttons->addWidget(stop_);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(grid_, 1);
+  layout->addWidget(status_);
+  connect(refresh_, &QPushButton::clicked, this, &CTableViewWindow::Refresh);
+  connect(stop_, &QPushButton::clicked, this, &CTableViewWindow::Stop);
+
+  FindTableIndex(ProgramEnv().mibFolder, shape_.moduleName, shape_.entryName, &index_);
+  reader_ = std::make_unique<CTableReader>();
+  Refresh();
+}
+
+CTableViewWindow::~CTableViewWindow() {
+  // The reader's sinks post to this window; joining first means none is left.
+  reader_->Stop();
+}
+
+void CTableViewWindow::SetHeadings() {
+  const int style = TheWalkPage ? TheWalkPage->NameStyle() : SettingDoc().BrowserNameStyle;
+  const std::string top = TreeTopItemText();
+  grid_->ResetGrid(int(shape_.columns.size()), 0);
+  grid_->SetColumnCaption(-1, tr("Index"));
+  for (size_t c = 0; c < shape_.columns.size(); ++c) {
+    const auto& column = shape_.columns[c];
+    grid_->SetColumnCaption(int(c), fromBytes(WalkDisplayName(style, column.shortName, column.fullName, top)));
+  }
+}
+
+void CTableViewWindow::Refresh() {
+  if (reading_) return;
+  SetHeadings();
+  rowCount_ = 0;
+  endText_.clear();
+  CTableReadRequest request;
+  request.agent = agent_.m_strIPAddress;
+  request.community = agent_.m_strReadCommunity;
+  request.index = index_;
+  for (const auto& c : shape_.columns) request.columns.push_back(c.oid);
+  reading_ = true;
+  clock_.start();
+  // Both sinks run on the reader's thread and hand over to this window
+  // queued; the window joins the reader before it goes, so they never
+  // outlive it.
+  reader_->Start(
+      std::move(request),
+      [this](std::vector<CTableRowData> rows) {
+        QMetaObject::invokeMethod(this, [this, rows = std::move(rows)]() mutable { AppendRows(std::move(rows)); },
+                                  Qt::QueuedConnection);
+      },
+      [this](int result) { QMetaObject::invokeMethod(this, [this, result] { ReadEnded(result); }, Qt::QueuedConnection); });
+  updateWidgets();
+}
+
+void CTableViewWindow::Stop() {
+  if (reading_) reader_->RequestStop();
+}
+
+void CTableViewWindow::AppendRows(std::vector<CTableRowData> rows) {
+  CGridRows block;
+  block.reserve(rows.size());
+  for (const auto& r : rows) {
+    CGridRow row;
+    row.header = CGridCell::Text(fromBytes(r.indexText));
+    row.cells.reserve(r.cells.size());
+    for (const auto& text : r.cells) row.cells.push_back(CGridCell::Text(fromBytes(text)));
+    block.push_back(std::move(row));
+  }
+  rowCount_ += int(block.size());
+  grid_->AppendRows(std::move(block));
+  updateWidgets();
+}
+
+void CTableViewWindow::ReadEnded(int result) {
+  reading_ = false;
+  const qint64 ms = clock_.elapsed();
+  switch (result) {
+    case kTableReadComplete:
+      lastReadMs_ = ms;
+      endText_ = tr("%1 rows read in %2 ms").arg(rowCount_).arg(ms);
+      break;
+    case kTableReadStopped: endText_ = tr("Stopped after %1 rows").arg(rowCount_); break;
+    case kTableReadNoSession:
+    case kTableReadNoAnswer:
+      endText_ = tr("The agent did not answer");
+      ShowAgentNotResponding(agent_, kNoticeBrowser);
+      break;
+    default: endText_ = tr("The agent answered with an error after %1 rows").arg(rowCount_); break;
+  }
+  updateWidgets();
+  emit readFinished(result);
+}
+
+void CTableViewWindow::updateWidgets() {
+  refresh_->setEnabled(!reading_);
+  stop_->setEnabled(reading_);
+  QString text = fromBytes(agent_.m_strIPAddress) + " - ";
+  text += reading_ ? tr("Reading... %1 rows").arg(rowCount_) : endText_;
+  if (!IndexKnown()) text += tr(" (INDEX clause not found: indexes shown as numbers)");
+  status_->setText(text);
+}

@@ -1,0 +1,78 @@
+// The table view: a window that reads a whole MIB table from the default
+// agent and shows it as a table - one row per index, one column per column
+// object, headings in the Browser page's name style, values as the Browser
+// page renders them, the index decoded by the entry's INDEX clause.
+//
+// The read runs on a CTableReader thread, which hands rows over in blocks;
+// the GUI thread only appends them to the grid, so the window stays
+// responsive however large the table.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "browser/table/table_index.h"
+#include "browser/table/table_reader.h"
+#include "browser/table/table_shape.h"
+#include "workspace/snmp_agent.h"
+
+class QLabel;
+class QPushButton;
+class CTableGrid;
+
+class CTableViewWindow : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kNoAgentText = "No SNMP Agent is selected!";
+  static constexpr const char* kNotATableText = "The selected object is not part of a MIB table.";
+
+  // Opens a window for the table that oidText lies in and starts reading
+  // it from the default agent. Without a table or a default agent the
+  // operator is told so and no window opens (nullptr). The window deletes
+  // itself when closed.
+  static CTableViewWindow* Open(const std::string& oidText, QWidget* parent = nullptr);
+
+  CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, QWidget* parent = nullptr);
+  ~CTableViewWindow() override;
+
+  void Refresh();
+  void Stop();
+  bool IsReading() const { return reading_; }
+  // Milliseconds the last complete read took; -1 before one ended.
+  qint64 LastReadMs() const { return lastReadMs_; }
+  int TableRowCount() const { return rowCount_; }
+  // Whether the entry's INDEX clause was found (else indexes show dotted).
+  bool IndexKnown() const { return !index_.empty(); }
+
+  CTableGrid* Grid() const { return grid_; }
+  QPushButton* RefreshButton() const { return refresh_; }
+  QPushButton* StopButton() const { return stop_; }
+  QLabel* StatusLine() const { return status_; }
+
+ signals:
+  void readFinished(int result);
+
+ private:
+  void AppendRows(std::vector<CTableRowData> rows);
+  void ReadEnded(int result);
+  void SetHeadings();
+  void updateWidgets();
+
+  CTableShape shape_;
+  CSNMPAgent agent_;
+  std::vector<CTableIndexPart> index_;
+  std::unique_ptr<CTableReader> reader_;
+  bool reading_ = false;
+  int rowCount_ = 0;
+  qint64 lastReadMs_ = -1;
+  QElapsedTimer clock_;
+  QString endText_;
+
+  CTableGrid* grid_ = nullptr;
+  QPushButton* refresh_ = nullptr;
+  QPushButton* stop_ = nullptr;
+  QLabel* status_ = nullptr;
+};

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "browser/table/table_grid.h"
+#include "browser/table/table_index.h"
+#include "browser/table/table_shape.h"
+#include "browser/table/table_view_window.h"
+#include "mibdb/db/mib.h"
+#include "platform/messages/message_service.h"
+#include "platform/snmpmgr/snmp_types.h"
+#include "snmp/request/agent_versions.h"
+#include "support/snmpd_fixture.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/program_env.h"
+#include "workspace/snmp_setting_doc.h"
+
+namespace {
+
+using Kind = CTableIndexPart::Kind;
+
+CTableIndexPart part(Kind kind, bool implied = false, size_t fixed = 0) { return {"x", kind, implied, fixed, {}}; }
+
+TEST(TableIndexTest, DecodesEachKindOfIndex) {
+  struct Case {
+    std::vector<CTableIndexPart> parts;
+    std::vector<uint32_t> ids;
+    bool ok;
+    const char* text;
+  } cases[] = {
+      {{part(Kind::kInteger)}, {7}, true, "7"},
+      {{part(Kind::kIpAddress), part(Kind::kInteger)}, {127, 0, 0, 1, 161}, true, "127.0.0.1.161"},
+      {{part(Kind::kInteger), part(Kind::kString)}, {2, 5, 'c', 'o', 'm', 'm', '1'}, true, "2.\"comm1\""},
+      {{part(Kind::kString), part(Kind::kString)}, {2, 'a', 'b', 0}, true, "\"ab\".\"\""},
+      {{part(Kind::kString, true)}, {'t', 'g', 't'}, true, "\"tgt\""},
+      {{part(Kind::kString, false, 6)}, {0, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}, true, "00:1a:2b:3c:4d:5e"},
+      {{part(Kind::kObjectIdentifier)}, {3, 1, 3, 6}, true, ".1.3.6"},
+      {{{"level", Kind::kInteger, false, 0, {{1, "noAuthNoPriv"}, {3, "authPriv"}}}}, {3}, true, "authPriv"},
+      {{{"level", Kind::kInteger, false, 0, {{1, "noAuthNoPriv"}}}}, {2}, true, "2"},
+      {{part(Kind::kObjectIdentifier, true)}, {1, 3, 6, 1}, true, ".1.3.6.1"},
+      {{part(Kind::kString, true)}, {}, true, "\"\""},
+      // Identifiers that do not fit the clause show as plain numbers.
+      {{part(Kind::kString)}, {9, 'a'}, false, "9.97"},
+      {{part(Kind::kIpAddress)}, {10, 0, 0}, false, "10.0.0"},
+      {{part(Kind::kIpAddress)}, {10, 0, 0, 256}, false, "10.0.0.256"},
+      {{part(Kind::kInteger)}, {1, 2}, false, "1.2"},
+      {{part(Kind::kInteger), part(Kind::kInteger)}, {1}, false, "1"},
+      {{part(Kind::kString)}, {2, 300, 1}, false, "2.300.1"},
+      {{}, {4, 5}, false, "4.5"},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    EXPECT_EQ(DecodeTableIndex(c.parts, c.ids.data(), c.ids.size(), &text), c.ok) << c.text;
+    EXPECT_EQ(text, c.text);
+  }
+}
+
+std::string programDir() {
+  const char* dir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  return dir ? std::string(dir) + "/" : std::string("bin/");
+}
+
+class TableViewTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ProgramEnv().SetProgramDir(programDir());
+    SettingDoc().BrowserNameStyle = 1;  // short names, as snmptable's headings
+    MibLockGuard guard(mib_lock());
+    ASSERT_EQ(mib_open_file((programDir() + "rfc.bin").c_str()), MIB_OK);
+  }
+  void SetUp() override {
+    auto& agent = testsupport::SnmpdFixture::shared();
+    ASSERT_TRUE(agent.running()) << agent.error();
+    ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(agent.port()).c_str(), 1);
+    CSNMPAgent record;
+    record.m_strIPAddress = "127.0.0.1";
+    record.m_strReadCommunity = agent.readCommunity();
+    DefaultAgents().Clear();
+    SetDefaultAgent(record);
+    ASSERT_TRUE(versionsDir_.isValid());
+    CAgentVersions::Instance().Reset();
+    MessageService::instance().setPresenter([](const OperatorMessage&) { return MessageAnswer::Ok; });
+    MessageService::instance().clearHistory();
+  }
+  void TearDown() override {
+    CAgentVersions::Instance().Reset();
+    MessageService::instance().setPresenter({});
+  }
+
+  void useVersion(int version) {
+    CAgentVersions::Instance().Load(versionsDir_.filePath("AgentVersions.Dat").toStdString());
+    CAgentVersions::Instance().Force("127.0.0.1", version);
+  }
+
+  // snmptable's rows of the table: index text to the cells by heading.
+  static std::map<std::string, std::map<std::string, std::string>> reference(const std::string& table) {
+    auto& agent = testsupport::SnmpdFixture::shared();
+    std::string output;
+    EXPECT_EQ(testsupport::runProgram({"snmptable", "-v2c", "-c", agent.readCommunity(), "-Cb", "-Ci", "-Cf", "|",
+                                       "-m", "ALL", "-M", programDir() + "Mib Files", agent.peer(), table},
+                                      &output, {"SNMPCONFPATH=/nonexistent"}),
+              0);
+    std::istringstream lines(output);
+    std::string line;
+    std::vector<std::string> headings;
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    auto split = [](const std::string& l) {
+      std::vector<std::string> parts;
+      std::stringstream s(l);
+      std::string p;
+      while (std::getline(s, p, '|')) parts.push_back(p);
+      if (!l.empty() && l.back() == '|') parts.push_back("");
+      return parts;
+    };
+    while (std::getline(lines, line)) {
+      if (line.find('|') == std::string::npos) continue;
+      auto parts = split(line);
+      if (headings.empty()) {
+        headings = parts;
+        continue;
+      }
+      for (size_t i = 1; i < parts.size() && i < headings.size(); ++i) rows[parts[0]][headings[i]] = parts[i];
+    }
+    return rows;
+  }
+
+  std::unique_ptr<CTableViewWindow> open(const std::string& oid, bool* finished) {
+    CTableShape shape;
+    EXPECT_TRUE(FindTableShape(oid, &shape)) << oid;
+    CSNMPAgent agent;
+    GetDefaultAgent(agent);
+    auto window = std::make_unique<CTableViewWindow>(shape, agent);
+    QSignalSpy spy(window.get(), &CTableViewWindow::readFinished);
+    window->show();
+    *finished = spy.wait(20000) && spy.at(0).at(0).toInt() == kTableReadComplete;
+    return window;
+  }
+
+  // The window's rows: index text to the cells by short column name.
+  static std::map<std::string, std::map<std::string, std::string>> shown(CTableViewWindow& w, size_t prefix) {
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    CGridList* grid = w.Grid();
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      auto& row = rows[grid->CellText(-1, r).toStdString()];
+      for (int c = 0; c < grid->ColumnCount(); ++c)
+        row[grid->ColumnCaption(c).toStdString().substr(prefix)] = grid->CellText(c, r).toStdString();
+    }
+    return rows;
+  }
+
+  QTemporaryDir versionsDir_;
+};
+
+// Tables with integer, address and string indexes, in both versions, against snmptable.
+TEST_F(TableViewTest, TablesMatchSnmptable) {
+  struct Case {
+    const char* table;
+    const char* referenceTable;  // as snmptable is asked
+    const char* prefix;          // dropped from the column names as snmptable -Cb does
+    std::vector<const char*> columns;  // compared text for text
+  } cases[] = {
+      {".1.3.6.1.2.1.2.2.1.2.1", "ifTable", "if", {"Index", "Mtu", "Speed"}},  // from an instance of ifDescr
+      {"udpTable", "udpTable", "udpLocal", {"Address", "Port"}},
+      {"vacmSecurityToGroupEntry", "vacmSecurityToGroupTable", "vacm", {"GroupName"}},
+      {"vacmAccessReadViewName", "vacmAccessTable", "vacmAccess", {"ReadViewName", "WriteViewName", "NotifyViewName"}},
+  };
+  for (int version : {SNMP_VERSION_1, SNMP_VERSION_2C}) {
+    useVersion(version);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.table) + (version ? " v2c" : " v1"));
+      bool finished = false;
+      auto window = open(c.table, &finished);
+      ASSERT_TRUE(finished) << window->StatusLine()->text().toStdString();
+      EXPECT_TRUE(window->IndexKnown());
+      auto expected = reference(c.referenceTable);
+      auto got = shown(*window, std::strlen(c.prefix));
+      ASSERT_FALSE(expected.empty());
+      ASSERT_EQ(got.size(), expected.size());
+      for (const auto& [index, cells] : expected) {
+        ASSERT_TRUE(got.count(index)) << "index " << index;
+        for (const char* column : c.columns) EXPECT_EQ(got[index][column], cells.at(column)) << index << " " << column;
+      }
+    }
+  }
+}
+
+TEST_F(TableViewTest, StopEndsTheReadAndRefreshReadsAgain) {
+  useVersion(SNMP_VERSION_1);
+  bool finished = false;
+  auto window = open("ifTable", &finished);
+  ASSERT_TRUE(finished);
+  const int rows = window->TableRowCount();
+  ASSERT_GT(rows, 0);
+  EXPECT_FALSE(window->StopButton()->isEnabled());
+  QSignalSpy spy(window.get(), &CTableViewWindow::readFinished);
+  QTest::mouseClick(window->RefreshButton(), Qt::LeftButton);
+  EXPECT_TRUE(window->IsReading());
+  EXPECT_FALSE(window->RefreshButton()->isEnabled());
+  QTest::mouseClick(window->StopButton(), Qt::LeftButton);
+  ASSERT_TRUE(spy.wait(5000));
+  const int result = spy.at(0).at(0).toInt();
+  // A small table may be read whole before the click lands.
+  EXPECT_TRUE(result == kTableReadStopped || result == kTableReadComplete) << result;
+  EXPECT_TRUE(window->RefreshButton()->isEnabled());
+  QTest::mouseClick(window->RefreshButton(), Qt::LeftButton);
+  ASSERT_TRUE(spy.wait(10000));
+  EXPECT_EQ(window->TableRowCount(), rows);
+  EXPECT_EQ(window->Grid()->RowCount(), rows);
+}
+
+TEST_F(TableViewTest, ObjectsOutsideTablesAndMissingAgentsAreRefused) {
+  EXPECT_EQ(CTableViewWindow::Open(".1.3.6.1.2.1.1.1.0"), nullptr);
+  DefaultAgents().Clear();
+  EXPECT_EQ(CTableViewWindow::Open("ifTable"), nullptr);
+  auto history = MessageService::instance().history();
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history[0].text, CTableViewWindow::kNotATableText);
+  EXPECT_EQ(history[1].text, CTableViewWindow::kNoAgentText);
+}
+
+TEST(TableShapeTest, IndexClausesFromTheCompiledModules) {
+  ProgramEnv().SetProgramDir(programDir());
+  {
+    MibLockGuard guard(mib_lock());
+    ASSERT_EQ(mib_open_file((programDir() + "rfc.bin").c_str()), MIB_OK);
+  }
+  struct Case {
+    const char* object;
+    std::vector<std::pair<std::string, Kind>> parts;
+    bool lastImplied;
+  } cases[] = {
+      {"ifTable", {{"ifIndex", Kind::kInteger}}, false},
+      {"udpLocalPort", {{"udpLocalAddress", Kind::kIpAddress}, {"udpLocalPort", Kind::kInteger}}, false},
+      {"vacmGroupName", {{"vacmSecurityModel", Kind::kInteger}, {"vacmSecurityName", Kind::kString}}, false},
+      {"snmpTargetAddrTable", {{"snmpTargetAddrName", Kind::kString}}, true},
+      // ifXEntry AUGMENTS ifEntry.
+      {"ifName", {{"ifIndex", Kind::kInteger}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.object);
+    CTableShape shape;
+    ASSERT_TRUE(FindTableShape(c.object, &shape));
+    std::vector<CTableIndexPart> parts;
+    ASSERT_TRUE(FindTableIndex(ProgramEnv().mibFolder, shape.moduleName, shape.entryName, &parts));
+    ASSERT_EQ(parts.size(), c.parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_EQ(parts[i].name, c.parts[i].first);
+      EXPECT_EQ(parts[i].kind, c.parts[i].second);
+    }
+    EXPECT_EQ(parts.back().implied, c.lastImplied);
+  }
+}
+
+}  // namespace
