@@ -18,6 +18,7 @@
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "snmp/request/agent_versions.h"
 #include "snmp/request/snmp_events.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/default_agent.h"
@@ -28,6 +29,7 @@
 void WalkPageTest::SetUp() {
   dir_ = std::make_unique<TestProgramDir>();
   snmpmgr_seam::reset();
+  CAgentVersions::Instance().Reset();  // version 1 unless a test turns finding on
   StopWalkEvent.reset();
   WalkStoppedEvent.reset();
   pane_ = std::make_unique<CMibInfoPane>();
@@ -49,6 +51,7 @@ void WalkPageTest::TearDown() {
   pane_.reset();
   ::unsetenv("OIDSCOPE_SNMP_PORT");
   snmpmgr_seam::reset();
+  CAgentVersions::Instance().Reset();
   dir_.reset();
 }
 

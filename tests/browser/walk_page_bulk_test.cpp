@@ -1,0 +1,155 @@
+// The Browser page walking agents that speak version 2c, with version
+// finding on as the program has it after start-up: the rows of the
+// version-1 walk, a version-1 agent found and walked, Stop and the warning as
+// with version 1.
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "browser/info/mib_info_pane.h"
+#include "browser/tree/mib_tree_state.h"
+#include "browser/tree/my_tree_view.h"
+#include "browser/walk/walk_grid.h"
+#include "browser/walk/walk_page.h"
+#include "platform/messages/message_service.h"
+#include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "platform/snmpmgr/snmp_types.h"
+#include "reference_walk.h"
+#include "scripted_walks.h"
+#include "snmp/request/agent_versions.h"
+#include "snmp/request/snmp_events.h"
+#include "support/snmpd_fixture.h"
+#include "walk_page_fixture.h"
+#include "widgets/animation/animate_ctrl.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::SnmpdFixture;
+
+SnmpdFixture& snmpd() { return SnmpdFixture::shared(); }
+
+class WalkPageBulkTest : public WalkPageTest {
+ protected:
+  void SetUp() override {
+    WalkPageTest::SetUp();
+    ASSERT_TRUE(CAgentVersions::Instance().Load(dir_->file(CAgentVersions::kFileName)));
+  }
+  static std::optional<int> versionOf(const std::string& agent) {
+    const auto entry = CAgentVersions::Instance().Find(agent);
+    return entry ? std::optional<int>(entry->version) : std::nullopt;
+  }
+};
+
+// The whole view of snmpd walked with getbulks lists the rows, names and
+// access of the version-1 walk in the same order (beside the 64-bit counters
+// only version 2c carries), and exactly snmpbulkwalk's identifiers; the grid
+// grows by the same blocks of 200.
+TEST_F(WalkPageBulkTest, BulkWalkListsTheRowsOfTheVersion1Walk) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  SetSelectedOid("");
+
+  ASSERT_TRUE(walk());
+  EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_2C) << "found at the walk's first request";
+  const uint64_t bulkDatagrams = snmpmgr_seam::datagramsSent();
+  const auto bulk = listedRows();
+  const int bulkCount = page_->WalkRowCount();
+  EXPECT_EQ(page_->WalkRowCapacity(), ((bulkCount - 1) / 200 + 1) * 200);
+  EXPECT_EQ(page_->Grid()->RowCount(), page_->WalkRowCapacity() + 1);
+  EXPECT_EQ(page_->Grid()->CurrentRow(), bulkCount - 1) << "the grid follows the walk";
+  EXPECT_LT(bulkDatagrams, static_cast<uint64_t>(bulkCount) / 40) << "getbulks of 50 rows";
+
+  std::vector<browsertest::ReferenceRow> theirs;
+  ASSERT_TRUE(browsertest::ReferenceBulkWalk(snmpd().peer(), "public", ".1.3", &theirs));
+  std::vector<std::string> theirOids, bulkOids;
+  for (const auto& row : theirs)
+    if (!browsertest::InVolatileSubtree(row.oid)) theirOids.push_back(row.oid);
+  for (const auto& row : bulk)
+    if (!browsertest::InVolatileSubtree(row.oid)) bulkOids.push_back(row.oid);
+  ASSERT_GT(bulkOids.size(), 1000u);
+  EXPECT_EQ(bulkOids, theirOids);
+
+  CAgentVersions::Instance().Force("127.0.0.1", SNMP_VERSION_1);
+  ASSERT_TRUE(walk());
+  const auto v1 = listedRows();
+  std::vector<ListedRow> bulkKept, v1Kept;
+  for (const auto& row : bulk)
+    if (!browsertest::InVolatileSubtree(row.oid) && row.type != ASN_COUNTER64) bulkKept.push_back(row);
+  for (const auto& row : v1)
+    if (!browsertest::InVolatileSubtree(row.oid)) v1Kept.push_back(row);
+  ASSERT_EQ(bulkKept.size(), v1Kept.size());
+  for (size_t i = 0; i < bulkKept.size(); ++i) {
+    ASSERT_EQ(bulkKept[i].oid, v1Kept[i].oid) << "row " << i;
+    EXPECT_EQ(bulkKept[i].type, v1Kept[i].type) << v1Kept[i].oid;
+    EXPECT_EQ(bulkKept[i].name, v1Kept[i].name) << v1Kept[i].oid;
+    EXPECT_EQ(bulkKept[i].access, v1Kept[i].access) << v1Kept[i].oid;
+  }
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// Stop during a bulk walk: Idle at once, the pending getbulk abandoned,
+// nothing added after, no message; the next walk runs and stops the same way.
+TEST_F(WalkPageBulkTest, StopEndsABulkWalkAtOnce) {
+  ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 20ms), ber::kVersion2c);
+  useAgent(agent.port());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    click(page_->StartButton());
+    EXPECT_TRUE(page_->StopButton()->isEnabled());
+    EXPECT_TRUE(page_->Animation()->IsPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 5; }, 10000));
+
+    click(page_->StopButton());
+    const int rows = page_->WalkRowCount();
+    EXPECT_TRUE(page_->StartButton()->isEnabled());
+    EXPECT_FALSE(page_->StopButton()->isEnabled());
+    EXPECT_TRUE(page_->RemoveButton()->isEnabled());
+    EXPECT_TRUE(page_->PrintButton()->isEnabled());
+    EXPECT_FALSE(page_->Animation()->IsPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
+    QTest::qWait(200);
+    EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
+    EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
+    EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the walk answered the stop";
+    EXPECT_FALSE(StopWalkEvent.wait(0ms)) << "and consumed it";
+    EXPECT_EQ(agent.requests().back().type, ber::PduType::GetBulk);
+  }
+  EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_2C);
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// A version-1 agent is found at the first request and walked with get-next;
+// an agent that answers neither version gets the Browser Warning, once the
+// version-2c try and the version-1 tries are spent, and no version is kept.
+TEST_F(WalkPageBulkTest, AVersion1AgentIsWalkedAndASilentOneWarned) {
+  snmpmgr_seam::setTimeoutOverride(30);
+  const char* const kWarning = "Browser Warning: SNMP Agent from {Host: localhost } {IP Address: 127.0.0.1 } "
+                               "is not responding!";
+  {
+    ScriptedAgent v1only(browsertest::RowsBelowRoot(3), ber::kVersion1);
+    useAgent(v1only.port());
+    ASSERT_TRUE(walk(10000));
+    EXPECT_EQ(page_->WalkRowCount(), 3);
+    EXPECT_EQ(cell(CWalkGrid::kColGetValue, 2), "row 3");
+    EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_1);
+    for (const auto& request : v1only.requests()) EXPECT_EQ(request.type, ber::PduType::GetNext);
+    EXPECT_TRUE(dir_->messageTexts().empty());
+  }
+  CAgentVersions::Instance().Forget("127.0.0.1");
+  snmpmgr_seam::reset();
+  snmpmgr_seam::setTimeoutOverride(30);
+  testsupport::SilentUdpPort silent;
+  useAgent(silent.port());
+  ASSERT_TRUE(walk(10000));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !dir_->messages().empty(); }, 1000));
+  EXPECT_EQ(dir_->messageTexts(), std::vector<std::string>{kWarning});
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 5u) << "one version-2c try, then one try and three retries";
+  EXPECT_FALSE(versionOf("127.0.0.1").has_value());
+  EXPECT_EQ(page_->WalkRowCount(), 0);
+}
+
+}  // namespace
