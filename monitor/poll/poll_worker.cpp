@@ -7,15 +7,22 @@
 #include <mutex>
 #include <thread>
 
+#include "snmp/request/request_abandon.h"
+
+namespace {
+std::atomic<int> liveThreads{0};
+}  // namespace
+
 // Everything the thread uses lives here, shared with the thread, so that a
-// thread still inside a long SNMP request when the page goes away finishes
-// on memory that is still there.
+// thread that outlived the owner's wait (a host name that takes long to
+// resolve) finishes on memory that is still there.
 struct CPollWorker::Shared {
   std::mutex mutex;
   std::condition_variable wake;
   std::condition_variable done;
   std::deque<CPollJob> queue;
-  bool quit = false;
+  // Set when the owner goes away; a request under way is abandoned at once.
+  std::atomic<bool> quit{false};
   bool exited = false;
   // Jobs of an older generation are stale.
   std::atomic<uint64_t> current{1};
@@ -23,6 +30,7 @@ struct CPollWorker::Shared {
   CPollWorker* receiver = nullptr;
 
   void run() {
+    SnmpAbandonScope abandon([this] { return quit.load(); });
     for (;;) {
       CPollJob job;
       {
@@ -61,19 +69,35 @@ struct CPollWorker::Shared {
 CPollWorker::CPollWorker(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
   qRegisterMetaType<CPollResult>();
   shared_->receiver = this;
-  std::thread([shared = shared_] { shared->run(); }).detach();
+  ++liveThreads;
+  thread_ = std::thread([shared = shared_] {
+    shared->run();
+    --liveThreads;
+  });
 }
 
 CPollWorker::~CPollWorker() {
-  std::unique_lock lock(shared_->mutex);
-  shared_->receiver = nullptr;
-  shared_->quit = true;
-  shared_->queue.clear();
-  shared_->wake.notify_all();
-  // Bounded: a request to a silent agent may run on for seconds; the thread
-  // owns its share of the state and ends by itself when it returns.
-  shared_->done.wait_for(lock, kShutdownWait, [this] { return shared_->exited; });
+  bool exited = false;
+  {
+    std::unique_lock lock(shared_->mutex);
+    shared_->receiver = nullptr;
+    shared_->quit = true;
+    shared_->queue.clear();
+    shared_->wake.notify_all();
+    // A request to a silent agent gives up within milliseconds of quit; the
+    // bound is for what cannot be abandoned (a slow name lookup of the
+    // agent's host). Such a thread owns its share of the state and ends by
+    // itself.
+    exited = shared_->done.wait_for(lock, kShutdownWait, [this] { return shared_->exited; });
+  }
+  if (exited) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
 }
+
+int CPollWorker::LiveThreads() { return liveThreads.load(); }
 
 uint64_t CPollWorker::Submit(CPollJob job) {
   job.generation = generation_;

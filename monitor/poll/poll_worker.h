@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "monitor/poll/point_sampler.h"
@@ -42,8 +43,10 @@ Q_DECLARE_METATYPE(CPollResult)
 class CPollWorker : public QObject {
   Q_OBJECT
  public:
-  // How long the destructor waits for a job in flight before it leaves the
-  // thread to finish on its own (an SNMP request cannot be interrupted).
+  // How long the destructor waits for the thread to end. A request under way
+  // is abandoned as the destructor starts, so the thread ends within
+  // milliseconds and is joined; only a thread held by something that cannot
+  // be abandoned (a slow name lookup) is left to finish on its own.
   static constexpr std::chrono::milliseconds kShutdownWait{3000};
 
   explicit CPollWorker(QObject* parent = nullptr);
@@ -55,6 +58,9 @@ class CPollWorker : public QObject {
   void Cancel();
   // Whether a job of the current generation has not delivered its result.
   bool Busy() const { return pending_ > 0; }
+  // Poll threads of all workers that have not ended yet (tests: a destroyed
+  // worker's thread has ended).
+  static int LiveThreads();
 
  signals:
   // On the GUI thread, for jobs that were not cancelled, in submission order.
@@ -65,6 +71,7 @@ class CPollWorker : public QObject {
   void deliver(CPollResult result);
 
   std::shared_ptr<Shared> shared_;
+  std::thread thread_;
   uint64_t generation_ = 1;
   int pending_ = 0;
 };

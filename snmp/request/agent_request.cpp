@@ -1,6 +1,7 @@
 #include "snmp/request/agent_request.h"
 
 #include "snmp/request/agent_versions.h"
+#include "snmp/request/request_abandon.h"
 
 bool SnmpUseAgentVersion(LPSNMP_MGR_SESSION session, const std::string& agent) {
   CAgentVersions& versions = CAgentVersions::Instance();
@@ -26,6 +27,8 @@ bool SnmpAgentRequest(LPSNMP_MGR_SESSION session, const std::string& agent, uint
     versions.Remember(agent, SNMP_VERSION_2C);
     return true;
   }
+  // Abandoned, not unanswered: nothing is learnt, and version 1 is not tried.
+  if (SnmpThreadAbandoned()) return false;
   SnmpMgrSetVersion(session, SNMP_VERSION_1);
   if (SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex)) {
     versions.Remember(agent, SNMP_VERSION_1);

@@ -6,6 +6,7 @@
 
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_util.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_result.h"
 
 class SnmpVarList {
@@ -28,10 +29,13 @@ class SnmpVarList {
 };
 
 // An open session, closed when the operation returns. close() gives the
-// close's result once; the destructor closes a session still open.
+// close's result once; the destructor closes a session still open. The
+// session takes the calling thread's abandon check (request_abandon.h).
 class SnmpSessionGuard {
  public:
-  explicit SnmpSessionGuard(LPSNMP_MGR_SESSION session) : session_(session) {}
+  explicit SnmpSessionGuard(LPSNMP_MGR_SESSION session) : session_(session) {
+    SnmpApplyThreadAbandonCheck(session_);
+  }
   SnmpSessionGuard(const SnmpSessionGuard&) = delete;
   SnmpSessionGuard& operator=(const SnmpSessionGuard&) = delete;
   ~SnmpSessionGuard() {

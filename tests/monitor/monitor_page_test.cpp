@@ -28,6 +28,8 @@
 #include "monitor/chart/chart_template.h"
 #include "monitor/graph/monitor_page.h"
 #include "monitor/monitor_fixture.h"
+#include "monitor/poll/background_call.h"
+#include "monitor/poll/poll_worker.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
@@ -499,6 +501,35 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
   QTest::qWait(1500);
   EXPECT_EQ(applied.count(), 1);
   EXPECT_EQ(chart()->PointCount(), 1);
+}
+
+TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAtOnce) {
+  TableAgent mute;
+  mute.setInteger(std::string(testoid::kTestInteger) + ".0", 8);
+  ASSERT_EQ(addPoint(agentAt(mute.address()), 0, testoid::kTestInteger), 0);
+  start();
+  // Three tries of 2 s each: the tick and the add would wait 6 s.
+  snmpmgr_seam::setTimeoutOverride(2000);
+  mute.setSilent(true);
+  const int before = mute.requestsSeen();
+  page_->OnTimerTick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before; }, 5000));
+  // A point being added to the same agent waits on a thread of its own.
+  SetSelectedOid(testoid::kTestInteger);
+  ASSERT_TRUE(page_->AddMonitoredVariable(agentAt(mute.address()), CGraphEntry::kFromMibTree));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before + 1; }, 5000));
+  ASSERT_TRUE(page_->IsTickRunning());
+
+  QElapsedTimer clock;
+  clock.start();
+  page_.reset();
+  const qint64 destroyMs = clock.elapsed();
+  // Both threads have ended (joined, not left behind), long before the
+  // requests' own timeouts and within the owners' bound.
+  EXPECT_EQ(CPollWorker::LiveThreads(), 0);
+  EXPECT_EQ(CBackgroundCall::LiveThreads(), 0);
+  EXPECT_LT(destroyMs, CPollWorker::kShutdownWait.count() / 2);
+  QTest::qWait(50);  // nothing late reaches the page that is gone
 }
 
 // --- Files -------------------------------------------------------------------------------

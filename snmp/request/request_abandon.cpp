@@ -1,0 +1,26 @@
+#include "snmp/request/request_abandon.h"
+
+#include <utility>
+
+namespace {
+
+SnmpAbandonCheck& threadCheck() {
+  thread_local SnmpAbandonCheck check;
+  return check;
+}
+
+}  // namespace
+
+SnmpAbandonScope::SnmpAbandonScope(SnmpAbandonCheck check)
+    : previous_(std::exchange(threadCheck(), std::move(check))) {}
+
+SnmpAbandonScope::~SnmpAbandonScope() { threadCheck() = std::move(previous_); }
+
+bool SnmpThreadAbandoned() {
+  const SnmpAbandonCheck& check = threadCheck();
+  return check && check();
+}
+
+void SnmpApplyThreadAbandonCheck(LPSNMP_MGR_SESSION session) {
+  if (session && threadCheck()) SnmpMgrSetAbandonCheck(session, threadCheck());
+}

@@ -1,0 +1,46 @@
+// Abandoning the requests of a thread whose owner goes away.
+//
+// A worker thread that talks to agents on behalf of a window installs an
+// abandon check for itself; every session the request layer opens on that
+// thread asks it while it waits for an answer (SnmpMgrSetAbandonCheck), so
+// that a request to a silent agent gives up within a few milliseconds of the
+// check turning true instead of waiting out its timeout and retries. The
+// abandoned request fails as an unanswered one does (SNMP_RESULT_NO_ANSWER).
+//
+//   auto stop = std::make_shared<std::atomic<bool>>(false);
+//   std::thread worker([stop] {
+//     SnmpAbandonScope scope([stop] { return stop->load(); });
+//     SnmpRequest(record, SNMP_KIND_GET);   // ends early once *stop is set
+//   });
+//   ...
+//   stop->store(true);   // the owner leaves: the request ends at once
+//   worker.join();
+#pragma once
+
+#include <functional>
+
+#include "platform/snmpmgr/snmp_mgr.h"
+
+using SnmpAbandonCheck = std::function<bool()>;
+
+// Installs the check for the requests of the calling thread while the scope
+// lives; the check that was installed before comes back at its end. The
+// check is asked on this thread only.
+class SnmpAbandonScope {
+ public:
+  explicit SnmpAbandonScope(SnmpAbandonCheck check);
+  ~SnmpAbandonScope();
+  SnmpAbandonScope(const SnmpAbandonScope&) = delete;
+  SnmpAbandonScope& operator=(const SnmpAbandonScope&) = delete;
+
+ private:
+  SnmpAbandonCheck previous_;
+};
+
+// Whether the calling thread's check says its requests are abandoned (false
+// when it has none).
+bool SnmpThreadAbandoned();
+
+// Gives the session the calling thread's check, if it has one. Every session
+// the request layer opens gets it (SnmpSessionGuard).
+void SnmpApplyThreadAbandonCheck(LPSNMP_MGR_SESSION session);
