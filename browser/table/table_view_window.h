@@ -28,6 +28,8 @@ class CTableViewWindow : public QWidget {
  public:
   static constexpr const char* kNoAgentText = "No SNMP Agent is selected!";
   static constexpr const char* kNotATableText = "The selected object is not part of a MIB table.";
+  // The item of the Browser page's row menu that opens the view.
+  static constexpr int kBrowserMenuItem = 1020;
 
   // Opens a window for the table that oidText lies in and starts reading
   // it from the default agent. Without a table or a default agent the

@@ -16,6 +16,8 @@
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/page_refs.h"
 #include "browser/info/mib_info_pane.h"
+#include "browser/table/table_shape.h"
+#include "browser/table/table_view_window.h"
 #include "browser/tree/mib_tree_state.h"
 #include "browser/tree/tree_image_delegate.h"
 #include "mibdb/db/mib.h"
@@ -95,6 +97,16 @@ void CMyTreeView::buildContextMenu() {
     action->setStatusTip(QString::fromLatin1(e.prompt));
     connect(action, &QAction::triggered, this, e.handler);
   }
+  // The table that the selected object lies in (the table, its entry or a
+  // column), read from the default agent; offered only inside a table.
+  QAction* tableView = contextMenu_->addAction(tr("&Table View"));
+  tableView->setData(ID_CTX_TABLE_VIEW);
+  tableView->setStatusTip(tr("Read the table from the default agent and show it as a table"));
+  connect(tableView, &QAction::triggered, this, [this] { CTableViewWindow::Open(SelectedOid(), window()); });
+  connect(contextMenu_, &QMenu::aboutToShow, this, [tableView] {
+    CTableShape shape;
+    tableView->setEnabled(!MibSwitchInProgress && FindTableShape(SelectedOid(), &shape));
+  });
   // The menu is a window of its own, so the prompts of its items would stop
   // there; the view hands them on to its own window's status bar.
   connect(contextMenu_, &QMenu::hovered, this, [this](QAction* action) { showPrompt(action->statusTip()); });

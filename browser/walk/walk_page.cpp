@@ -9,6 +9,8 @@
 #include <algorithm>
 
 #include "browser/info/mib_info_pane.h"
+#include "browser/table/table_shape.h"
+#include "browser/table/table_view_window.h"
 #include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_mailbox.h"
@@ -234,6 +236,9 @@ void CWalkPage::OnMenuStart(int column, int row, int area, QMenu* menu) {
   } else if (area == CGridList::kAreaCell && row >= 0) {
     add(tr("Get"), kMenuGet);
     if (grid_->IsWritableRow(row)) add(tr("Set"), kMenuSet);
+    CTableShape table;
+    if (FindTableShape(cellBytes(grid_, CWalkGrid::kColOid, row), &table))
+      add(tr("Table View"), CTableViewWindow::kBrowserMenuItem);
   }
 }
 
@@ -247,6 +252,9 @@ void CWalkPage::OnMenuCommand(int column, int row, int area, int id) {
       break;
     case kMenuGet: getRow(row); break;
     case kMenuSet: setRow(row); break;
+    case CTableViewWindow::kBrowserMenuItem:
+      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), window());
+      break;
     default: break;
   }
 }

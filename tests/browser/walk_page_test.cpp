@@ -370,7 +370,7 @@ TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
   } cases[] = {
       {kSysDescr, "R", getOnly, false},
       {kSysContact, "R/W", getAndSet, true},
-      {".1.3.6.1.6.3.16.1.2.1.3.", "R/C", getOnly, false},
+      {".1.3.6.1.6.3.16.1.2.1.3.", "R/C", {"Get", "Table View", "Copy", "Export..."}, false},
       {".1.3.6.1.2.1.88.1.1.1.", "NF", getOnly, false},
   };
   for (const auto& c : cases) {

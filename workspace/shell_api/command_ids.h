@@ -39,6 +39,9 @@ enum CommandId : int {
   ID_CTX_COPY_NAME = 32901,
   // Toolbar "Go to" box
   ID_GOTO_BOX = 32902,
+  // View menu: the trap log window; tree menu: the table view of a table
+  ID_VIEW_TRAP_LOG = 32950,
+  ID_CTX_TABLE_VIEW = 32951,
 };
 
 // Help topics.

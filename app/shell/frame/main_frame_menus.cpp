@@ -20,6 +20,9 @@
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/my_tree_view.h"
 #include "res/res_paths.h"
+#include "traps/trap_log_window.h"
+#include "traps/trap_settings.h"
+#include "workspace/shell_api/program_env.h"
 #include "widgets/pages/tab_page.h"
 
 namespace {
@@ -99,6 +102,18 @@ void CMainFrame::createMenus() {
   connect(status, &QAction::toggled, this, [this](bool on) { statusBar()->setVisible(on); });
   addCommand(view, ID_VIEW_MIBINFO, tr("&MIB Information..."), tr("Show MIB Information"), {},
              [this] { OnViewMibInformation(); });
+  // The trap log listens from start-up until the program ends; the menu
+  // only shows it. A selected trap's definition goes to the information pane.
+  auto* trapLog = new CTrapLogWindow(ProgramEnv().programDir + CTrapSettings::kFileName, true, this);
+  connect(trapLog, &CTrapLogWindow::describeRequested, this, [this](const QString& oid) {
+    if (infoPane_) infoPane_->ShowDescription(oid.toStdString());
+  });
+  addCommand(view, ID_VIEW_TRAP_LOG, tr("&Trap Log"), tr("Show the SNMP traps received"), {}, [this, trapLog] {
+    if (!trapLog->isVisible()) RestoreOrPlaceBeside(trapLog, this, QStringLiteral("TrapLog"));
+    trapLog->show();
+    trapLog->raise();
+    trapLog->activateWindow();
+  });
 
   QMenu* tree = menuBar()->addMenu(tr("&Tree"));
   addCommand(tree, ID_TREE_SEARCH, tr("&Search..."), tr("Search MIB Tree"), {}, [this] { OnTreeSearch(); });
