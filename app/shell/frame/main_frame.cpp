@@ -32,6 +32,7 @@
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
 #include "snmp/probes/agent_probes.h"
+#include "snmp/request/agent_versions.h"
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
   setWindowIcon(QIcon(QString::fromLatin1(res::kImageProgram)));
@@ -118,6 +119,9 @@ void CMainFrame::loadSettings() {
 
 void CMainFrame::findLocalHost() {
   CProgramEnv& env = ProgramEnv();
+  // The versions agents were found to speak; from here on a new agent is
+  // asked in version 2c first, the local host's probe included.
+  CAgentVersions::Instance().Load(env.programDir + CAgentVersions::kFileName);
   env.localSnmp = 0;
   if (FindLocalHost(env)) env.localSnmp = ProbeSysObjectId(env.localIPAddress, "public", true) ? 1 : 0;
 }
