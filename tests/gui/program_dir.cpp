@@ -11,6 +11,7 @@
 #include "workspace/workspace_lists.h"
 #include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
+#include "snmp/request/agent_versions.h"
 #include "support/mib_fixture.h"
 
 namespace {
@@ -42,6 +43,9 @@ TestProgramDir::TestProgramDir(const std::function<void(MibDatabaseWriter&)>& ex
   DefaultAgents().Clear();
   SetSelectedOid("");
   MibSwitchInProgress = false;
+  // A fresh program has no agent versions yet, and version finding is off
+  // until the main frame (or the test) reads them from this folder.
+  CAgentVersions::Instance().Reset();
   MessageService::instance().setPresenter(scriptedAnswer);
   MessageService::instance().clearHistory();
   std::lock_guard lock(answersMutex);
