@@ -124,6 +124,21 @@ TEST_F(GridListTest, TypingEditsExactlyTheCellsThePageAllows) {
   }
 }
 
+// A long stored text survives an editor opened and confirmed unchanged.
+TEST_F(GridListTest, EditorKeepsALongTextWhole) {
+  Fill(10);
+  const QString text(40000, QChar('x'));
+  grid.SetCellText(0, 1, text);
+  grid.canEdit = [](int column, int row) { return column == 0 && row == 1; };
+  ASSERT_TRUE(grid.EditCell(0, 1));
+  QLineEdit* editor = OpenEditor<QLineEdit>(grid);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClick(editor, Qt::Key_Y);
+  CommitEditor(editor);
+  EXPECT_EQ(grid.CellText(0, 1), text + "y");
+}
+
 TEST_F(GridListTest, PageStartsEditingFromItsClickHandler) {
   Fill(10);
   grid.canEdit = [](int column, int row) { return column == 0 && row == 1; };

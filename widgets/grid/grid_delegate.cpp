@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+
+#include <limits>
 
 #include "widgets/grid/grid_cell.h"
 #include "widgets/grid/grid_model.h"
@@ -17,7 +20,13 @@ bool IsDropDown(const QModelIndex& index) {
 
 QWidget* CGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-  if (!IsDropDown(index)) return QStyledItemDelegate::createEditor(parent, option, index);
+  if (!IsDropDown(index)) {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    // A cell may hold a stored text of any length; the line editor's default
+    // limit would cut it as soon as the editor opened.
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setMaxLength(std::numeric_limits<int>::max());
+    return editor;
+  }
   auto* combo = new QComboBox(parent);
   combo->setObjectName(QStringLiteral("gridDropDown"));
   combo->addItems(index.data(GridEntriesRole).toStringList());
