@@ -1,8 +1,10 @@
 #include "mibdb/engine/response_printer.h"
 
 #include <cstdio>
+#include <optional>
 #include <ctime>
 
+#include "mibdb/ber/display_hint_format.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/engine/engine_state.h"
 #include "mibdb/engine/mib_types.h"
@@ -60,6 +62,34 @@ bool enumeratedText(const ber::VarBind& b, std::string* text) {
   return found;
 }
 
+// The text of an integer or octet string by the DISPLAY-HINT of its
+// object's textual convention (a convention over another takes the nearer
+// hint); false when there is none or the value does not fit it.
+bool hintedText(const ber::VarBind& b, std::string* text) {
+  if (b.value.type != ber::ValueType::Integer && b.value.type != ber::ValueType::OctetString) return false;
+  MibOid oid = view(b.oid);
+  MibRecord* rec = nullptr;
+  if (mib_lookup_record(&oid, &rec, nullptr) != MIB_OK || !rec) return false;
+  std::string convention = rec->kind == MIB_KIND_TC && rec->detail ? rec->detail : "";
+  mib_free_record(rec);
+  std::string hint;
+  for (int depth = 0; depth < 8 && !convention.empty() && hint.empty(); ++depth) {
+    MibRecord* tc = nullptr;
+    if (mib_tc_lookup(convention.c_str(), &tc) != MIB_OK || !tc) break;
+    if (tc->units) hint = tc->units;
+    convention = tc->kind == MIB_KIND_TC && tc->detail ? tc->detail : "";
+    mib_free_record(tc);
+  }
+  if (hint.empty()) return false;
+  std::optional<std::string> hinted =
+      b.value.type == ber::ValueType::Integer
+          ? FormatIntegerByHint(hint, b.value.integer)
+          : FormatOctetsByHint(hint, b.value.octets.data(), b.value.octets.size());
+  if (!hinted) return false;
+  *text = std::move(*hinted);
+  return true;
+}
+
 }  // namespace
 
 std::string zuzavi_timestamp_prefix() {
@@ -98,7 +128,8 @@ std::string zuzavi_binding_name(const ber::Oid& id) {
 void zuzavi_print_value(const ber::VarBind& b) {
   const ZuzaviSettings& s = zuzavi_settings();
   std::string text;
-  if (!(s.useNames && b.value.type == ber::ValueType::Integer && enumeratedText(b, &text)))
+  if (!(s.useNames && b.value.type == ber::ValueType::Integer && enumeratedText(b, &text)) &&
+      !(s.useNames && s.displayHints && hintedText(b, &text)))
     text = zuzavi_value_text(b.value, s.printFormat);
   writeValueText(text);
 }

@@ -46,6 +46,7 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
     case C::Print: zuzavi_cmd_print(ctx); return;
     case C::ShortNames:
     case C::CheckType:
+    case C::Hints:
     case C::StrictSnmp: zuzavi_cmd_on_off(ctx); return;
     case C::Timestamp: zuzavi_cmd_timestamp(ctx); return;
     case C::Timeout:

@@ -22,6 +22,7 @@ constexpr ZuzaviCommandEntry kCommands[] = {
     {"getbulk", 4, C::GetBulk, "GETBulk <variable> ...\t\t", "Getbulk a list of variables"},
     {"getnext", 4, C::GetNext, "GETNext <variable> ...\t\t", "Getnext a list of variables"},
     {"help", 1, C::Help, "Help\t\t\t\t", "This message"},
+    {"hints", 5, C::Hints, "HINTS [off | on]\t\t", "Render values by their textual convention's DISPLAY-HINT"},
     {"list", 4, C::List, "LIST <variable> ...\t\t", "Show the children of a variable"},
     {"log", 3, C::Log, "LOG [off | on]\t\t\t", "Turn logging on to logfile"},
     {"logfile", 4, C::LogFile, "LOGFile <log file name>\t\t", "Set the log file name"},

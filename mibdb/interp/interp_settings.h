@@ -65,6 +65,9 @@ struct ZuzaviSettings {
   bool useNames = true;     // resolve descriptors; off with the tool's -n
   bool checkTypes = false;
   bool strictSnmp = true;
+  // Values of objects whose textual convention has a DISPLAY-HINT printed
+  // by it (hints command); off keeps the plain value texts.
+  bool displayHints = false;
   int timestamps = kZuzaviTimestampOff;
   std::optional<std::string> logFileName;
   int snmpVersion = kZuzaviVersion1;

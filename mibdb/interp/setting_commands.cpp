@@ -127,6 +127,7 @@ void zuzavi_cmd_on_off(CommandContext& ctx) {
     case ZuzaviCommand::ShortNames: s.shortNames = on; break;
     case ZuzaviCommand::CheckType: s.checkTypes = on; break;
     case ZuzaviCommand::StrictSnmp: s.strictSnmp = on; break;
+    case ZuzaviCommand::Hints: s.displayHints = on; break;
     default: break;
   }
 }

@@ -1,27 +1,11 @@
-// DISPLAY-HINT rendering of textual conventions (the octet-string and
-// integer formats of SMIv2 textual conventions).
-//
-// Octet-string hints are a list of specifications, each
-//   ['*'] length format [separator] [terminator]
-// with format one of d (decimal), x (hexadecimal), o (octal), a (ASCII) and
-// t (UTF-8); the last specification repeats until the octets run out, and a
-// separator or terminator is never written after the last octet. Integer
-// hints are "d", "d-N" (N digits after a decimal point), "x", "o" and "b".
-//
-// A hint that does not parse gives no text (std::nullopt), and so does a
-// value that does not fit it (an "a" or "t" part holding control bytes or
-// broken UTF-8); the caller then renders the value as it would without a
-// hint.
+// The display hint of an object's textual convention, from the MIB
+// database; the hint formats themselves are in mibdb/ber/display_hint_format.h.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
-std::optional<std::string> FormatOctetsByHint(std::string_view hint, const uint8_t* bytes, size_t length);
-std::optional<std::string> FormatIntegerByHint(std::string_view hint, int64_t value);
+#include "mibdb/ber/display_hint_format.h"
 
 // The display hint of the textual convention that is the syntax of the
 // object of oid (instance sub-identifiers ignored), following conventions

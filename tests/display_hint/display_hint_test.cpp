@@ -14,6 +14,7 @@
 #include "snmp/render/display_hint.h"
 #include "snmp/render/snmp_value_text.h"
 #include "support/mib_fixture.h"
+#include "support/scripted_agent.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -163,6 +164,43 @@ TEST_F(HintedValueTest, ValuesRenderByTheirConventionsHint) {
   any.asnType = ASN_OCTETSTRING;
   any.asnValue.string = {reinterpret_cast<uint8_t*>(mac.data()), 6, false};
   EXPECT_EQ(FormatSnmpValue({uint32_t(phys.size()), phys.data()}, any), "00 a0 24 1b 2c 3d ");
+}
+
+// zuzavi prints values by their hints only after "hints on"; by default its
+// output stays as it always was.
+TEST_F(HintedValueTest, ZuzaviPrintsByHintsOnlyWhenAsked) {
+  const char* programDir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  ASSERT_NE(programDir, nullptr);
+  const std::string date = bytes({0x07, 0xea, 12, 13, 10, 20, 30, 0, '+', 1, 0});
+  ScriptedAgent agent(
+      [&](const ber::Message& request, int) {
+        ber::Message answer = ScriptedAgent::responseTo(request);
+        for (auto& b : answer.bindings) {
+          if (b.oid.back() == 0 && b.oid[b.oid.size() - 2] == 1)
+            b.value = ber::Value::makeOctets(ber::ValueType::OctetString, date);
+          else
+            b.value = ber::Value::makeInteger(1234);
+        }
+        return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
+      },
+      ber::kAnyVersion);
+  const std::string database = (dir_ / "hints.bin").string();
+  auto zuzavi = [&](const std::string& line) {
+    std::string output;
+    EXPECT_EQ(testsupport::runProgram({std::string(programDir) + "/zuzavi", "-f", database, line}, &output), 0);
+    return output;
+  };
+  const std::string setup =
+      "agent 127.0.0.1; port " + std::to_string(agent.port()) + "; community public; timeout 2; retry 0; ";
+  const std::string get = "get .1.3.6.1.4.1.99998.7.1.0 .1.3.6.1.4.1.99998.7.3.0";
+  const std::string plain = zuzavi(setup + get);
+  const std::string off = zuzavi(setup + "hints on; hints off; " + get);
+  const std::string on = zuzavi(setup + "hints on; " + get);
+  EXPECT_EQ(off, plain);
+  EXPECT_EQ(plain.find("2026-12-13,10:20:30.0,+1:0"), std::string::npos) << plain;
+  EXPECT_NE(on.find("hintedDateAndTime.0 \t2026-12-13,10:20:30.0,+1:0"), std::string::npos) << on;
+  EXPECT_NE(on.find("hintedHundredths.0 \t12.34"), std::string::npos) << on;
+  EXPECT_NE(plain.find("hintedHundredths.0 \t1234"), std::string::npos) << plain;
 }
 
 // Real values of snmpd whose objects have hinted conventions in the
