@@ -2,7 +2,11 @@
 
 #include "mibdb/db/mib.h"
 
-std::string DisplayHintOfConvention(const char* name) {
+#include <unordered_map>
+
+namespace {
+
+std::string findHint(const char* name) {
   std::string hint;
   std::string convention = name ? name : "";
   // A convention may be defined over another one; the nearest hint counts.
@@ -13,6 +17,27 @@ std::string DisplayHintOfConvention(const char* name) {
     convention = (tc->kind == MIB_KIND_TC && tc->detail) ? tc->detail : "";
     mib_free_record(tc);
   }
+  return hint;
+}
+
+}  // namespace
+
+std::string DisplayHintOfConvention(const char* name) {
+  if (!name) return {};
+  // Every value of a walk asks again for the few conventions of its
+  // objects; the answers hold until another database is loaded. The lock
+  // the caller holds guards the cache too.
+  static std::unordered_map<std::string, std::string> cache;
+  static uint64_t cachedLoad = 0;
+  if (cachedLoad != mib_load_count()) {
+    cache.clear();
+    cachedLoad = mib_load_count();
+  }
+  auto found = cache.find(name);
+  if (found != cache.end()) return found->second;
+  std::string hint = findHint(name);
+  // The table has one entry per convention of the database; a bound all the same.
+  if (cache.size() < 4096) cache.emplace(name, hint);
   return hint;
 }
 
