@@ -8,6 +8,7 @@
 #include "agents/grid/agent_grid.h"
 #include "agents/telnet/telnet_launcher.h"
 #include "platform/messages/message_service.h"
+#include "snmp/request/agent_versions.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/page_refs.h"
 #include "workspace/workspace_lists.h"
@@ -94,6 +95,17 @@ void CAutoDiscoveryPage::TurnAllMonitoring(bool on) {
       grid_->SetCellImage(-1, row, kImageNotMonitored);
     }
     grid_->RedrawRow(row);
+  }
+}
+
+void CAutoDiscoveryPage::SetAgentVersion(int row, int version) {
+  if (row < 0 || row >= count_) return;
+  const std::string address = grid_->StoredText(kColAddress, row);
+  if (address.empty()) return;
+  if (version == kAutomaticVersion) {
+    CAgentVersions::Instance().Forget(address);
+  } else {
+    CAgentVersions::Instance().Force(address, version);
   }
 }
 

@@ -164,9 +164,9 @@ bool CAutoDiscoveryPage::ApplyAgentRow(const CSNMPAgent& record, int mode, bool 
     grid_->SetCellImage(kColAgent, row, snmp ? kImageAgent : -1);
     grid_->SetStoredText(kColRead, row, record.m_strReadCommunity);
     grid_->SetStoredText(kColWrite, row, record.m_strWriteCommunity);
-    grid_->SetStoredText(kColContact, row, record.m_strContact);
-    grid_->SetStoredText(kColLocation, row, record.m_strLocation);
-    grid_->SetStoredText(kColDescription, row, record.m_strDescription);
+    grid_->SetAgentText(kColContact, row, record.m_strContact);
+    grid_->SetAgentText(kColLocation, row, record.m_strLocation);
+    grid_->SetAgentText(kColDescription, row, record.m_strDescription);
     grid_->SetStoredText(kColIfDescr, row, record.m_strIfDescr);
   } else {
     grid_->SetCellImage(-1, row, kImageOnline);
@@ -178,9 +178,9 @@ bool CAutoDiscoveryPage::ApplyAgentRow(const CSNMPAgent& record, int mode, bool 
       grid_->SetStoredText(kColRead, row, record.m_strReadCommunity);
       grid_->SetStoredText(kColWrite, row, record.m_strWriteCommunity);
       if (probe.systemOk) {
-        grid_->SetStoredText(kColContact, row, probe.contact);
-        grid_->SetStoredText(kColLocation, row, probe.location);
-        grid_->SetStoredText(kColDescription, row, probe.description);
+        grid_->SetAgentText(kColContact, row, probe.contact);
+        grid_->SetAgentText(kColLocation, row, probe.location);
+        grid_->SetAgentText(kColDescription, row, probe.description);
       }
     }
   }

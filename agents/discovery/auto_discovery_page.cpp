@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <limits>
 
 #include "agents/discovery/discovery_control.h"
 #include "agents/discovery/discovery_steps.h"
@@ -48,9 +49,11 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
   rows->addLayout(grid);
   auto* buttons = new QHBoxLayout;
   rows->addLayout(buttons);
+  // The communities are stored texts: no limit below the stored files' own
+  // (the line editor's default of 32767 would cut a longer one at start-up).
   auto edit = [this](int maxLength, const QString& help) {
     auto* box = new QLineEdit(fields_);
-    if (maxLength > 0) box->setMaxLength(maxLength);
+    box->setMaxLength(maxLength > 0 ? maxLength : std::numeric_limits<int>::max());
     box->setWhatsThis(help);
     return box;
   };

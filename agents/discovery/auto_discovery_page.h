@@ -93,6 +93,11 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void Resume();
   bool IsPaused() const;
   void TurnAllMonitoring(bool on);
+  // Forces the SNMP version of the row's agent (SNMP_VERSION_1 or
+  // SNMP_VERSION_2C), or with kAutomaticVersion lets the next contact find
+  // it again. Kept by agent address in the agent version file.
+  static constexpr int kAutomaticVersion = -1;
+  void SetAgentVersion(int row, int version);
   // The operator switched the Monitor box of a row.
   void MonitorSwitched(int row, bool on);
 

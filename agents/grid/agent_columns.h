@@ -42,4 +42,8 @@ enum AgentCommand : int {
   ID_AGENT_RESUME = 1011,
   ID_AGENT_ALL_ON = 1012,
   ID_AGENT_ALL_OFF = 1013,
+  // The SNMP version of the row's agent: found at first contact, or forced.
+  ID_AGENT_VERSION_AUTOMATIC = 1101,
+  ID_AGENT_VERSION_1 = 1102,
+  ID_AGENT_VERSION_2C = 1103,
 };

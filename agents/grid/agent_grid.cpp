@@ -8,11 +8,17 @@
 #include "agents/grid/agent_images.h"
 #include "agents/grid/ip_address_order.h"
 #include "agents/grid/replace_dialog.h"
+#include "platform/snmpmgr/snmp_types.h"
+#include "snmp/render/agent_text.h"
+#include "snmp/request/agent_versions.h"
 #include "workspace/shell_api/stored_text.h"
 
 namespace {
 
 void addCommand(QMenu* menu, const QString& text, int id) { menu->addAction(text)->setData(id); }
+
+// The number of a text cell whose text was read from UTF-8 (SetAgentText).
+constexpr double kUtf8Text = 1;
 
 }  // namespace
 
@@ -39,10 +45,23 @@ void CAgentGrid::SetUpColumns() {
   SetColumnWidth(kColDescription, 260);
 }
 
-std::string CAgentGrid::StoredText(int column, int row) const { return ToStoredText(CellText(column, row)); }
+std::string CAgentGrid::StoredText(int column, int row) const {
+  const CGridCell cell = Cell(column, row);
+  if (cell.kind() == GridCellKind::Text && cell.number() == kUtf8Text) return cell.text().toUtf8().toStdString();
+  return ToStoredText(cell.text());
+}
 
 void CAgentGrid::SetStoredText(int column, int row, const std::string& text) {
   SetCellText(column, row, FromStoredText(text));
+}
+
+void CAgentGrid::SetAgentText(int column, int row, const std::string& bytes) {
+  // A text cell's number is otherwise unused: it marks the text that was
+  // read as UTF-8, so that it goes back as UTF-8. Any other text was read
+  // one character per byte, as stored texts are.
+  CGridCell cell = CGridCell::Text(AgentTextToQString(bytes));
+  if (IsValidUtf8(bytes)) cell.setValue(kUtf8Text);
+  SetCell(column, row, cell);
 }
 
 bool CAgentGrid::CanSizeColumn(int column) const {
@@ -104,6 +123,39 @@ void CAgentGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
     menu->addSeparator();
     addCommand(menu, tr("Remove"), ID_AGENT_REMOVE);
   }
+  addVersionItems(row, menu);
+}
+
+void CAgentGrid::addVersionItems(int row, QMenu* menu) {
+  // Rows that hold an agent only (not the first empty row after them).
+  if (row >= page_->AgentCount()) return;
+  const std::string address = StoredText(kColAddress, row);
+  if (address.empty()) return;
+  const auto known = CAgentVersions::Instance().Find(address);
+  const int forced = known && known->forced ? known->version : -1;
+  menu->addSeparator();
+  const struct {
+    const char* text;
+    int id;
+    bool checked;
+  } items[] = {
+      {"SNMP Version: Automatic", ID_AGENT_VERSION_AUTOMATIC, forced < 0},
+      {"SNMP Version: 1", ID_AGENT_VERSION_1, forced == SNMP_VERSION_1},
+      {"SNMP Version: 2c", ID_AGENT_VERSION_2C, forced == SNMP_VERSION_2C},
+  };
+  for (const auto& item : items) {
+    QAction* action = menu->addAction(tr(item.text));
+    action->setData(item.id);
+    action->setCheckable(true);
+    action->setChecked(item.checked);
+    if (item.id == ID_AGENT_VERSION_AUTOMATIC) {
+      // What the first contact found, if it did.
+      QString tip = tr("Version 2c is asked first, version 1 when 2c gets no answer.");
+      if (known && !known->forced)
+        tip += known->version == SNMP_VERSION_2C ? tr(" This agent speaks 2c.") : tr(" This agent speaks 1.");
+      action->setStatusTip(tip);
+    }
+  }
 }
 
 void CAgentGrid::OnMenuCommand(int column, int row, int area, int id) {
@@ -119,6 +171,9 @@ void CAgentGrid::OnMenuCommand(int column, int row, int area, int id) {
     case ID_AGENT_RESUME: page_->Resume(); break;
     case ID_AGENT_ALL_ON: page_->TurnAllMonitoring(true); break;
     case ID_AGENT_ALL_OFF: page_->TurnAllMonitoring(false); break;
+    case ID_AGENT_VERSION_AUTOMATIC: page_->SetAgentVersion(row, CAutoDiscoveryPage::kAutomaticVersion); break;
+    case ID_AGENT_VERSION_1: page_->SetAgentVersion(row, SNMP_VERSION_1); break;
+    case ID_AGENT_VERSION_2C: page_->SetAgentVersion(row, SNMP_VERSION_2C); break;
     default: break;
   }
 }

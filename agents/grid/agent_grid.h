@@ -23,6 +23,10 @@ class CAgentGrid : public CGridList {
   // Text cells hold the stored bytes one character each (stored_text.h).
   std::string StoredText(int column, int row) const;
   void SetStoredText(int column, int row, const std::string& text);
+  // The system group's texts came from the agent: the cell shows them as the
+  // agent meant them (UTF-8 when they are valid UTF-8, agent_text.h) and
+  // StoredText still gives back the very bytes that were set.
+  void SetAgentText(int column, int row, const std::string& bytes);
 
   // The Replace box of the last "Replace..." (null when none is open), the
   // column it works on, and its search position.
@@ -49,6 +53,7 @@ class CAgentGrid : public CGridList {
 
  private:
   void openReplaceBox(int column);
+  void addVersionItems(int row, QMenu* menu);
 
   CAutoDiscoveryPage* page_;
   QPointer<CReplaceDialog> replaceBox_;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <limits>
 
 CReplaceDialog::CReplaceDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(tr("Replace"));
@@ -12,6 +13,8 @@ CReplaceDialog::CReplaceDialog(QWidget* parent) : QDialog(parent) {
   auto* grid = new QGridLayout(this);
   find_ = new QLineEdit(this);
   replace_ = new QLineEdit(this);
+  // Communities of any length are found and written whole.
+  for (QLineEdit* box : {find_, replace_}) box->setMaxLength(std::numeric_limits<int>::max());
   auto* findLabel = new QLabel(tr("Fi&nd what:"), this);
   findLabel->setBuddy(find_);
   auto* replaceLabel = new QLabel(tr("Re&place with:"), this);

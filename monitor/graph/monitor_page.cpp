@@ -20,6 +20,7 @@
 #include "snmp/request/snmp_request.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
+#include "snmp/render/agent_text.h"
 #include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
@@ -304,7 +305,7 @@ void CMonitorPage::applyResult(const CPollResult& result) {
     grid_->HcSample(point.row) = point.hc;
     grid_->WideSample(point.row) = point.wide;
     if (!point.valueText.empty()) {
-      grid_->SetCellText(kColValue, point.row, FromStoredText(point.valueText));
+      grid_->SetCellText(kColValue, point.row, AgentTextToQString(point.valueText));
       grid_->RedrawRow(point.row);
     }
   }

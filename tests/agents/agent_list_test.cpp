@@ -22,6 +22,8 @@
 #include <QPrinter>
 
 #include "page_driver.h"
+#include "platform/snmpmgr/snmp_types.h"
+#include "snmp/request/agent_versions.h"
 #include "support/snmpd_fixture.h"
 #include "private_network.h"
 #include "gui/program_dir.h"
@@ -47,6 +49,7 @@ class AgentListTest : public ::testing::Test {
   void TearDown() override {
     driver_.reset();
     dir_.reset();
+    CAgentVersions::Instance().Reset();
   }
   CAutoDiscoveryPage& page() { return driver_->page(); }
   CAgentGrid& grid() { return driver_->grid(); }
@@ -73,14 +76,16 @@ TEST_F(AgentListTest, ContextMenusByPosition) {
   driver_->addRow("plain-host", "127.0.0.6", 0);
   const QStringList snmpMenu{"Graph MIB Variable", "Graph Network Performance", "Set As Default", "Telnet", "Remove"};
   const QStringList plainMenu{"Telnet", "Discover Agent", "Remove"};
+  // Rows that hold an agent offer its SNMP version after the commands.
+  const QStringList versions{"SNMP Version: Automatic", "SNMP Version: 1", "SNMP Version: 2c"};
   const struct {
     const char* name;
     int column;
     int row;
     QStringList expected;
   } cells[] = {
-      {"SNMP agent", kColHost, 0, snmpMenu},
-      {"agent without SNMP", kColAddress, 1, plainMenu},
+      {"SNMP agent", kColHost, 0, snmpMenu + versions},
+      {"agent without SNMP", kColAddress, 1, plainMenu + versions},
       {"first empty row", kColHost, 2, plainMenu},
       {"two rows below the last agent", kColHost, 3, {}},
       {"row-header column", -1, 0, {}},
@@ -93,7 +98,7 @@ TEST_F(AgentListTest, ContextMenusByPosition) {
   // rows below the agents offer Remove.
   driver_->clickCell(kColHost, 0);
   driver_->clickCell(kColHost, 1, true);
-  EXPECT_EQ(driver_->rightClickCell(kColHost, 0), plainMenu);
+  EXPECT_EQ(driver_->rightClickCell(kColHost, 0), plainMenu + versions);
   driver_->clickCell(kColHost, 5);
   driver_->clickCell(kColHost, 6, true);
   EXPECT_EQ(driver_->rightClickCell(kColHost, 6), QStringList{"Remove"});
@@ -109,6 +114,52 @@ TEST_F(AgentListTest, ContextMenusByPosition) {
       {kColAddress, {}},
   };
   for (const auto& h : headings) EXPECT_EQ(driver_->rightClickHeading(h.column), h.expected) << h.column;
+}
+
+TEST_F(AgentListTest, SnmpVersionForcedFromTheRowMenuIsKeptAcrossARestart) {
+  page().Pause();
+  const std::string file = dir_->file(CAgentVersions::kFileName);
+  CAgentVersions& versions = CAgentVersions::Instance();
+  versions.Load(file);
+  driver_->addRow("router", "127.0.0.5", 1);
+  driver_->addRow("found", "127.0.0.6", 0);
+  versions.Remember("127.0.0.6", SNMP_VERSION_2C);
+  using Entry = CAgentVersions::Entry;
+  const auto choose = [&](int row, const char* item) {
+    driver_->clickCell(kColHost, row);
+    driver_->rightClickCell(kColHost, row, QString::fromLatin1(item));
+  };
+  const auto checkedOn = [&](int row) {
+    driver_->clickCell(kColHost, row);
+    driver_->rightClickCell(kColHost, row);
+    return driver_->checkedItems();
+  };
+  // A version found at first contact is still the automatic choice.
+  EXPECT_EQ(checkedOn(0), QStringList{"SNMP Version: Automatic"});
+  EXPECT_EQ(checkedOn(1), QStringList{"SNMP Version: Automatic"});
+
+  choose(0, "SNMP Version: 2c");
+  EXPECT_EQ(versions.Find("127.0.0.5"), (Entry{SNMP_VERSION_2C, true}));
+  EXPECT_EQ(checkedOn(0), QStringList{"SNMP Version: 2c"});
+  choose(0, "SNMP Version: 1");
+  choose(1, "SNMP Version: 1");
+  EXPECT_EQ(versions.Find("127.0.0.5"), (Entry{SNMP_VERSION_1, true}));
+  EXPECT_EQ(versions.Find("127.0.0.6"), (Entry{SNMP_VERSION_1, true}));
+
+  // The next run reads the forced versions from the file.
+  versions.Reset();
+  ASSERT_TRUE(versions.Load(file));
+  EXPECT_EQ(versions.Find("127.0.0.5"), (Entry{SNMP_VERSION_1, true}));
+  EXPECT_EQ(checkedOn(0), QStringList{"SNMP Version: 1"});
+
+  // Automatic forgets the agent, so that the next contact finds it again.
+  choose(1, "SNMP Version: Automatic");
+  versions.Reset();
+  ASSERT_TRUE(versions.Load(file));
+  EXPECT_EQ(versions.Find("127.0.0.6"), std::nullopt);
+  EXPECT_EQ(versions.Find("127.0.0.5"), (Entry{SNMP_VERSION_1, true}));
+  EXPECT_EQ(checkedOn(1), QStringList{"SNMP Version: Automatic"});
+  versions.Reset();
 }
 
 TEST_F(AgentListTest, IpAddressColumnSortsNumericallyOthersByBytes) {

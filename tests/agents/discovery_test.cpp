@@ -50,6 +50,9 @@ class DiscoveryTest : public ::testing::Test {
     REQUIRE_PRIVATE_NETWORK();
     ASSERT_TRUE(snmpd_ && snmpd_->answering()) << "snmpd did not answer on " << kSnmpHost;
     dir_ = std::make_unique<TestProgramDir>();
+    // The system group renders by its DisplayString syntax, as the
+    // program's databases have it.
+    dir_->loadDatabase();
     AgentList().clear();
     SettingDoc().m_strReadCommunity = "public";
     SettingDoc().m_strWriteCommunity = "private";
@@ -118,6 +121,7 @@ TEST_F(DiscoveryTest, SweepAddsNamedHostsThatAnswerAndProbesTheSnmpAgent) {
   EXPECT_EQ(driver_->text(kColWrite, snmp), "private");
   EXPECT_EQ(driver_->text(kColContact, snmp), NamespaceSnmpd::kContact);
   EXPECT_EQ(driver_->text(kColLocation, snmp), NamespaceSnmpd::kLocation);
+  EXPECT_EQ(driver_->grid().CellText(kColLocation, snmp), QString::fromUtf8(NamespaceSnmpd::kLocation));
   EXPECT_EQ(driver_->text(kColDescription, snmp), NamespaceSnmpd::kDescription);
   EXPECT_NE(driver_->text(kColIfDescr, snmp).find(" - lo"), std::string::npos) << driver_->text(kColIfDescr, snmp);
   const int alpha = rowOf(kAlpha);

@@ -9,7 +9,8 @@
 class NamespaceSnmpd {
  public:
   static constexpr const char* kContact = "ops@example.test";
-  static constexpr const char* kLocation = "rack 7";
+  // UTF-8, as current agents send their texts.
+  static constexpr const char* kLocation = "rack 7, Z\xC3\xBCrich";
   static constexpr const char* kDescription = "test agent in a namespace";
 
   // Starts snmpd on address:161 and waits until it answers.

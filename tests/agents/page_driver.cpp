@@ -73,12 +73,14 @@ void PageDriver::doubleClickCell(int column, int row) {
 
 QStringList PageDriver::runMenu(const QString& choose, const std::function<void()>& rightClick) {
   QStringList shown;
+  checked_.clear();
   grid().SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
     QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
       if (action->isSeparator()) continue;
       if (action->text() == QStringLiteral("Copy")) break;  // the grid's own items follow
       shown << action->text();
+      if (action->isChecked()) checked_ << action->text();
       if (action->text() == choose) chosen = action;
     }
     return chosen;

@@ -38,6 +38,8 @@ class PageDriver {
   // grid showed none. With choose, that item is picked.
   QStringList rightClickCell(int column, int row, const QString& choose = QString());
   QStringList rightClickHeading(int column, const QString& choose = QString());
+  // The page items of the last menu shown that carried a check mark.
+  const QStringList& checkedItems() const { return checked_; }
   void clickHeading(int column);
 
   std::string text(int column, int row);
@@ -48,5 +50,6 @@ class PageDriver {
   QStringList runMenu(const QString& choose, const std::function<void()>& rightClick);
 
   EchoRecord echoes_;
+  QStringList checked_;
   std::unique_ptr<CAutoDiscoveryPage> page_;
 };
