@@ -9,6 +9,7 @@
 #include "agents/discovery/auto_discovery_page.h"
 #include "agents/discovery/discovery_control.h"
 #include "agents/discovery/worker_gate.h"
+#include "workspace/shell_api/stored_text.h"
 
 void CAutoDiscoveryPage::StartLookup(bool byName, const std::string& text) {
   if (shutDown_ || !busy_ || (sweepGate_ && sweepGate_->IsStopped())) {
@@ -16,8 +17,7 @@ void CAutoDiscoveryPage::StartLookup(bool byName, const std::string& text) {
     return;
   }
   lookupByName_ = byName;
-  lookupId_ = QHostInfo::lookupHost(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())), this,
-                                    &CAutoDiscoveryPage::onLookupDone);
+  lookupId_ = QHostInfo::lookupHost(FromStoredText(text), this, &CAutoDiscoveryPage::onLookupDone);
 }
 
 void CAutoDiscoveryPage::onLookupDone(const QHostInfo& info) {
@@ -32,7 +32,8 @@ void CAutoDiscoveryPage::onLookupDone(const QHostInfo& info) {
         break;
       }
     }
-    result.name = info.hostName().toLatin1().toStdString();
+    // The name becomes a stored text of the agent's row.
+    result.name = ToStoredText(info.hostName());
     // A reverse lookup that finds no name answers with the address itself.
     if (!lookupByName_ && QHostAddress(info.hostName()).protocol() == QAbstractSocket::IPv4Protocol)
       result.ok = false;
