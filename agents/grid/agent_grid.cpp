@@ -1,6 +1,7 @@
 #include "agents/grid/agent_grid.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 #include "agents/discovery/auto_discovery_page.h"
@@ -143,10 +144,13 @@ void CAgentGrid::addVersionItems(int row, QMenu* menu) {
       {"SNMP Version: 1", ID_AGENT_VERSION_1, forced == SNMP_VERSION_1},
       {"SNMP Version: 2c", ID_AGENT_VERSION_2C, forced == SNMP_VERSION_2C},
   };
+  // One choice of three: shown as such.
+  auto* choices = new QActionGroup(menu);
   for (const auto& item : items) {
     QAction* action = menu->addAction(tr(item.text));
     action->setData(item.id);
     action->setCheckable(true);
+    choices->addAction(action);
     action->setChecked(item.checked);
     if (item.id == ID_AGENT_VERSION_AUTOMATIC) {
       // What the first contact found, if it did.
