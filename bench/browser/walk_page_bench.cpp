@@ -1,7 +1,11 @@
 // The Browser page walking the whole view of a private snmpd against
-// `snmpwalk -v1 -On` of the same agent, rounds alternating between the two:
-//   wall      Start pressed to the page Idle again, against the snmpwalk
-//             process from start to exit (target: at most 1.2 times);
+// net-snmp's tools on the same agent, in one run whose rounds alternate
+// between the four: `snmpwalk -v1 -On`, the page walking in version 1,
+// `snmpbulkwalk -v2c -Cr50 -On`, the page walking with getbulks (the agent's
+// version set to 2c in the version memory):
+//   wall      Start pressed to the page Idle again, against the tool's
+//             process from start to exit (target: at most 1.2 times, for
+//             either version);
 //   stall     the longest the GUI thread's event loop did not run during
 //             the walk, seen by a 1 ms timer (target: none over 50 ms);
 //   memory    heap in use after the walk minus before it (the list emptied
@@ -9,7 +13,7 @@
 //             resident set in the first round.
 // For where the time goes, each round also times WalkAgent in-process
 // without the page: bare (the exchanges only) and building the page's rows
-// (names, access and value texts from the MIB database).
+// (names, access and value texts from the MIB database), in either version.
 // The page runs offscreen over the installed everyday database (user.bin of
 // the program directory), walking from .1.3 as with nothing selected.
 // Prints each round and the medians.
@@ -36,8 +40,10 @@
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
 #include "snmp/render/snmp_value_text.h"
+#include "snmp/request/agent_versions.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
+#include "platform/snmpmgr/snmp_types.h"
 #include "platform/messages/message_service.h"
 #include "support/snmpd_fixture.h"
 #include "workspace/shell_api/default_agent.h"
@@ -108,6 +114,9 @@ class TimingSink : public WalkRowSink {
   bool buildRows_;
   size_t bytes_ = 0;
 };
+
+// The version the walks of the agent at 127.0.0.1 use from now on.
+void walkWithVersion(int version) { CAgentVersions::Instance().Force("127.0.0.1", version); }
 
 double timeWalkAgent(const testsupport::SnmpdFixture& agent, bool buildRows) {
   CSNMPObject record;
@@ -180,23 +189,24 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> snmpwalk = {"snmpwalk", "-v1", "-On", "-m", "", "-M", "/nonexistent", "-c",
                                              agent.readCommunity(), agent.peer(), ".1.3"};
+  const std::vector<std::string> snmpbulkwalk = {"snmpbulkwalk", "-v2c", "-Cr50", "-On", "-m", "", "-M",
+                                                 "/nonexistent", "-c", agent.readCommunity(), agent.peer(), ".1.3"};
   ::setenv("SNMPCONFPATH", "/nonexistent", 1);
   ::setenv("MIBS", "", 1);
 
-  std::vector<double> theirs, ours, ratios, stalls, perThousand, bare, built;
-  double firstRssPerThousand = 0;
-  int rows = 0;
-  std::printf("round  snmpwalk ms  page ms  ratio  longest stall ms  heap KB/1000 rows\n");
-  for (int round = 0; round < rounds; ++round) {
-    const double t = timeProgram(snmpwalk);
-    if (t < 0) {
-      std::fprintf(stderr, "snmpwalk failed\n");
-      return 1;
-    }
+  // The version memory in a folder of the run's own; the version of each
+  // walk is set before it.
+  char memoryDir[] = "/tmp/walk_page_bench.XXXXXX";
+  if (!::mkdtemp(memoryDir)) {
+    std::fprintf(stderr, "no temporary folder\n");
+    return 1;
+  }
+  const std::string memoryFile = std::string(memoryDir) + "/" + CAgentVersions::kFileName;
+  CAgentVersions::Instance().Load(memoryFile);
 
-    bare.push_back(timeWalkAgent(agent, false));
-    built.push_back(timeWalkAgent(agent, true));
-
+  // One walk of the page: its wall time; the rows, the longest stall and
+  // the heap growth per 1,000 rows (KB) into the arguments.
+  auto pageWalk = [&](int* rows, double* stall, double* heapKbPerThousand, double* rssKbPerThousand) {
     page.RemoveButton()->click();  // the list of the round before is released first
     app.processEvents();
     const size_t heapBefore = heapInUse();
@@ -211,27 +221,65 @@ int main(int argc, char** argv) {
     loop.exec();
     const double o = msSince(start);
     pulse.stop();
-    rows = page.WalkRowCount();
-    const double heapPerThousand = (double(heapInUse()) - double(heapBefore)) / rows * 1000.0;
-    if (round == 0) firstRssPerThousand = (double(residentBytes()) - double(rssBefore)) / rows * 1000.0;
+    *rows = page.WalkRowCount();
+    *stall = longestGap;
+    *heapKbPerThousand = (double(heapInUse()) - double(heapBefore)) / *rows * 1000.0 / 1024.0;
+    *rssKbPerThousand = (double(residentBytes()) - double(rssBefore)) / *rows * 1000.0 / 1024.0;
+    return o;
+  };
 
-    theirs.push_back(t);
-    ours.push_back(o);
-    ratios.push_back(o / t);
-    stalls.push_back(longestGap);
-    perThousand.push_back(heapPerThousand / 1024.0);
-    std::printf("%5d  %11.1f  %7.1f  %5.2f  %16.1f  %17.1f\n", round + 1, t, o, o / t, longestGap,
-                heapPerThousand / 1024.0);
+  struct Series {
+    std::vector<double> theirs, ours, ratios, stalls, perThousand;
+    double firstRssPerThousand = 0;
+    int rows = 0;
+  } v1, v2c;
+  std::vector<double> bare, built, bareBulk, builtBulk;
+  std::printf("round  version  tool ms  page ms  ratio  longest stall ms  heap KB/1000 rows\n");
+  for (int round = 0; round < rounds; ++round) {
+    for (int version : {SNMP_VERSION_1, SNMP_VERSION_2C}) {
+      Series& series = version == SNMP_VERSION_1 ? v1 : v2c;
+      const double t = timeProgram(version == SNMP_VERSION_1 ? snmpwalk : snmpbulkwalk);
+      if (t < 0) {
+        std::fprintf(stderr, "%s failed\n", version == SNMP_VERSION_1 ? "snmpwalk" : "snmpbulkwalk");
+        return 1;
+      }
+      walkWithVersion(version);
+      if (version == SNMP_VERSION_1) {
+        bare.push_back(timeWalkAgent(agent, false));
+        built.push_back(timeWalkAgent(agent, true));
+      } else {
+        bareBulk.push_back(timeWalkAgent(agent, false));
+        builtBulk.push_back(timeWalkAgent(agent, true));
+      }
+      double stall = 0, heap = 0, rss = 0;
+      const double o = pageWalk(&series.rows, &stall, &heap, &rss);
+      if (round == 0) series.firstRssPerThousand = rss;
+      series.theirs.push_back(t);
+      series.ours.push_back(o);
+      series.ratios.push_back(o / t);
+      series.stalls.push_back(stall);
+      series.perThousand.push_back(heap);
+      std::printf("%5d  %7s  %7.1f  %7.1f  %5.2f  %16.1f  %17.1f\n", round + 1,
+                  version == SNMP_VERSION_1 ? "1" : "2c", t, o, o / t, stall, heap);
+    }
   }
-  std::printf("rows per walk: %d\n", rows);
-  std::printf("median: snmpwalk %.1f ms, page %.1f ms, ratio %.2f (target <= 1.20)\n", median(theirs), median(ours),
-              median(ratios));
-  std::printf("median WalkAgent alone: %.1f ms bare, %.1f ms building the rows\n", median(bare), median(built));
-  std::printf("median longest GUI stall: %.1f ms (target <= 50), worst %.1f ms\n", median(stalls),
-              *std::max_element(stalls.begin(), stalls.end()));
-  std::printf("median heap growth: %.1f KB per 1,000 rows; resident set growth of the first walk: %.1f KB per "
-              "1,000 rows\n",
-              median(perThousand), firstRssPerThousand / 1024.0);
+  auto report = [](const char* what, const char* tool, const Series& s) {
+    std::printf("%s: %d rows per walk\n", what, s.rows);
+    std::printf("  median: %s %.1f ms, page %.1f ms, ratio %.2f (target <= 1.20)\n", tool, median(s.theirs),
+                median(s.ours), median(s.ratios));
+    std::printf("  median longest GUI stall: %.1f ms (target <= 50), worst %.1f ms\n", median(s.stalls),
+                *std::max_element(s.stalls.begin(), s.stalls.end()));
+    std::printf("  median heap growth: %.1f KB per 1,000 rows; resident set growth of the first walk: %.1f KB per "
+                "1,000 rows\n",
+                median(s.perThousand), s.firstRssPerThousand);
+  };
+  report("version 1", "snmpwalk -v1", v1);
+  report("version 2c", "snmpbulkwalk -v2c -Cr50", v2c);
+  std::printf("median WalkAgent alone: version 1 %.1f ms bare, %.1f ms building the rows; getbulks %.1f ms bare, "
+              "%.1f ms building the rows\n",
+              median(bare), median(built), median(bareBulk), median(builtBulk));
+  CAgentVersions::Instance().Reset();
+  std::filesystem::remove_all(memoryDir);
   page.ShutDown();
   return 0;
 }
