@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/messages/message_service.h"
+#include "traps/host_name_cache.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_receiver.h"
 #include "traps/trap_settings.h"
@@ -165,6 +166,7 @@ void CTrapLogWindow::Clear() {
 }
 
 void CTrapLogWindow::Drain() {
+  FillInHostNames();
   std::vector<CTrapRecord> records = receiver_->TakePending();
   if (records.empty()) {
     UpdateStatus();
@@ -190,31 +192,49 @@ void CTrapLogWindow::AddRows(std::vector<CTrapRecord> records) {
   CGridRows block;
   block.reserve(records.size() - skip);
   for (size_t i = skip; i < records.size(); ++i) {
+    if (records[i].hostName.empty()) {
+      auto known = foundNames_.find(records[i].address);
+      if (known != foundNames_.end()) records[i].hostName = known->second;
+    }
     Row row{std::move(records[i]), {}};
     row.cells = rowOf(row.record);
     block.push_back(row.cells);
     rows_.push_back(std::move(row));
   }
   const bool followEnd = grid_->CurrentRow() < 0 || grid_->CurrentRow() == grid_->RowCount() - 1;
-  if (rows_.size() <= kMaxRows) {
-    grid_->AppendRows(std::move(block));
-  } else {
-    // The oldest go. The grid is refilled in one step (its texts are shared
-    // with rows_, so this copies references, not texts) rather than losing
-    // its first rows one model removal at a time.
-    size_t excess = rows_.size() - kMaxRows;
+  if (rows_.size() > kMaxRows) {
+    // The oldest go, in one model removal; the selection stays on its rows.
+    const size_t excess = rows_.size() - kMaxRows;
     dropped_ += excess;
-    int current = grid_->CurrentRow();
     rows_.erase(rows_.begin(), rows_.begin() + std::ptrdiff_t(excess));
-    CGridRows all;
-    all.reserve(rows_.size());
-    for (const Row& r : rows_) all.push_back(r.cells);
-    grid_->ResetGrid(CTrapGrid::kColumnCount, 0);
-    grid_->SetRows(0, std::move(all));
-    if (!followEnd && current >= int(excess)) grid_->SetCurrentRow(current - int(excess));
+    const int shown = grid_->RowCount();
+    const int fromGrid = int(std::min<size_t>(excess, size_t(shown)));
+    grid_->DeleteRows(0, fromGrid);
+    // Of a block larger than the log, only its newest rows reach the grid.
+    const size_t fromBlock = excess - size_t(fromGrid);
+    block.erase(block.begin(), block.begin() + std::ptrdiff_t(std::min(fromBlock, block.size())));
   }
+  grid_->AppendRows(std::move(block));
   if (followEnd) grid_->view()->scrollToBottom();
   UpdateStatus();
+}
+
+void CTrapLogWindow::FillInHostNames() {
+  for (const auto& [address, name] : receiver_->TakeFoundNames()) {
+    // Traps of this sender still in the receiver's mailbox get it as they come.
+    if (foundNames_.size() >= CHostNameCache::kMaxNames) foundNames_.clear();
+    foundNames_[address] = name;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+      CTrapRecord& r = rows_[i].record;
+      if (r.address != address || !r.hostName.empty()) continue;
+      r.hostName = name;
+      rows_[i].cells.cells[CTrapGrid::kColHostName] = CGridCell::Text(fromBytes(name));
+      grid_->SetCellText(CTrapGrid::kColHostName, int(i), fromBytes(name));
+    }
+    for (CTrapRecord& r : held_) {
+      if (r.address == address && r.hostName.empty()) r.hostName = name;
+    }
+  }
 }
 
 void CTrapLogWindow::OnCurrentRowChanged(int row) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -74,6 +75,8 @@ class CTrapLogWindow : public QWidget {
 
   void Drain();
   void AddRows(std::vector<CTrapRecord> records);
+  // Rows listed before their sender's name was known get it now.
+  void FillInHostNames();
   void OnCurrentRowChanged(int row);
   void OnListen();
   void UpdateStatus();
@@ -84,6 +87,7 @@ class CTrapLogWindow : public QWidget {
   std::unique_ptr<CTrapReceiver> receiver_;
   std::deque<Row> rows_;
   std::vector<CTrapRecord> held_;  // received while paused
+  std::map<std::string, std::string> foundNames_;  // names found after a sender's first trap
   uint64_t dropped_ = 0;
   bool paused_ = false;
   QString listenText_;

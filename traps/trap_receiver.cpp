@@ -1,7 +1,6 @@
 #include "traps/trap_receiver.h"
 
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,10 +14,6 @@
 #include "traps/trap_describer.h"
 
 namespace {
-
-// Names kept before the cache starts over; a flood from many senders must
-// not grow it without end.
-constexpr size_t kMaxCachedNames = 1024;
 
 std::string localTimeText() {
   std::time_t now = std::time(nullptr);
@@ -77,22 +72,6 @@ std::vector<CTrapRecord> CTrapReceiver::TakePending() {
   return out;
 }
 
-std::string CTrapReceiver::HostNameOf(uint32_t address) {
-  for (const auto& [a, name] : names_) {
-    if (a == address) return name;
-  }
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = address;
-  char host[NI_MAXHOST] = "";
-  std::string name;
-  if (::getnameinfo(reinterpret_cast<sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0, NI_NAMEREQD) == 0)
-    name = host;
-  if (names_.size() >= kMaxCachedNames) names_.clear();
-  names_.emplace_back(address, name);
-  return name;
-}
-
 void CTrapReceiver::Run() {
   std::vector<uint8_t> buffer(kMaxDatagram + 1);
   std::vector<uint8_t> reply(kMaxDatagram);
@@ -135,7 +114,7 @@ void CTrapReceiver::Run() {
     ::inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof dotted);
     record.address = dotted;
     record.port = ntohs(from.sin_port);
-    record.hostName = HostNameOf(from.sin_addr.s_addr);
+    record.hostName = names_.Find(from.sin_addr.s_addr);
     DescribeTrap(message, &record);
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_.size() >= kMaxPending) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "traps/host_name_cache.h"
 #include "traps/trap_record.h"
 
 class CTrapReceiver {
@@ -47,10 +48,11 @@ class CTrapReceiver {
   uint64_t DroppedInMailbox() const { return mailboxDrops_.load(); }
   // Datagrams that were not a well-formed trap or inform.
   uint64_t Rejected() const { return rejected_.load(); }
+  // Host names found after their first traps were listed (dotted address, name).
+  std::vector<std::pair<std::string, std::string>> TakeFoundNames() { return names_.TakeFound(); }
 
  private:
   void Run();
-  std::string HostNameOf(uint32_t addressNetworkOrder);
 
   int fd_ = -1;
   uint16_t port_ = 0;
@@ -61,6 +63,5 @@ class CTrapReceiver {
   std::deque<CTrapRecord> pending_;
   std::atomic<uint64_t> mailboxDrops_{0};
   std::atomic<uint64_t> rejected_{0};
-  // Host names by address, looked up once each (only the thread uses it).
-  std::vector<std::pair<uint32_t, std::string>> names_;
+  CHostNameCache names_;
 };

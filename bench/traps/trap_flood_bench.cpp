@@ -3,6 +3,9 @@
 // enough that the log reaches its 10,000 rows and keeps dropping the oldest:
 //   stall   the longest the GUI thread's event loop did not run, seen by a
 //           1 ms timer (target: none over 50 ms, so the window answers);
+//           on a loaded machine this includes time the thread was not
+//           scheduled, so the longest GUI-thread CPU time between two
+//           ticks ("busy") is printed too: the window's own longest step;
 //   share   the GUI thread's CPU time over the run's wall time;
 //   shown   traps in the log at the end, and traps dropped.
 // The window runs offscreen over the installed rfc.bin; traps go to
@@ -83,7 +86,7 @@ int main(int argc, char** argv) {
   }
   const auto settingsDir = std::filesystem::temp_directory_path() / ("trap_flood_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(settingsDir);
-  std::vector<double> stalls, shares, shownCounts, dropCounts;
+  std::vector<double> stalls, busies, shares, shownCounts, dropCounts;
   std::printf("rate %d/s for %d s per round\n", rate, seconds);
   for (int round = 0; round < rounds; ++round) {
     const uint16_t port = testsupport::freeUdpPort();
@@ -116,7 +119,9 @@ int main(int argc, char** argv) {
     wall.start();
     const double cpuStart = threadCpuMs();
     double longest = 0;
+    double busiest = 0;
     qint64 last = wall.elapsed();
+    double lastCpu = threadCpuMs();
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);
@@ -124,6 +129,9 @@ int main(int argc, char** argv) {
       const qint64 now = wall.elapsed();
       longest = std::max(longest, double(now - last));
       last = now;
+      const double cpuNow = threadCpuMs();
+      busiest = std::max(busiest, cpuNow - lastCpu);
+      lastCpu = cpuNow;
     });
     tick.start();
     QEventLoop loop;
@@ -141,15 +149,19 @@ int main(int argc, char** argv) {
     sender.join();
     const double cpu = threadCpuMs() - cpuStart;
     const double share = cpu / double(wall.elapsed());
-    std::printf("round %d: longest stall %.1f ms, GUI thread CPU %.1f%% of wall, shown %zu, dropped %llu\n", round + 1,
-                longest, share * 100, window.TrapCount(), static_cast<unsigned long long>(window.DroppedCount()));
+    std::printf("round %d: longest stall %.1f ms, longest busy %.1f ms, GUI thread CPU %.1f%% of wall, shown %zu, "
+                "dropped %llu\n",
+                round + 1, longest, busiest, share * 100, window.TrapCount(),
+                static_cast<unsigned long long>(window.DroppedCount()));
     stalls.push_back(longest);
+    busies.push_back(busiest);
     shares.push_back(share * 100);
     shownCounts.push_back(double(window.TrapCount()));
     dropCounts.push_back(double(window.DroppedCount()));
   }
-  std::printf("median: longest stall %.1f ms, GUI thread CPU %.1f%% of wall, shown %.0f, dropped %.0f\n",
-              median(stalls), median(shares), median(shownCounts), median(dropCounts));
+  std::printf("median: longest stall %.1f ms, longest busy %.1f ms, GUI thread CPU %.1f%% of wall, shown %.0f, "
+              "dropped %.0f\n",
+              median(stalls), median(busies), median(shares), median(shownCounts), median(dropCounts));
   std::filesystem::remove_all(settingsDir);
   return 0;
 }

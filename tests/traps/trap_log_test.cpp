@@ -149,6 +149,9 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
     EXPECT_NE(cell(CTrapGrid::kColBindings, row).find(rows[row].binding), std::string::npos)
         << cell(CTrapGrid::kColBindings, row);
   }
+  // The sender's name is looked up aside; rows listed before it was known get it.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cell(CTrapGrid::kColHostName, 0) == "localhost"; }, 5000))
+      << cell(CTrapGrid::kColHostName, 0);
   // A version-2c trap carries sysUpTime.0 first, rendered as the Browser page renders TimeTicks.
   EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTime.0 = (4242) 0:00:42.42"), std::string::npos);
 

@@ -240,6 +240,8 @@ void CGridList::PostRows(int firstRow, CGridRows rows) {
 
 void CGridList::DeleteRow(int row) { model_->DeleteRow(row); }
 
+void CGridList::DeleteRows(int first, int count) { model_->DeleteRows(first, count); }
+
 void CGridList::MoveRowUp(int row) { model_->MoveRowUp(row); }
 
 void CGridList::RedrawRow(int row) { model_->RedrawRow(row); }

@@ -246,6 +246,14 @@ void CGridModel::DeleteRow(int row) {
   endRemoveRows();
 }
 
+void CGridModel::DeleteRows(int first, int count) {
+  if (first < 0 || count <= 0 || first >= GridRowCount()) return;
+  count = std::min(count, GridRowCount() - first);
+  beginRemoveRows(QModelIndex(), first, first + count - 1);
+  rows_.erase(rows_.begin() + first, rows_.begin() + first + count);
+  endRemoveRows();
+}
+
 void CGridModel::MoveRowUp(int row) {
   if (row <= 0 || row >= GridRowCount()) return;
   // Moving row r before row r-1 is what Qt calls a move to r-1.

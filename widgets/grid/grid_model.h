@@ -65,6 +65,8 @@ class CGridModel : public QAbstractTableModel {
   // cells missing from a row become empty, extra ones are dropped.
   void SetRows(int firstRow, CGridRows rows);
   void DeleteRow(int row);
+  // Removes count rows from first on in one model removal.
+  void DeleteRows(int first, int count);
   // Swaps the row with the one above it (no-op for row 0).
   void MoveRowUp(int row);
   // Emits dataChanged for the whole row.
