@@ -6,6 +6,8 @@
 //   wall      Start pressed to the page Idle again, against the tool's
 //             process from start to exit (target: at most 1.2 times, for
 //             either version);
+//   CPU       the tool's user and system time against the page process's
+//             during the walk (every thread), for where the wall time goes;
 //   stall     the longest the GUI thread's event loop did not run during
 //             the walk, seen by a 1 ms timer (target: none over 50 ms);
 //   memory    heap in use after the walk minus before it (the list emptied
@@ -19,6 +21,7 @@
 // Prints each round and the medians.
 //   walk_page_bench [ROUNDS]
 #include <malloc.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +67,20 @@ double median(std::vector<double> v) {
 }
 
 // Runs a program with its output thrown away; its wall time in ms, or -1.
+// CPU time (user and system) of a rusage, in ms.
+double cpuMs(const rusage& u) {
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+// CPU time of this process so far (every thread), in ms.
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return cpuMs(u);
+}
+
+double lastProgramCpuMs = 0;  // the CPU time of the last program timeProgram ran
+
 double timeProgram(const std::vector<std::string>& argv) {
   const auto start = Clock::now();
   pid_t pid = fork();
@@ -80,7 +97,9 @@ double timeProgram(const std::vector<std::string>& argv) {
     _exit(127);
   }
   int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  rusage usage{};
+  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  lastProgramCpuMs = cpuMs(usage);
   return msSince(start);
 }
 
@@ -204,6 +223,7 @@ int main(int argc, char** argv) {
   const std::string memoryFile = std::string(memoryDir) + "/" + CAgentVersions::kFileName;
   CAgentVersions::Instance().Load(memoryFile);
 
+  double lastPageCpuMs = 0;  // CPU time of the last page walk (all threads, the 1 ms pulse included)
   // One walk of the page: its wall time; the rows, the longest stall and
   // the heap growth per 1,000 rows (KB) into the arguments.
   auto pageWalk = [&](int* rows, double* stall, double* heapKbPerThousand, double* rssKbPerThousand) {
@@ -217,9 +237,11 @@ int main(int argc, char** argv) {
     lastTick = Clock::now();
     pulse.start();
     const auto start = Clock::now();
+    const double cpuBefore = processCpuMs();
     page.StartButton()->click();
     loop.exec();
     const double o = msSince(start);
+    lastPageCpuMs = processCpuMs() - cpuBefore;
     pulse.stop();
     *rows = page.WalkRowCount();
     *stall = longestGap;
@@ -229,7 +251,7 @@ int main(int argc, char** argv) {
   };
 
   struct Series {
-    std::vector<double> theirs, ours, ratios, stalls, perThousand;
+    std::vector<double> theirs, ours, ratios, stalls, perThousand, theirCpu, ourCpu;
     double firstRssPerThousand = 0;
     int rows = 0;
   } v1, v2c;
@@ -254,6 +276,8 @@ int main(int argc, char** argv) {
       double stall = 0, heap = 0, rss = 0;
       const double o = pageWalk(&series.rows, &stall, &heap, &rss);
       if (round == 0) series.firstRssPerThousand = rss;
+      series.theirCpu.push_back(lastProgramCpuMs);
+      series.ourCpu.push_back(lastPageCpuMs);
       series.theirs.push_back(t);
       series.ours.push_back(o);
       series.ratios.push_back(o / t);
@@ -267,6 +291,8 @@ int main(int argc, char** argv) {
     std::printf("%s: %d rows per walk\n", what, s.rows);
     std::printf("  median: %s %.1f ms, page %.1f ms, ratio %.2f (target <= 1.20)\n", tool, median(s.theirs),
                 median(s.ours), median(s.ratios));
+    std::printf("  median client CPU: %s %.1f ms, page %.1f ms (walk and GUI threads)\n", tool, median(s.theirCpu),
+                median(s.ourCpu));
     std::printf("  median longest GUI stall: %.1f ms (target <= 50), worst %.1f ms\n", median(s.stalls),
                 *std::max_element(s.stalls.begin(), s.stalls.end()));
     std::printf("  median heap growth: %.1f KB per 1,000 rows; resident set growth of the first walk: %.1f KB per "
