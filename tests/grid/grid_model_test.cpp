@@ -184,6 +184,40 @@ TEST(GridModel, DeleteAndMoveUpKeepTheOtherRowsAndPersistentIndexes) {
   EXPECT_EQ(reset.count(), 0);
 }
 
+TEST(GridModel, DeleteRowsRemovesARunInOneStep) {
+  struct Case {
+    const char* name;
+    int first;
+    int count;
+    QStringList left;  // column 0 of the rows that stay
+  };
+  const Case cases[] = {
+      {"oldest rows", 0, 2, {"r2.0", "r3.0", "r4.0"}},
+      {"middle", 1, 3, {"r0.0", "r4.0"}},
+      {"count past the end", 3, 10, {"r0.0", "r1.0", "r2.0"}},
+      {"nothing", 2, 0, {"r0.0", "r1.0", "r2.0", "r3.0", "r4.0"}},
+      {"first past the end", 5, 1, {"r0.0", "r1.0", "r2.0", "r3.0", "r4.0"}},
+      {"negative first", -1, 2, {"r0.0", "r1.0", "r2.0", "r3.0", "r4.0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGridModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.SetGridColumnCount(3);
+    model.SetRows(0, TextRows(5, "r"));
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    const QPersistentModelIndex last(model.index(4, 1));
+    model.DeleteRows(c.first, c.count);
+    QStringList left;
+    for (int r = 0; r < model.GridRowCount(); ++r) left << At(model, 0, r);
+    EXPECT_EQ(left, c.left);
+    EXPECT_LE(removed.count(), 1);
+    if (left.contains("r4.0")) {
+      EXPECT_EQ(last.row(), static_cast<int>(left.indexOf("r4.0")));
+    }
+  }
+}
+
 TEST(GridModel, SortReordersOnlyTheGivenRowsAndKeepsSelectionOnItsRow) {
   CGridModel model;
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
