@@ -153,3 +153,36 @@ TEST_F(WalkPageBulkTest, AVersion1AgentIsWalkedAndASilentOneWarned) {
 }
 
 }  // namespace
+
+namespace {
+
+// The 64-bit counters that only version 2c lists: walked with their type,
+// and read again with Get from the row's menu, the new reading not below the
+// walked one.
+TEST_F(WalkPageBulkTest, A64BitCounterRowIsListedAndReadAgain) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  selectInTree("ifHCInOctets");
+  ASSERT_EQ(SelectedOid(), ".1.3.6.1.2.1.31.1.1.1.6");
+  ASSERT_TRUE(walk());
+  const auto rows = listedRows();
+  ASSERT_FALSE(rows.empty()) << "snmpd has at least the loopback interface";
+  EXPECT_EQ(rows[0].oid, ".1.3.6.1.2.1.31.1.1.1.6.1");
+  EXPECT_EQ(rows[0].type, ASN_COUNTER64);
+  EXPECT_EQ(rows[0].access, "R");
+  const unsigned long long walked = std::stoull(rows[0].value);
+
+  snmpmgr_seam::reset();
+  rightClickCell(CWalkGrid::kColName, 0, "Get");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return snmpmgr_seam::datagramsSent() >= 1 && page_->ThreadsRunning() == 0; }, 5000));
+  QTest::qWait(50);  // the answer's hand-over to the page
+  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 1u) << "asked in version 2c at once";
+  const std::string read = cell(CWalkGrid::kColGetValue, 0);
+  ASSERT_FALSE(read.empty());
+  EXPECT_GE(std::stoull(read), walked) << read;
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+}  // namespace
