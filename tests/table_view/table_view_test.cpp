@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <atomic>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,12 +15,14 @@
 
 #include "browser/table/table_grid.h"
 #include "browser/table/table_index.h"
+#include "browser/table/table_reader.h"
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
 #include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/request/agent_versions.h"
+#include "support/scripted_agent.h"
 #include "support/snmpd_fixture.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
@@ -260,5 +263,150 @@ TEST(TableShapeTest, IndexClausesFromTheCompiledModules) {
     EXPECT_EQ(parts.back().implied, c.lastImplied);
   }
 }
+
+}  // namespace
+
+namespace {
+
+// A table of an agent of the test's own: getnext and getbulk answered from a
+// sorted map, as a sound agent does.
+using AgentTable = std::map<ber::Oid, ber::Value>;
+
+std::vector<ScriptedAgent::Reply> answerFromTable(const AgentTable& table, const ber::Message& request) {
+  ber::Message answer = ScriptedAgent::responseTo(request);
+  answer.bindings.clear();
+  auto next = [&](const ber::Oid& after, ber::VarBind* b) {
+    auto it = table.upper_bound(after);
+    if (it == table.end()) {
+      b->oid = after;
+      b->value = ber::Value::makeNull(ber::ValueType::EndOfMibView);
+      return false;
+    }
+    b->oid = it->first;
+    b->value = it->second;
+    return true;
+  };
+  if (request.type == ber::PduType::GetBulk) {
+    std::vector<ber::Oid> cursors;
+    for (const auto& b : request.bindings) cursors.push_back(b.oid);
+    for (int r = 0; r < request.maxRepetitions() && answer.bindings.size() + cursors.size() <= 60; ++r) {
+      for (auto& cursor : cursors) {
+        ber::VarBind b;
+        next(cursor, &b);
+        cursor = b.oid;
+        answer.bindings.push_back(b);
+      }
+    }
+  } else {
+    for (size_t i = 0; i < request.bindings.size(); ++i) {
+      ber::VarBind b;
+      if (!next(request.bindings[i].oid, &b) && request.version == ber::kVersion1) {
+        answer.bindings = request.bindings;
+        answer.errorStatus = 2;
+        answer.errorIndex = int32_t(i + 1);
+        break;
+      }
+      answer.bindings.push_back(b);
+    }
+  }
+  return {{ScriptedAgent::encode(answer)}};
+}
+
+const ber::Oid kEntry = {1, 3, 6, 1, 4, 1, 99999, 1, 1};
+
+ber::Oid cellOid(uint32_t column, uint32_t row) {
+  ber::Oid oid = kEntry;
+  oid.push_back(column);
+  oid.push_back(row);
+  return oid;
+}
+
+class TableReaderTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    CAgentVersions::Instance().Reset();
+  }
+  void TearDown() override { CAgentVersions::Instance().Reset(); }
+
+  // Reads columns 1 to 3 of the table from an agent answering by `behaviour`.
+  int read(const ScriptedAgent::Behaviour& behaviour, std::vector<CTableRowData>* rows) {
+    ScriptedAgent agent(behaviour, ber::kAnyVersion);
+    if (GetParam() == SNMP_VERSION_2C) {
+      CAgentVersions::Instance().Load(dir_.filePath("AgentVersions.Dat").toStdString());
+      CAgentVersions::Instance().Force(agent.agentText(), SNMP_VERSION_2C);
+    }
+    CTableReadRequest request;
+    request.agent = agent.agentText();
+    request.community = "public";
+    request.timeoutMs = 300;
+    request.retries = 0;
+    for (uint32_t c = 1; c <= 3; ++c) {
+      ber::Oid column = kEntry;
+      column.push_back(c);
+      request.columns.push_back(column);
+    }
+    request.index = {{"row", CTableIndexPart::kInteger, false, 0, {}}};
+    std::atomic<bool> stop{false};
+    return CTableReader::Read(request, stop, [&](std::vector<CTableRowData> block) {
+      for (auto& r : block) rows->push_back(std::move(r));
+    });
+  }
+
+  QTemporaryDir dir_;
+};
+
+// Columns with holes and a row only one column has: every index gets one
+// row, in order, its missing cells empty.
+TEST_P(TableReaderTest, SparseColumnsMakeWholeRowsInIndexOrder) {
+  AgentTable table;
+  for (uint32_t r : {1u, 2u, 3u, 4u, 5u}) table[cellOid(1, r)] = ber::Value::makeInteger(int32_t(r));
+  for (uint32_t r : {1u, 3u, 5u}) table[cellOid(2, r)] = ber::Value::makeOctets(ber::ValueType::OctetString, "c2");
+  for (uint32_t r : {2u, 6u}) table[cellOid(3, r)] = ber::Value::makeInteger(int32_t(30 + r));
+  table[{1, 3, 6, 1, 4, 1, 99999, 2, 0}] = ber::Value::makeInteger(0);  // after the table
+  std::vector<CTableRowData> rows;
+  ASSERT_EQ(read([&](const ber::Message& m, int) { return answerFromTable(table, m); }, &rows), kTableReadComplete);
+  const std::vector<std::vector<std::string>> expected = {
+      {"1", "1", "c2", ""}, {"2", "2", "", "32"}, {"3", "3", "c2", ""},
+      {"4", "4", "", ""},   {"5", "5", "c2", ""}, {"6", "", "", "36"},
+  };
+  ASSERT_EQ(rows.size(), expected.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::vector<std::string> got = {rows[i].indexText};
+    got.insert(got.end(), rows[i].cells.begin(), rows[i].cells.end());
+    EXPECT_EQ(got, expected[i]) << i;
+  }
+}
+
+// An agent that answers the same identifier again and again ends the read
+// instead of keeping it going; one that answers with an error ends it too.
+TEST_P(TableReaderTest, AgentsThatDoNotAdvanceOrFailEndTheRead) {
+  std::vector<CTableRowData> rows;
+  const int result = read(
+      [](const ber::Message& m, int) {
+        ber::Message answer = ScriptedAgent::responseTo(m);
+        for (auto& b : answer.bindings) {
+          b.oid = cellOid(b.oid[kEntry.size()], 1);
+          b.value = ber::Value::makeInteger(1);
+        }
+        return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
+      },
+      &rows);
+  EXPECT_EQ(result, kTableReadComplete);
+  EXPECT_EQ(rows.size(), 1u);
+  rows.clear();
+  EXPECT_EQ(read(
+                [](const ber::Message& m, int) {
+                  return std::vector<ScriptedAgent::Reply>{
+                      {ScriptedAgent::encode(ScriptedAgent::answerTo(m, ber::Value::makeNull(), 5))}};
+                },
+                &rows),
+            kTableReadError);
+  EXPECT_EQ(read([](const ber::Message&, int) { return std::vector<ScriptedAgent::Reply>{}; }, &rows),
+            kTableReadNoAnswer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, TableReaderTest, ::testing::Values(SNMP_VERSION_1, SNMP_VERSION_2C),
+                         [](const auto& info) { return info.param == SNMP_VERSION_1 ? "v1" : "v2c"; });
 
 }  // namespace
