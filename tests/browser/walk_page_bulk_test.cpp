@@ -186,3 +186,25 @@ TEST_F(WalkPageBulkTest, A64BitCounterRowIsListedAndReadAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stop while the first request waits to learn the agent's version: the page
+// is Idle at once and says nothing, the thread ends without waiting out the
+// timeouts, and no version is kept for an agent that never answered.
+TEST_F(WalkPageBulkTest, StopWhileTheVersionIsBeingFound) {
+  testsupport::SilentUdpPort silent;
+  useAgent(silent.port());
+  click(page_->StartButton());
+  QTest::qWait(150);
+  ASSERT_GE(snmpmgr_seam::datagramsSent(), 1u);
+  click(page_->StopButton());
+  EXPECT_TRUE(page_->StartButton()->isEnabled());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "not the 20 s of both tries";
+  QTest::qWait(100);
+  EXPECT_TRUE(dir_->messageTexts().empty());
+  EXPECT_FALSE(versionOf("127.0.0.1").has_value());
+  EXPECT_EQ(page_->WalkRowCount(), 0);
+}
+
+}  // namespace
