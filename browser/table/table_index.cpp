@@ -105,6 +105,32 @@ std::string quoted(const std::vector<uint32_t>& bytes) {
   return text;
 }
 
+// The fixed SIZE of a string index object: its own syntax's, else that of
+// the textual convention it is written with (MacAddress: 6), which may be
+// defined in another module.
+size_t fixedSizeOfObject(const std::string& mibFolder, const std::vector<smi::Module>& modules,
+                         const smi::Definition& object) {
+  if (!object.syntax) return 0;
+  if (size_t n = fixedSizeOf(object.syntax->constraint)) return n;
+  const std::string& type = object.syntax->name;
+  if (type.empty() || type == "OCTET STRING") return 0;
+  if (const smi::Definition* tc = findDefinition(modules, type); tc && tc->syntax)
+    return fixedSizeOf(tc->syntax->constraint);
+  std::string module;
+  {
+    MibLockGuard guard(mib_lock());
+    MibRecord* record = nullptr;
+    if (mib_tc_lookup(type.c_str(), &record) == MIB_OK && record) {
+      if (const char* name = mib_module_name(int(record->module))) module = name;
+      mib_free_record(record);
+    }
+  }
+  std::vector<smi::Module> other;
+  if (module.empty() || !readModuleFile(mibFolder, module, &other)) return 0;
+  const smi::Definition* tc = findDefinition(other, type);
+  return tc && tc->syntax ? fixedSizeOf(tc->syntax->constraint) : 0;
+}
+
 }  // namespace
 
 bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName, const std::string& entryName,
@@ -143,8 +169,8 @@ bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName,
     part.implied = item.implied;
     part.kind = kindOf(item.name, &part.labels);
     if (part.kind == CTableIndexPart::kString) {
-      if (const smi::Definition* object = findDefinition(modules, item.name); object && object->syntax)
-        part.fixedLength = fixedSizeOf(object->syntax->constraint);
+      if (const smi::Definition* object = findDefinition(modules, item.name))
+        part.fixedLength = fixedSizeOfObject(mibFolder, modules, *object);
     }
     parts->push_back(part);
   }

@@ -18,7 +18,9 @@
 #include "browser/table/table_reader.h"
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
+#include "compiler/smi/int_format.h"
 #include "mibdb/db/mib.h"
+#include "mibdb/db/mib_writer.h"
 #include "platform/messages/message_service.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/request/agent_versions.h"
@@ -408,5 +410,86 @@ TEST_P(TableReaderTest, AgentsThatDoNotAdvanceOrFailEndTheRead) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, TableReaderTest, ::testing::Values(SNMP_VERSION_1, SNMP_VERSION_2C),
                          [](const auto& info) { return info.param == SNMP_VERSION_1 ? "v1" : "v2c"; });
+
+}  // namespace
+
+namespace {
+
+// A string index of a fixed size carries no length sub-identifier, whether
+// the size is the object's own or its textual convention's (defined in
+// another module, as MacAddress is).
+TEST(TableIndexFixedSizeTest, FixedSizeFromTheObjectOrItsConvention) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = dir.path().toStdString() + "/";
+  // Compiled modules: the convention in one file, the table in another.
+  smi::Module tcModule;
+  tcModule.name = "TEST-TC-MIB";
+  smi::Definition mac;
+  mac.kind = smi::DefKind::TextualConvention;
+  mac.name = "TestMac";
+  mac.syntax.emplace();
+  mac.syntax->name = "OCTET STRING";
+  mac.syntax->constraint = "(SIZE (6))";
+  tcModule.definitions.push_back(std::move(mac));
+  smi::Module tableModule;
+  tableModule.name = "TEST-TABLE-MIB";
+  smi::Definition entry;
+  entry.kind = smi::DefKind::ObjectType;
+  entry.name = "testEntry";
+  entry.index = {{"testMac", false}, {"testTag", false}};
+  smi::Definition macIndex;
+  macIndex.kind = smi::DefKind::ObjectType;
+  macIndex.name = "testMac";
+  macIndex.syntax.emplace();
+  macIndex.syntax->name = "TestMac";
+  smi::Definition tagIndex;
+  tagIndex.kind = smi::DefKind::ObjectType;
+  tagIndex.name = "testTag";
+  tagIndex.syntax.emplace();
+  tagIndex.syntax->name = "OCTET STRING";
+  tagIndex.syntax->constraint = "(SIZE (2))";
+  tableModule.definitions.push_back(std::move(entry));
+  tableModule.definitions.push_back(std::move(macIndex));
+  tableModule.definitions.push_back(std::move(tagIndex));
+  std::string error;
+  std::vector<smi::Module> tcFile;
+  tcFile.push_back(std::move(tcModule));
+  ASSERT_TRUE(smi::writeIntFile(folder + "TEST-TC-MIB.int", tcFile, &error)) << error;
+  std::vector<smi::Module> tableFile;
+  tableFile.push_back(std::move(tableModule));
+  ASSERT_TRUE(smi::writeIntFile(folder + "TEST-TABLE-MIB.int", tableFile, &error)) << error;
+
+  // The database: the convention (of module 1) and the two index objects.
+  MibDatabaseWriter w;
+  w.addModule("TEST-TABLE-MIB");
+  w.addModule("TEST-TC-MIB");
+  MibWriterRecord tc;
+  tc.kind = MIB_KIND_OCTET_STRING;
+  tc.module = 1;
+  w.addTextualConvention("TestMac", tc);
+  MibWriterRecord macRecord;
+  macRecord.kind = MIB_KIND_TC;
+  macRecord.detail = "TestMac";
+  w.setRecord(w.addPath({1, 3, 6, 1, 4, 1, 99999, 5, 1, 1}, "testMac"), macRecord);
+  MibWriterRecord tagRecord;
+  tagRecord.kind = MIB_KIND_OCTET_STRING;
+  w.setRecord(w.addPath({1, 3, 6, 1, 4, 1, 99999, 5, 1, 2}, "testTag"), tagRecord);
+  ASSERT_TRUE(w.writeFile(folder + "test.bin"));
+  {
+    MibLockGuard guard(mib_lock());
+    ASSERT_EQ(mib_open_file((folder + "test.bin").c_str()), MIB_OK);
+  }
+  std::vector<CTableIndexPart> parts;
+  ASSERT_TRUE(FindTableIndex(folder, "TEST-TABLE-MIB", "testEntry", &parts));
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].kind, CTableIndexPart::kString);
+  EXPECT_EQ(parts[0].fixedLength, 6u);
+  EXPECT_EQ(parts[1].fixedLength, 2u);
+  const std::vector<uint32_t> ids = {0, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e, 'o', 'k'};
+  std::string text;
+  EXPECT_TRUE(DecodeTableIndex(parts, ids.data(), ids.size(), &text));
+  EXPECT_EQ(text, "00:1a:2b:3c:4d:5e.\"ok\"");
+}
 
 }  // namespace
