@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QTableView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -221,6 +226,45 @@ TEST_F(TableViewTest, StopEndsTheReadAndRefreshReadsAgain) {
   ASSERT_TRUE(spy.wait(10000));
   EXPECT_EQ(window->TableRowCount(), rows);
   EXPECT_EQ(window->Grid()->RowCount(), rows);
+}
+
+// The row menu: Refresh and Stop of the view, Copy and Export of the grid list.
+TEST_F(TableViewTest, RowMenuRefreshesAndCopies) {
+  useVersion(SNMP_VERSION_2C);
+  bool finished = false;
+  auto window = open("udpTable", &finished);
+  ASSERT_TRUE(finished);
+  CTableGrid* grid = window->Grid();
+  QStringList items;
+  QString choose = "Copy";
+  grid->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
+    QAction* chosen = nullptr;
+    items.clear();
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      items << action->text();
+      if (action->text() == choose && action->isEnabled()) chosen = action;
+    }
+    return chosen;
+  });
+  QTableView* view = grid->view();
+  auto rightClick = [&] {
+    const QPoint at = view->visualRect(view->model()->index(0, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &request);
+  };
+  rightClick();
+  EXPECT_EQ(items, (QStringList{"Refresh", "Stop", "Copy", "Export..."}));
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_TRUE(copied.startsWith(grid->CellText(-1, 0) + "\t")) << copied.toStdString();
+  EXPECT_TRUE(copied.contains(grid->CellText(0, 0))) << copied.toStdString();
+  QSignalSpy spy(window.get(), &CTableViewWindow::readFinished);
+  choose = "Refresh";
+  rightClick();
+  ASSERT_TRUE(spy.wait(10000));
+  EXPECT_EQ(spy.at(0).at(0).toInt(), kTableReadComplete);
+  grid->SetMenuRunner(nullptr);
 }
 
 TEST_F(TableViewTest, ObjectsOutsideTablesAndMissingAgentsAreRefused) {

@@ -5,7 +5,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -99,6 +103,30 @@ class TrapLogTest : public ::testing::Test {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
   }
 
+  // Right-clicks the row's cell as the operator does and answers the grid's
+  // menu with the item of that text; gives the menu's items.
+  QStringList rightClickRow(int row, const QString& choose) {
+    QStringList items;
+    CTrapGrid* grid = window_->Grid();
+    grid->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
+      QAction* chosen = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        items << action->text();
+        if (action->text() == choose) chosen = action;
+      }
+      return chosen;
+    });
+    QTableView* view = grid->view();
+    const QPoint at = view->visualRect(view->model()->index(row, CTrapGrid::kColTrap + 1)).center();
+    QTest::mousePress(view->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &request);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, at);
+    grid->SetMenuRunner(nullptr);
+    return items;
+  }
+
   QTemporaryDir dir_;
   std::string settingsPath_;
   uint16_t port_ = 0;
@@ -185,6 +213,26 @@ TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
   EXPECT_EQ(window_->TrapCount(), 0u);
   EXPECT_EQ(window_->Grid()->RowCount(), 0);
   EXPECT_FALSE(window_->ClearButton()->isEnabled());
+}
+
+// The row menu: Pause and Clear of the log, Copy and Export of the grid list.
+TEST_F(TrapLogTest, RowMenuPausesAndExports) {
+  Sender sender(port_);
+  sender.sendTrap(4);
+  ASSERT_TRUE(waitForRows(1));
+  EXPECT_EQ(rightClickRow(0, "Pause"), (QStringList{"Pause", "Clear", "Copy", "Export..."}));
+  EXPECT_TRUE(window_->IsPaused());
+  EXPECT_EQ(rightClickRow(0, "Resume"), (QStringList{"Resume", "Clear", "Copy", "Export..."}));
+  EXPECT_FALSE(window_->IsPaused());
+
+  const QString csv = dir_.filePath("traps.csv");
+  window_->Grid()->SetExportFileChooser([&](QWidget*) { return csv; });
+  rightClickRow(0, "Export...");
+  QFile file(csv);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLatin1(file.readAll());
+  EXPECT_TRUE(text.startsWith("Time,Source,Host Name,Type,Trap,Enterprise,Variable Bindings")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Vendor specific #4")) << text.toStdString();
 }
 
 TEST_F(TrapLogTest, BadDatagramsAreDroppedAndTheReceiverGoesOn) {
