@@ -65,6 +65,7 @@ int CTableReader::Read(const CTableReadRequest& request, const std::atomic<bool>
   for (const auto& c : request.columns) columns.push_back({c, c, false});
   std::map<Ids, CTableRowData> rows;
   std::vector<CTableRowData> ready;
+  size_t rowsDone = 0;
   auto lastHandOver = std::chrono::steady_clock::now();
   int repetitions = kMaxRepetitions;
   bool firstRequest = true;
@@ -155,6 +156,15 @@ int CTableReader::Read(const CTableReadRequest& request, const std::atomic<bool>
     for (auto it = rows.begin(); it != end;) {
       ready.push_back(std::move(it->second));
       it = rows.erase(it);
+      ++rowsDone;
+    }
+    // Rows complete and rows begun both count, so a column that races
+    // ahead of a slow one cannot grow the read without end either.
+    if (rowsDone + rows.size() > request.maxRows) {
+      const size_t over = std::min(ready.size(), rowsDone > request.maxRows ? rowsDone - request.maxRows : 0);
+      ready.resize(ready.size() - over);
+      if (!ready.empty()) sink(std::move(ready));
+      return kTableReadTooLarge;
     }
     auto now = std::chrono::steady_clock::now();
     if (!ready.empty() && now - lastHandOver >= std::chrono::milliseconds(kRowInterval)) {

@@ -30,6 +30,7 @@ enum TableReadResult : int {
   kTableReadNoAnswer = 2,  // no answer within the retries
   kTableReadNoSession = 3, // the agent's address does not resolve
   kTableReadError = 4,     // an error status other than the end of the agent's view
+  kTableReadTooLarge = 5,  // more rows than the request allows; those read are shown
 };
 
 struct CTableReadRequest {
@@ -39,6 +40,8 @@ struct CTableReadRequest {
   std::vector<CTableIndexPart> index;          // empty: show the index dotted
   int timeoutMs = 4000;
   int retries = 3;
+  // An agent may answer a table without end; the read stops after this many rows.
+  size_t maxRows = 200000;
 };
 
 class CTableReader {

@@ -146,6 +146,9 @@ void CTableViewWindow::ReadEnded(int result) {
       endText_ = tr("%1 rows read in %2 ms").arg(rowCount_).arg(ms);
       break;
     case kTableReadStopped: endText_ = tr("Stopped after %1 rows").arg(rowCount_); break;
+    case kTableReadTooLarge:
+      endText_ = tr("Stopped at %1 rows: the table is larger than the view holds").arg(rowCount_);
+      break;
     case kTableReadNoSession:
     case kTableReadNoAnswer:
       endText_ = tr("The agent did not answer");

@@ -376,7 +376,7 @@ class TableReaderTest : public ::testing::TestWithParam<int> {
   void TearDown() override { CAgentVersions::Instance().Reset(); }
 
   // Reads columns 1 to 3 of the table from an agent answering by `behaviour`.
-  int read(const ScriptedAgent::Behaviour& behaviour, std::vector<CTableRowData>* rows) {
+  int read(const ScriptedAgent::Behaviour& behaviour, std::vector<CTableRowData>* rows, size_t maxRows = 200000) {
     ScriptedAgent agent(behaviour, ber::kAnyVersion);
     if (GetParam() == SNMP_VERSION_2C) {
       CAgentVersions::Instance().Load(dir_.filePath("AgentVersions.Dat").toStdString());
@@ -387,6 +387,7 @@ class TableReaderTest : public ::testing::TestWithParam<int> {
     request.community = "public";
     request.timeoutMs = 300;
     request.retries = 0;
+    request.maxRows = maxRows;
     for (uint32_t c = 1; c <= 3; ++c) {
       ber::Oid column = kEntry;
       column.push_back(c);
@@ -450,6 +451,35 @@ TEST_P(TableReaderTest, AgentsThatDoNotAdvanceOrFailEndTheRead) {
             kTableReadError);
   EXPECT_EQ(read([](const ber::Message&, int) { return std::vector<ScriptedAgent::Reply>{}; }, &rows),
             kTableReadNoAnswer);
+}
+
+// An agent whose table never ends: the read stops at the row limit with the
+// rows it has, whichever column runs ahead.
+TEST_P(TableReaderTest, EndlessTablesStopAtTheRowLimit) {
+  std::vector<CTableRowData> rows;
+  const int result = read(
+      [](const ber::Message& m, int) {
+        ber::Message answer = ScriptedAgent::responseTo(m);
+        answer.bindings.clear();
+        const int reps = m.type == ber::PduType::GetBulk ? m.maxRepetitions() : 1;
+        std::vector<ber::Oid> cursors;
+        for (const auto& b : m.bindings) cursors.push_back(b.oid);
+        for (int r = 0; r < reps && answer.bindings.size() + cursors.size() <= 60; ++r) {
+          for (auto& cursor : cursors) {
+            const uint32_t column = cursor[kEntry.size()];
+            const uint32_t row = cursor.size() > kEntry.size() + 1 ? cursor.back() : 0;
+            // Column 1 strides ahead, column 2 creeps.
+            cursor = cellOid(column, row + (column == 1 ? 7 : 1));
+            answer.bindings.push_back({cursor, ber::Value::makeInteger(1)});
+          }
+        }
+        return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
+      },
+      &rows, 100);
+  EXPECT_EQ(result, kTableReadTooLarge);
+  EXPECT_GT(rows.size(), 0u);
+  EXPECT_LE(rows.size(), 100u);
+  for (size_t i = 1; i < rows.size(); ++i) EXPECT_LT(rows[i - 1].index, rows[i].index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, TableReaderTest, ::testing::Values(SNMP_VERSION_1, SNMP_VERSION_2C),
