@@ -17,6 +17,7 @@
 #include "browser/walk/walk_names.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
 #include "widgets/animation/animate_ctrl.h"
@@ -277,6 +278,7 @@ void CWalkPage::getRow(int row) {
   const uint64_t generation = gridGeneration_;
   requests_.Run([this, mailbox = mailbox_, record, agent, row, generation]() mutable {
     const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
+    if (SnmpThreadAbandoned()) return;  // the page is going away: the agent is not at fault
     mailbox->post([this, result, value = record.m_strValue, agent, row, generation] {
       if (result != SNMP_RESULT_OK) ShowAgentNotResponding(agent, kNoticeBrowser);
       if (generation != gridGeneration_ || row >= grid_->RowCount()) return;
@@ -307,6 +309,7 @@ void CWalkPage::setRow(int row) {
   record.m_strWriteCommunity = agent.m_strWriteCommunity;
   requests_.Run([mailbox = mailbox_, record, agent]() mutable {
     const int result = SnmpRequest(record, SNMP_KIND_SET, SnmpRequestProfile::Browser);
+    if (SnmpThreadAbandoned()) return;
     mailbox->post([result, value = record.m_strSetValue, type = record.m_nType, agent] {
       if (result == SNMP_RESULT_BAD_VALUE) {
         // Nothing was sent: the operator's value is wrong, not the agent.
@@ -343,6 +346,9 @@ bool CWalkPage::waitForThreads(std::chrono::milliseconds bound) {
     return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
                                                       deadline - std::chrono::steady_clock::now()));
   };
+  // Every request still waiting gives up now, so the threads end well
+  // within the bound and are joined.
+  requests_.Abandon();
   bool all = true;
   for (auto it = walks_.begin(); it != walks_.end();) {
     if ((*it)->Wait(left())) {

@@ -47,8 +47,8 @@ class CWalkPage : public CTabPage, public WalkListener {
 
   void SetUp() override;
   // Sets StopWalkEvent, stops the animation, writes the name style back to
-  // the settings, empties the grid, and waits (bounded) for a running walk,
-  // Get or Set to end.
+  // the settings, empties the grid, abandons the requests of a running walk,
+  // Get or Set, and waits (bounded) for their threads to end.
   void ShutDown() override;
   int HelpTopic() const override;
 

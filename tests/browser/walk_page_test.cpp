@@ -1,6 +1,7 @@
 // The Browser page driven as the operator drives it, against net-snmp's
 // snmpd (with the installed MIB databases) and against scripted agents.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
@@ -499,6 +500,42 @@ TEST_F(WalkPageTest, RemoveAndShutDownDuringAWalk) {
   page_.reset();
   QTest::qWait(100);  // anything the walk handed over died with the page
   EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// A Get waiting on a silent agent when the page goes away (shut down by the
+// tab host first, or destroyed at once) is abandoned: the page is gone long
+// before the request's timeouts, its thread has ended (joined, not left
+// behind), and nothing is said about the agent.
+TEST_F(WalkPageTest, PageGoneWhileAGetWaitsOnASilentAgentEndsTheGetAtOnce) {
+  for (bool shutDownFirst : {true, false}) {
+    if (!page_) {
+      page_ = std::make_unique<CWalkPage>();
+      page_->resize(900, 600);
+      page_->SetUp();
+      page_->show();
+    }
+    ScriptedAgent rows(browsertest::RowsBelowRoot(3));
+    useAgent(rows.port());
+    ASSERT_TRUE(walk());
+    ScriptedAgent mute([](const ber::Message&, int) { return std::vector<ScriptedAgent::Reply>{}; });
+    useAgent(mute.port(), "mute");
+    // Three tries of 2 s each: waited out, the Get outlasts the page's bound.
+    snmpmgr_seam::setTimeoutOverride(2000);
+    rightClickCell(CWalkGrid::kColName, 0, "Get");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > 0; }, 5000));
+    ASSERT_EQ(page_->ThreadsRunning(), 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    if (shutDownFirst) page_->ShutDown();
+    page_.reset();
+    const qint64 goneMs = clock.elapsed();
+    EXPECT_LT(goneMs, CWalkPage::kShutdownWait.count() / 2) << "shut down first: " << shutDownFirst;
+    EXPECT_EQ(BackgroundRequests::LiveThreads(), 0) << "shut down first: " << shutDownFirst;
+    QTest::qWait(50);  // nothing late reaches the page that is gone
+    EXPECT_TRUE(dir_->messageTexts().empty());
+    snmpmgr_seam::reset();
+  }
 }
 
 }  // namespace
