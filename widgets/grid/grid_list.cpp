@@ -92,7 +92,16 @@ CGridList::CGridList(QWidget* parent) : QWidget(parent) {
   layout->addWidget(view_);
 }
 
-CGridList::~CGridList() = default;
+CGridList::~CGridList() {
+  // The view and the model are children and would outlive this body; past
+  // it, their calls into the page's hooks would reach a half-destroyed
+  // object. So the view goes now and the model stops asking.
+  model_->canEdit = nullptr;
+  model_->canCheck = nullptr;
+  disconnect(model_, nullptr, this, nullptr);
+  delete view_;
+  view_ = nullptr;
+}
 
 QTableView* CGridList::view() const { return view_; }
 
