@@ -1,5 +1,10 @@
 #include "browser/walk/walk_grid.h"
 
+#include <algorithm>
+
+#include "platform/snmpmgr/snmp_types.h"
+#include "workspace/shell_api/stored_text.h"
+
 #include "browser/walk/walk_names.h"
 #include "browser/walk/walk_page.h"
 
@@ -8,6 +13,12 @@ namespace {
 constexpr int kNameWidth = 240;
 constexpr int kGetValueWidth = 240;
 constexpr int kSetValueWidth = 120;
+// A text cell's number is otherwise unused: it marks a value read as UTF-8.
+constexpr double kUtf8Value = 1;
+
+bool beyondAscii(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0x7f; });
+}
 }  // namespace
 
 CWalkGrid::CWalkGrid(CWalkPage* page, QWidget* parent) : CGridList(parent), page_(page) {}
@@ -34,6 +45,22 @@ void CWalkGrid::ClearGrid() {
 
 bool CWalkGrid::IsWritableRow(int row) const {
   return row >= 0 && row < RowCount() && IsWritableAccess(CellText(kColAccess, row).toStdString());
+}
+
+CGridCell CWalkGrid::ValueCell(const QString& shown, bool fromUtf8) {
+  CGridCell cell = CGridCell::Text(shown);
+  if (fromUtf8) cell.setValue(kUtf8Value);
+  return cell;
+}
+
+std::string CWalkGrid::SetValueBytes(int row) const {
+  const QString typed = CellText(kColSetValue, row);
+  const CGridCell current = Cell(kColGetValue, row);
+  if (CellText(kColType, row).toInt() == ASN_OCTETSTRING && beyondAscii(typed) &&
+      current.kind() == GridCellKind::Text && current.number() == kUtf8Value) {
+    return typed.toUtf8().toStdString();
+  }
+  return ToStoredText(typed);
 }
 
 // The hidden columns hold what Get, Set and the name styles need; the

@@ -4,6 +4,8 @@
 // grid's events go to the page, which decides on menus, clicks and Get/Set.
 #pragma once
 
+#include <string>
+
 #include "widgets/grid/grid_list.h"
 
 class CWalkPage;
@@ -32,6 +34,17 @@ class CWalkGrid : public CGridList {
 
   // The access text of the row is "R/W" or "W".
   bool IsWritableRow(int row) const;
+
+  // The "Get Value" cell of a value text from an agent, shown as UTF-8 when
+  // its bytes were valid UTF-8 (fromUtf8), else one character per byte
+  // (AgentTextToQString); the cell remembers which.
+  static CGridCell ValueCell(const QString& shown, bool fromUtf8);
+  // The operator's "Set Value" text of the row as the bytes to send. An
+  // OCTET STRING whose text has characters beyond ASCII goes as UTF-8 when
+  // the row's current value was read as UTF-8, so that the agent keeps the
+  // encoding it uses; otherwise, and for every other type, one byte per
+  // character (characters above U+00FF become "?").
+  std::string SetValueBytes(int row) const;
 
  protected:
   bool CanSizeColumn(int column) const override;

@@ -17,6 +17,7 @@
 #include "browser/walk/walk_names.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
+#include "snmp/render/agent_text.h"
 #include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
@@ -169,7 +170,8 @@ void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
         WalkDisplayName(m_nNameStyle, row.shortName.toStdString(), row.fullName.toStdString(), top));
     // Column "Set Value" is left as it is: empty until the operator types.
     cells.cells = {CGridCell::Text(row.oidText), CGridCell::Text(QString::number(row.type)),
-                   CGridCell::Text(row.fullName), CGridCell::Text(name), CGridCell::Text(row.value)};
+                   CGridCell::Text(row.fullName), CGridCell::Text(name),
+                   CWalkGrid::ValueCell(row.value, row.valueUtf8)};
     block.push_back(std::move(cells));
   }
   grid_->SetRows(m_nWalkRowCount, std::move(block));
@@ -282,7 +284,7 @@ void CWalkPage::getRow(int row) {
     mailbox->post([this, result, value = record.m_strValue, agent, row, generation] {
       if (result != SNMP_RESULT_OK) ShowAgentNotResponding(agent, kNoticeBrowser);
       if (generation != gridGeneration_ || row >= grid_->RowCount()) return;
-      grid_->SetCellText(CWalkGrid::kColGetValue, row, FromStoredText(value));
+      grid_->SetCell(CWalkGrid::kColGetValue, row, CWalkGrid::ValueCell(AgentTextToQString(value), IsValidUtf8(value)));
       grid_->RedrawRow(row);
     });
   });
@@ -304,7 +306,7 @@ void CWalkPage::setRow(int row) {
   CSNMPObject record;
   record.m_strOid = cellBytes(grid_, CWalkGrid::kColOid, row);
   record.m_nType = grid_->CellText(CWalkGrid::kColType, row).toInt();
-  record.m_strSetValue = cellBytes(grid_, CWalkGrid::kColSetValue, row);
+  record.m_strSetValue = grid_->SetValueBytes(row);
   record.m_strAgent = agent.m_strIPAddress;
   record.m_strWriteCommunity = agent.m_strWriteCommunity;
   requests_.Run([mailbox = mailbox_, record, agent]() mutable {

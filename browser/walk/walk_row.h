@@ -13,6 +13,7 @@ struct WalkRow {
   QString fullName;   // .iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0
   QString shortName;  // the database's short form, sysDescr.0
   QString value;      // the value as display text
+  bool valueUtf8 = false;  // that text was read from valid UTF-8 (see CWalkGrid::ValueCell)
   QString access;     // "R", "R/W", ... or "NF"
 };
 

@@ -3,6 +3,7 @@
 #include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
+#include "snmp/render/agent_text.h"
 #include "snmp/render/snmp_value_text.h"
 #include "snmp/request/snmp_events.h"
 #include "workspace/shell_api/default_agent.h"
@@ -37,7 +38,9 @@ class BlockSink : public WalkRowSink {
     row.type = value.asnType;
     row.fullName = QString::fromStdString(names.fullName);
     row.shortName = QString::fromStdString(names.shortName);
-    row.value = FromStoredText(FormatSnmpValue(oid, value));
+    const std::string text = FormatSnmpValue(oid, value);
+    row.value = AgentTextToQString(text);
+    row.valueUtf8 = IsValidUtf8(text);
     row.access = QString::fromStdString(names.access);
     if (block_.isEmpty()) oldest_ = Clock::now();
     block_.push_back(std::move(row));

@@ -194,7 +194,17 @@ bool WalkPageTest::typeSetValue(int row, const QString& text) {
   if (!isEditing()) return false;
   QWidget* editor = QApplication::focusWidget();
   QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClicks(editor, text);
+  for (QChar c : text) {
+    if (c.unicode() < 0x80) {
+      QTest::keyClick(editor, c.toLatin1());
+    } else {
+      // A key of a national keyboard (its code is the upper-case letter's
+      // in Latin-1) or one without a key code of its own, with its text.
+      const QChar upper = c.toUpper();
+      const Qt::Key key = upper.unicode() <= 0xff ? Qt::Key(upper.unicode()) : Qt::Key_unknown;
+      QTest::sendKeyEvent(QTest::Click, editor, key, QString(c), Qt::NoModifier);
+    }
+  }
   QTest::keyClick(editor, Qt::Key_Return);
   return QTest::qWaitFor([this] { return !isEditing(); }, 1000);
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -53,8 +54,30 @@ bool toolSet(const std::string& oid, const std::string& text) {
                                  &output, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="}) == 0;
 }
 
+// Sets a value of the given snmpset type letter ("s" text, "x" hexadecimal bytes).
+bool toolSetTyped(const std::string& oid, const std::string& type, const std::string& value) {
+  std::string output;
+  return testsupport::runProgram({"snmpset", "-v1", "-m", "", "-M", "/nonexistent", "-c", "private", snmpd().peer(),
+                                  oid, type, value},
+                                 &output, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="}) == 0;
+}
+
+// The bytes the agent holds for an octet string, as upper-case hexadecimal
+// digits without spaces.
+std::string toolGetHex(const std::string& oid) {
+  std::string output;
+  testsupport::runProgram({"snmpget", "-v1", "-On", "-Oqv", "-Ox", "-m", "", "-M", "/nonexistent", "-c", "public",
+                           snmpd().peer(), oid},
+                          &output, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="});
+  std::string hex;
+  for (char c : output)
+    if (std::isxdigit(static_cast<unsigned char>(c))) hex += static_cast<char>(std::toupper(c));
+  return hex;
+}
+
 const char* const kSysDescr = ".1.3.6.1.2.1.1.1.0";
 const char* const kSysContact = ".1.3.6.1.2.1.1.4.0";
+const char* const kSysLocation = ".1.3.6.1.2.1.1.6.0";
 
 // The walk of the tree's selection lists exactly what snmpwalk lists for
 // that subtree; a leaf object lists its instance and ends without a word.
@@ -346,6 +369,55 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
                                       "Browser Warning: SNMP Agent from {Host: mute } {IP Address: 127.0.0.1 } is "
                                       "not responding!"});
   EXPECT_EQ(cell(CWalkGrid::kColGetValue, contact), "");
+}
+
+// Texts from the agent are shown as UTF-8 when their bytes are UTF-8, else
+// one character per byte, in the walk and after a Get. A typed text beyond
+// ASCII is sent as UTF-8 when the value it replaces was read as UTF-8, else
+// one byte per character, so the agent keeps the encoding it uses.
+TEST_F(WalkPageTest, AgentTextsShownAsUtf8OrLatin1AndSetInTheSameEncoding) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  const struct {
+    const char* name;
+    const char* setType;  // snmpset's type letter for the agent's bytes
+    const char* setValue;
+    QString shown;
+    QString typed;
+    const char* sentHex;  // the bytes the agent holds after the page's Set
+  } cases[] = {
+      {"UTF-8", "s", "Z\xc3\xbcrich \xe2\x98\x83", QStringLiteral("Z\u00fcrich \u2603"),
+       QStringLiteral("Gen\u00e8ve \u20ac"), "47656EC3A8766520E282AC"},
+      {"Latin-1", "x", "5AFC72696368", QStringLiteral("Z\u00fcrich"), QStringLiteral("Gen\u00e8ve"),
+       "47656EE87665"},
+      // ASCII is valid UTF-8 too.
+      {"ASCII", "s", "plain", QStringLiteral("plain"), QStringLiteral("Gen\u00e8ve"), "47656EC3A87665"},
+  };
+  selectInTree("system");
+  for (const auto& c : cases) {
+    ASSERT_TRUE(toolSetTyped(kSysLocation, c.setType, c.setValue)) << c.name;
+    ASSERT_TRUE(walk()) << c.name;
+    const int row = rowOf(kSysLocation);
+    ASSERT_GE(row, 0);
+    ASSERT_EQ(cell(CWalkGrid::kColAccess, row), "R/W");
+    EXPECT_EQ(page_->Grid()->CellText(CWalkGrid::kColGetValue, row), c.shown) << c.name;
+
+    ASSERT_TRUE(typeSetValue(row, c.typed)) << c.name;
+    EXPECT_EQ(page_->Grid()->CellText(CWalkGrid::kColSetValue, row), c.typed) << c.name;
+    dir_->answer({MessageAnswer::Yes});
+    rightClickCell(CWalkGrid::kColName, row, "Set");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return toolGetHex(kSysLocation) == c.sentHex; }, 5000))
+        << c.name << ": the agent holds " << toolGetHex(kSysLocation);
+    // Get shows the new bytes as the walk would.
+    rightClickCell(CWalkGrid::kColName, row, "Get");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return page_->Grid()->CellText(CWalkGrid::kColGetValue, row) == c.typed; }, 5000))
+        << c.name << ": " << cell(CWalkGrid::kColGetValue, row);
+  }
+  // The other tests compare the agent's texts with snmpwalk's.
+  EXPECT_TRUE(toolSetTyped(kSysLocation, "s", "Unknown"));
+  EXPECT_EQ(dir_->messageTexts(), std::vector<std::string>(3, "Set to the new value?"));
 }
 
 // Menus by column, area and access; the "Set Value" cell is edited only on
