@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/messages/message_service.h"
+#include "snmp/render/agent_text.h"
 #include "traps/host_name_cache.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_receiver.h"
@@ -32,7 +33,7 @@ CGridRow rowOf(const CTrapRecord& r) {
   row.cells.push_back(CGridCell::Text(fromBytes(r.kind)));
   row.cells.push_back(CGridCell::Text(fromBytes(r.trapName)));
   row.cells.push_back(CGridCell::Text(fromBytes(r.enterprise)));
-  row.cells.push_back(CGridCell::Text(fromBytes(r.BindingsLine())));
+  row.cells.push_back(CGridCell::Text(AgentTextToQString(r.BindingsLine())));
   return row;
 }
 
@@ -243,7 +244,7 @@ void CTrapLogWindow::OnCurrentRowChanged(int row) {
     return;
   }
   const CTrapRecord& r = rows_[size_t(row)].record;
-  detail_->setPlainText(fromBytes(r.DetailText()));
+  detail_->setPlainText(AgentTextToQString(r.DetailText()));
   if (!r.trapOid.empty()) emit describeRequested(QString::fromLatin1(r.trapOid.c_str()));
 }
 

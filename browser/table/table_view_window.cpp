@@ -10,6 +10,7 @@
 #include "browser/walk/walk_names.h"
 #include "browser/walk/walk_page.h"
 #include "platform/messages/message_service.h"
+#include "snmp/render/agent_text.h"
 #include "snmp/notice/agent_notice.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/page_refs.h"
@@ -127,9 +128,9 @@ void CTableViewWindow::AppendRows(std::vector<CTableRowData> rows) {
   block.reserve(rows.size());
   for (const auto& r : rows) {
     CGridRow row;
-    row.header = CGridCell::Text(fromBytes(r.indexText));
+    row.header = CGridCell::Text(AgentTextToQString(r.indexText));
     row.cells.reserve(r.cells.size());
-    for (const auto& text : r.cells) row.cells.push_back(CGridCell::Text(fromBytes(text)));
+    for (const auto& text : r.cells) row.cells.push_back(CGridCell::Text(AgentTextToQString(text)));
     block.push_back(std::move(row));
   }
   rowCount_ += int(block.size());
