@@ -46,6 +46,7 @@
 #include "snmp/request/agent_versions.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
+#include "mibdb/db/mib_question.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "platform/messages/message_service.h"
 #include "support/snmpd_fixture.h"
@@ -119,6 +120,7 @@ class TimingSink : public WalkRowSink {
   explicit TimingSink(bool buildRows) : buildRows_(buildRows) {}
   int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
     if (buildRows_) {
+      MibQuestion question;  // as the page's walk thread asks
       WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
       bytes_ += names.fullName.size() + names.access.size() + FormatSnmpValue(oid, value).size();
     }

@@ -1,6 +1,7 @@
 #include "browser/walk/walk_names.h"
 
 #include "mibdb/db/mib.h"
+#include "mibdb/db/mib_question.h"
 
 std::string WalkAccessText(bool recordFound, uint32_t accessCode) {
   if (!recordFound) return kAccessNotFound;
@@ -42,7 +43,7 @@ std::string WalkDisplayName(int style, const std::string& shortName, const std::
 WalkNameFacts LookUpWalkNames(const uint32_t* ids, uint32_t count) {
   MibOid oid{count, const_cast<uint32_t*>(ids)};
   WalkNameFacts facts;
-  MibLockGuard guard(mib_lock());
+  MibQuestion question;  // the three calls share one currency check of the database
   const char* full = mib_oid_to_name(&oid, 0);
   facts.fullName = full ? full : "";
   const char* brief = mib_oid_to_name(&oid, 1);

@@ -38,7 +38,7 @@ std::string ShortNameOfFullName(const std::string& fullName);
 std::string WalkDisplayName(int style, const std::string& shortName, const std::string& fullName,
                             const std::string& topItemText);
 
-// The names the database gives an identifier (under the library's lock):
+// The names the database gives an identifier (one question to the library):
 // full name (flag 0) and short name (flag 1), and the access text of its
 // object. Numeric texts when the identifier is not in the database.
 struct WalkNameFacts {

@@ -3,6 +3,7 @@
 #include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
+#include "mibdb/db/mib_question.h"
 #include "snmp/render/agent_text.h"
 #include "snmp/render/snmp_value_text.h"
 #include "snmp/request/snmp_events.h"
@@ -31,14 +32,21 @@ class BlockSink : public WalkRowSink {
   explicit BlockSink(WalkThread::State& state) : state_(state) { block_.reserve(kFirstRoom); }
 
   int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
-    WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
+    WalkNameFacts names;
+    std::string text;
+    {
+      // Names, access and value text of the row: one question to the
+      // library, which checks the database's currency once for all of them.
+      MibQuestion question;
+      names = LookUpWalkNames(oid.ids, oid.idLength);
+      text = FormatSnmpValue(oid, value);
+    }
     if (stopSeen()) return 0;  // the row is not added
     WalkRow row;
     row.oidText = QString::fromLatin1(oidText);
     row.type = value.asnType;
     row.fullName = QString::fromStdString(names.fullName);
     row.shortName = QString::fromStdString(names.shortName);
-    const std::string text = FormatSnmpValue(oid, value);
     row.value = AgentTextToQString(text);
     row.valueUtf8 = IsValidUtf8(text);
     row.access = QString::fromStdString(names.access);

@@ -15,6 +15,7 @@
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_format.h"
 #include "mibdb/db/mib_node_area.h"
+#include "mibdb/db/mib_question.h"
 #include "mibdb/db/mib_state.h"
 
 using namespace mibfmt;
@@ -221,8 +222,9 @@ int mib_load() {
   return MIB_OK;
 }
 
-int mib_ensure_loaded() {
-  MibDatabaseState& s = mibState();
+namespace {
+
+int checkCurrency(MibDatabaseState& s) {
   if (!s.loaded || !s.root) return mib_load();
   if (s.watchReliable) {
     int queued = 0;
@@ -242,6 +244,25 @@ int mib_ensure_loaded() {
   }
   if (sameTime(st.st_ctim, s.changeTime)) return MIB_OK;
   return mib_load();
+}
+
+}  // namespace
+
+int mib_ensure_loaded() {
+  MibDatabaseState& s = mibState();
+  // Within a question the database was found current by its first call;
+  // only a load or unload made since (loaded flag, root) is looked at.
+  if (s.questionChecked && s.loaded && s.root) return MIB_OK;
+  const int code = checkCurrency(s);
+  s.questionChecked = s.questionDepth > 0 && code == MIB_OK;
+  return code;
+}
+
+MibQuestion::MibQuestion() : guard_(mib_lock()) { ++mibState().questionDepth; }
+
+MibQuestion::~MibQuestion() {
+  MibDatabaseState& s = mibState();
+  if (--s.questionDepth == 0) s.questionChecked = false;
 }
 
 void mib_unload() {

@@ -28,6 +28,11 @@ struct MibDatabaseState {
   int watch = -1;
   bool watchReliable = false;
   uint32_t checksSinceLoad = 0;  // currency checks since the load, until the watch is armed
+
+  // Questions (MibQuestion) open on the thread holding the lock, and whether
+  // the outermost one has checked the database already.
+  uint32_t questionDepth = 0;
+  bool questionChecked = false;
   uint64_t fileSize = 0;         // size at load; records must lie inside it
   uint32_t recordBase = 0;
 

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "mib_test_support.h"
+#include "mibdb/db/mib_question.h"
 
 using namespace mibtest;
 
@@ -190,6 +191,46 @@ TEST_F(MibLoaderTest, ChangedFileIsReloadedAtTheNextLookup) {
       EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
       EXPECT_EQ(mib_load_count(), before + 1);
     }
+  }
+}
+
+// The calls of one question share one currency check: a file replaced in
+// the middle of a question is seen by the next question, while the rest of
+// the question keeps the database it began with; nested questions are part
+// of the outer one; calls outside a question each check, as before.
+TEST_F(MibLoaderTest, CallsOfOneQuestionShareOneCurrencyCheck) {
+  std::string path = writeMarked(dir.file("db.bin"), "first");
+  ASSERT_EQ(mib_open_file(path.c_str()), MIB_OK);
+  const uint64_t before = mib_load_count();
+  {
+    MibQuestion question;
+    EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+    writeMarked(path, "second");
+    {
+      MibQuestion inner;
+      EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+    }
+    EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+    EXPECT_EQ(loadedMark(), "first");
+    EXPECT_EQ(mib_load_count(), before);
+  }
+  {
+    MibQuestion question;
+    EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+    EXPECT_EQ(mib_load_count(), before + 1);
+    EXPECT_EQ(loadedMark(), "second");
+    // A load made within the question (the database switched) is kept;
+    // one that failed is tried again by the next call.
+    writeBytes(path, "garbage, not a database");
+    EXPECT_EQ(mib_load(), MIB_NOT_DATABASE);
+    writeMarked(path, "third");
+    EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+    EXPECT_EQ(loadedMark(), "third");
+  }
+  for (const char* mark : {"fourth", "fifth"}) {
+    writeMarked(path, mark);
+    EXPECT_EQ(mib_ensure_loaded(), MIB_OK);
+    EXPECT_EQ(loadedMark(), mark);
   }
 }
 
