@@ -1,14 +1,16 @@
 #include "browser/walk/walk_thread.h"
 
+#include <vector>
+
 #include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
 #include "mibdb/db/mib_question.h"
+#include "platform/snmpmgr/snmp_util.h"
 #include "snmp/render/agent_text.h"
 #include "snmp/render/snmp_value_text.h"
 #include "snmp/request/snmp_events.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/stored_text.h"
 
 struct WalkThread::State {
   uint64_t id = 0;
@@ -26,47 +28,67 @@ using Clock = std::chrono::steady_clock;
 // Room a new block starts with: a slow agent's blocks hold a row or two.
 constexpr int kFirstRoom = 200;
 
+// A binding of the agent's answer, kept until its row is built.
+struct PendingRow {
+  SnmpVarBind binding{};
+  QString oidText;
+  PendingRow() = default;
+  PendingRow(const PendingRow&) = delete;
+  PendingRow& operator=(const PendingRow&) = delete;
+  PendingRow(PendingRow&& other) noexcept : binding(other.binding), oidText(std::move(other.oidText)) {
+    other.binding = SnmpVarBind{};
+  }
+  PendingRow& operator=(PendingRow&&) = delete;
+  ~PendingRow() { SnmpUtilVarBindFree(&binding); }
+};
+
 // Builds the rows on the walk thread and hands them over in blocks.
+//
+// A row's texts (names, access and value, from the MIB database) are built
+// while the walk waits for the agent's next answer: the answer's bindings
+// are only copied as they come, and built when the next request has gone
+// out (the session asks StopRequested first thing in every wait). So the
+// database's work overlaps the agent's instead of delaying the next request.
 class BlockSink : public WalkRowSink {
  public:
-  explicit BlockSink(WalkThread::State& state) : state_(state) { block_.reserve(kFirstRoom); }
+  explicit BlockSink(WalkThread::State& state) : state_(state) {
+    block_.reserve(kFirstRoom);
+    pending_.reserve(64);  // an answer's rows: one, or a getbulk's 50
+  }
 
   int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
-    WalkNameFacts names;
-    std::string text;
-    {
-      // Names, access and value text of the row: one question to the
-      // library, which checks the database's currency once for all of them.
-      MibQuestion question;
-      names = LookUpWalkNames(oid.ids, oid.idLength);
-      text = FormatSnmpValue(oid, value);
-    }
     if (stopSeen()) return 0;  // the row is not added
-    WalkRow row;
-    row.oidText = QString::fromLatin1(oidText);
-    row.type = value.asnType;
-    row.fullName = QString::fromStdString(names.fullName);
-    row.shortName = QString::fromStdString(names.shortName);
-    row.value = AgentTextToQString(text);
-    row.valueUtf8 = IsValidUtf8(text);
-    row.access = QString::fromStdString(names.access);
-    if (block_.isEmpty()) oldest_ = Clock::now();
-    block_.push_back(std::move(row));
-    if (block_.size() >= WalkThread::kBlockRows || Clock::now() - oldest_ >= WalkThread::kHandOverAfter) {
-      HandOver();
+    if (block_.isEmpty() && pending_.empty()) oldest_ = Clock::now();
+    PendingRow row;
+    const SnmpVarBind source{oid, value};
+    if (!SnmpUtilVarBindCpy(&row.binding, &source)) {
+      // No room for the copy: the row is built at once instead (after the
+      // rows before it).
+      buildPending();
+      block_.push_back(buildRow(oid, QString::fromLatin1(oidText), value));
+      return 1;
     }
+    row.oidText = QString::fromLatin1(oidText);
+    pending_.push_back(std::move(row));
     return 1;
   }
 
-  // Asked every few milliseconds while a request waits: the rows that wait
-  // with it go to the page meanwhile, so they do not hang behind a slow answer.
+  // Asked as each request starts to wait and every few milliseconds while
+  // it waits: the rows of the last answer are built now, and the rows that
+  // wait go to the page meanwhile, so they do not hang behind a slow answer.
   bool StopRequested() override {
     if (stopSeen()) return true;
-    if (!block_.isEmpty() && Clock::now() - oldest_ >= WalkThread::kHandOverAfter) HandOver();
+    buildPending();
+    if (!block_.isEmpty() &&
+        (block_.size() >= WalkThread::kBlockRows || Clock::now() - oldest_ >= WalkThread::kHandOverAfter)) {
+      HandOver();
+    }
     return false;
   }
 
+  // The rows added so far go to the page.
   void HandOver() {
+    buildPending();
     if (block_.isEmpty()) return;
     WalkListener* listener = state_.listener;
     const uint64_t id = state_.id;
@@ -92,7 +114,35 @@ class BlockSink : public WalkRowSink {
     return stopped_;
   }
 
+  static WalkRow buildRow(const AsnObjectIdentifier& oid, QString oidText, const AsnAny& value) {
+    WalkNameFacts names;
+    std::string text;
+    {
+      // Names, access and value text of the row: one question to the
+      // library, which checks the database's currency once for all of them.
+      MibQuestion question;
+      names = LookUpWalkNames(oid.ids, oid.idLength);
+      text = FormatSnmpValue(oid, value);
+    }
+    WalkRow row;
+    row.oidText = std::move(oidText);
+    row.type = value.asnType;
+    row.fullName = QString::fromStdString(names.fullName);
+    row.shortName = QString::fromStdString(names.shortName);
+    row.value = AgentTextToQString(text);
+    row.valueUtf8 = IsValidUtf8(text);
+    row.access = QString::fromStdString(names.access);
+    return row;
+  }
+
+  void buildPending() {
+    for (PendingRow& row : pending_)
+      block_.push_back(buildRow(row.binding.name, std::move(row.oidText), row.binding.value));
+    pending_.clear();
+  }
+
   WalkThread::State& state_;
+  std::vector<PendingRow> pending_;  // rows added, their texts not built yet
   WalkRowBlock block_;
   Clock::time_point oldest_{};
   bool stopped_ = false;
