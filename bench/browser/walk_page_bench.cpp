@@ -15,7 +15,9 @@
 //             resident set in the first round.
 // For where the time goes, each round also times WalkAgent in-process
 // without the page: bare (the exchanges only) and building the page's rows
-// (names, access and value texts from the MIB database), in either version.
+// (names, access and value texts from the MIB database) as each answer
+// comes, in either version: the serial cost of the rows, which the page
+// hides by building them while it waits for the next answer.
 // The page runs offscreen over the installed everyday database (user.bin of
 // the program directory), walking from .1.3 as with nothing selected.
 // Prints each round and the medians.
