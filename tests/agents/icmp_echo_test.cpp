@@ -88,7 +88,7 @@ class ScriptedSocket : public IcmpSocket {
     auto [sender, bytes] = queue_.front();
     queue_.pop_front();
     const size_t n = std::min(capacity, bytes.size());
-    std::memcpy(buffer, bytes.data(), n);
+    if (n != 0) std::memcpy(buffer, bytes.data(), n);
     *from = sender;
     return static_cast<long>(n);
   }
