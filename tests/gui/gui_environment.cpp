@@ -1,4 +1,4 @@
-// One QApplication for the whole test program, offscreen, with the user's
+// One QApplication for every GUI test program, offscreen, with the user's
 // settings (the recent-file list) kept in a folder of the test's own.
 #include <gtest/gtest.h>
 
