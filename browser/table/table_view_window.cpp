@@ -21,6 +21,9 @@ namespace {
 
 QString fromBytes(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
+// Room beside a column heading's text (the header's own padding).
+constexpr int kHeadingMargin = 8;
+
 }  // namespace
 
 CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, QWidget* parent) {
@@ -90,7 +93,13 @@ void CTableViewWindow::SetHeadings() {
   grid_->SetColumnCaption(-1, tr("Index"));
   for (size_t c = 0; c < shape_.columns.size(); ++c) {
     const auto& column = shape_.columns[c];
-    grid_->SetColumnCaption(int(c), fromBytes(WalkDisplayName(style, column.shortName, column.fullName, top)));
+    const QString caption = fromBytes(WalkDisplayName(style, column.shortName, column.fullName, top));
+    grid_->SetColumnCaption(int(c), caption);
+    // Long and concise names share their beginning across the columns: a
+    // heading clipped to the default width would hide the part that tells
+    // the columns apart, so each column is at least as wide as its heading.
+    const int needed = grid_->fontMetrics().horizontalAdvance(caption) + 2 * kHeadingMargin;
+    if (grid_->ColumnWidth(int(c)) < needed) grid_->SetColumnWidth(int(c), needed);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QHeaderView>
 #include <QTableView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -202,6 +203,26 @@ TEST_F(TableViewTest, TablesMatchSnmptable) {
       }
     }
   }
+}
+
+// Long and concise column names begin alike; each heading must fit its
+// column whole, or the part that tells the columns apart is cut off.
+TEST_F(TableViewTest, LongHeadingsFitTheirColumns) {
+  for (int style : {2, 3}) {
+    SCOPED_TRACE(style);
+    SettingDoc().BrowserNameStyle = style;
+    bool finished = false;
+    auto window = open("ifTable", &finished);
+    ASSERT_TRUE(finished) << window->StatusLine()->text().toStdString();
+    CGridList* grid = window->Grid();
+    QHeaderView* heading = grid->findChild<QTableView*>()->horizontalHeader();
+    const QFontMetrics metrics(heading->font());
+    ASSERT_GT(grid->ColumnCount(), 5);
+    for (int c = 0; c < grid->ColumnCount(); ++c)
+      EXPECT_GE(grid->ColumnWidth(c), metrics.horizontalAdvance(grid->ColumnCaption(c)))
+          << grid->ColumnCaption(c).toStdString();
+  }
+  SettingDoc().BrowserNameStyle = 1;
 }
 
 TEST_F(TableViewTest, StopEndsTheReadAndRefreshReadsAgain) {
