@@ -9,6 +9,7 @@
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
+#include <QFontMetrics>
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,7 +53,10 @@ CChartFX::CChartFX(QWidget* parent) : QWidget(parent), chart_(new QChart), view_
   chart_->addAxis(valueAxis_, Qt::AlignLeft);
   traces_ = new CChartTraces(chart_);
   traces_->setZValue(kTracesZ);
-  connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) { traces_->SetPlotArea(area); });
+  connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+    traces_->SetPlotArea(area);
+    updateValueTicks();
+  });
   view_ = new QChartView(chart_, this);
   view_->setRenderHint(QPainter::Antialiasing, false);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -256,12 +260,30 @@ void CChartFX::updateValueAxis() {
   shownLow_ = low;
   shownHigh_ = high;
   traces_->SetRanges(shownFirst_, shownLast_, shownLow_, shownHigh_);
+  updateValueTicks();
+}
+
+int CChartFX::valueTicksThatFit() const {
+  // Each value label needs a line of the label font and the axis' padding
+  // around it; one that gets less is drawn as "..." only. A short chart (a
+  // small window) therefore gets fewer, wider steps.
+  const qreal height = chart_->plotArea().height();
+  if (height <= 0) return kMaxValueTicks;
+  const int line = QFontMetrics(valueAxis_->labelsFont()).height() + kValueLabelPadding;
+  return std::clamp(static_cast<int>(height / line), 1, kMaxValueTicks);
+}
+
+void CChartFX::updateValueTicks() {
   // An auto-adjusted maximum can be millions of steps above the minimum.
   double step = scaleStep_;
   const double widen[] = {2, 2.5, 2};  // 10, 20, 50, 100, ...
-  for (int i = 0; (high - low) / step > kMaxValueTicks; ++i) step *= widen[i % 3];
+  const int fit = valueTicksThatFit();
+  for (int i = 0; (shownHigh_ - shownLow_) / step > fit; ++i) step *= widen[i % 3];
+  if (valueAxis_->tickType() == QValueAxis::TicksDynamic && valueAxis_->tickAnchor() == shownLow_ &&
+      valueAxis_->tickInterval() == step)
+    return;
   valueAxis_->setTickType(QValueAxis::TicksDynamic);
-  valueAxis_->setTickAnchor(low);
+  valueAxis_->setTickAnchor(shownLow_);
   valueAxis_->setTickInterval(step);
 }
 

@@ -64,6 +64,8 @@ class CChartFX : public QWidget {
   static constexpr int kMaxShownLabels = 8;
   // Ticks of the value axis at most: a step that would give more is widened.
   static constexpr int kMaxValueTicks = 20;
+  // Room a value label needs beside its line of text (the axis pads each).
+  static constexpr int kValueLabelPadding = 10;
 
   explicit CChartFX(QWidget* parent = nullptr);
   ~CChartFX() override;
@@ -135,6 +137,8 @@ class CChartFX : public QWidget {
   void redraw();
   void applySettings();
   void updateValueAxis();
+  void updateValueTicks();
+  int valueTicksThatFit() const;
   void updateLabelAxis(int first, int last);
   void fillSettingsMenu(QMenu& menu);
   QPen penOf(int series) const;

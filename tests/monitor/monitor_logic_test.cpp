@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QChart>
+#include <QFontMetrics>
+#include <QTest>
+#include <QValueAxis>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -285,3 +289,27 @@ TEST(ChartFxTest, OperatorColoursStayInFrontOfTheDefaults) {
 }
 
 }  // namespace
+
+// Each value label gets the plot's height divided among the steps; one that
+// gets less than a line of its font is drawn as "..." only. A chart of a small
+// window (the Graph page in a 660-pixel-high main window) used to show every
+// label so.
+TEST(ChartValueAxisTest, LabelsGetALineEachAtAnyHeight) {
+  for (const int height : {220, 300, 700}) {
+    SCOPED_TRACE(height);
+    CChartFX chart;
+    chart.ChartSetScale(CChartFX::kScaleStep, 10);
+    chart.ChartSetScale(CChartFX::kScaleMin, 0);
+    chart.ChartSetScale(CChartFX::kScaleMax, 100);
+    chart.resize(800, height);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QTest::qWait(50);
+    auto* axis = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+    ASSERT_TRUE(axis);
+    const double steps = (axis->max() - axis->min()) / axis->tickInterval();
+    const double perLabel = chart.chart()->plotArea().height() / steps;
+    EXPECT_GE(perLabel, QFontMetrics(axis->labelsFont()).height() + 8) << "interval " << axis->tickInterval();
+    if (height == 700) EXPECT_EQ(axis->tickInterval(), 10);  // room enough: the step asked for
+  }
+}
