@@ -8,7 +8,7 @@
 
 namespace {
 
-struct OctetSpec {
+struct OctetPart {
   bool repeat = false;    // '*': the first octet counts the applications
   size_t length = 0;      // octets per application
   char format = 0;        // d x o a t
@@ -19,35 +19,35 @@ struct OctetSpec {
 // A hint longer than any the modules hold is refused rather than parsed.
 constexpr size_t kMaxHint = 128;
 // Lengths beyond this make no sense for a value of at most 64 KB.
-constexpr size_t kMaxSpecLength = 65535;
+constexpr size_t kMaxPartLength = 65535;
 
 bool isFormat(char c) { return c == 'd' || c == 'x' || c == 'o' || c == 'a' || c == 't'; }
 bool isSeparatorChar(char c) {
   return c != 0 && c != '*' && !std::isdigit(static_cast<unsigned char>(c)) && c >= 0x20 && c < 0x7f;
 }
 
-bool parseOctetHint(std::string_view hint, std::vector<OctetSpec>* specs) {
+bool parseOctetHint(std::string_view hint, std::vector<OctetPart>* parts) {
   if (hint.empty() || hint.size() > kMaxHint) return false;
   size_t i = 0;
   while (i < hint.size()) {
-    OctetSpec spec;
+    OctetPart part;
     if (hint[i] == '*') {
-      spec.repeat = true;
+      part.repeat = true;
       ++i;
     }
     if (i >= hint.size() || !std::isdigit(static_cast<unsigned char>(hint[i]))) return false;
     while (i < hint.size() && std::isdigit(static_cast<unsigned char>(hint[i]))) {
-      spec.length = spec.length * 10 + size_t(hint[i] - '0');
-      if (spec.length > kMaxSpecLength) return false;
+      part.length = part.length * 10 + size_t(hint[i] - '0');
+      if (part.length > kMaxPartLength) return false;
       ++i;
     }
-    if (spec.length == 0 || i >= hint.size() || !isFormat(hint[i])) return false;
-    spec.format = hint[i++];
-    if (i < hint.size() && isSeparatorChar(hint[i])) spec.separator = hint[i++];
-    if (spec.repeat && i < hint.size() && isSeparatorChar(hint[i])) spec.terminator = hint[i++];
-    specs->push_back(spec);
+    if (part.length == 0 || i >= hint.size() || !isFormat(hint[i])) return false;
+    part.format = hint[i++];
+    if (i < hint.size() && isSeparatorChar(hint[i])) part.separator = hint[i++];
+    if (part.repeat && i < hint.size() && isSeparatorChar(hint[i])) part.terminator = hint[i++];
+    parts->push_back(part);
   }
-  return !specs->empty();
+  return !parts->empty();
 }
 
 bool validUtf8(const uint8_t* p, size_t n) {
@@ -73,7 +73,7 @@ bool printableText(const uint8_t* p, size_t n) {
   return true;
 }
 
-// One application of a specification to n octets.
+// One application of a hint part to n octets.
 bool appendChunk(std::string* out, char format, const uint8_t* p, size_t n) {
   switch (format) {
     case 'a':
@@ -110,26 +110,26 @@ bool appendChunk(std::string* out, char format, const uint8_t* p, size_t n) {
 }  // namespace
 
 std::optional<std::string> FormatOctetsByHint(std::string_view hint, const uint8_t* bytes, size_t length) {
-  std::vector<OctetSpec> specs;
-  if (!parseOctetHint(hint, &specs)) return std::nullopt;
+  std::vector<OctetPart> parts;
+  if (!parseOctetHint(hint, &parts)) return std::nullopt;
   std::string out;
   size_t pos = 0;
   size_t which = 0;
   while (pos < length) {
-    const OctetSpec& spec = specs[which];
-    if (which + 1 < specs.size()) ++which;  // the last one repeats
+    const OctetPart& part = parts[which];
+    if (which + 1 < parts.size()) ++which;  // the last one repeats
     size_t times = 1;
-    if (spec.repeat) times = bytes[pos++];
+    if (part.repeat) times = bytes[pos++];
     for (size_t t = 0; t < times && pos < length; ++t) {
-      size_t n = std::min(spec.length, length - pos);
-      if (!appendChunk(&out, spec.format, bytes + pos, n)) return std::nullopt;
+      size_t n = std::min(part.length, length - pos);
+      if (!appendChunk(&out, part.format, bytes + pos, n)) return std::nullopt;
       pos += n;
       if (pos >= length) break;
-      bool lastOfRepeat = spec.repeat && t + 1 == times;
-      if (lastOfRepeat && spec.terminator) {
-        out += spec.terminator;
-      } else if (spec.separator) {
-        out += spec.separator;
+      bool lastOfRepeat = part.repeat && t + 1 == times;
+      if (lastOfRepeat && part.terminator) {
+        out += part.terminator;
+      } else if (part.separator) {
+        out += part.separator;
       }
     }
   }

@@ -2,10 +2,10 @@
 // integer formats of SMIv2 textual conventions), for zuzavi's output and the
 // GUI's value texts alike.
 //
-// Octet-string hints are a list of specifications, each
+// Octet-string hints are a list of parts, each
 //   ['*'] length format [separator] [terminator]
 // with format one of d (decimal), x (hexadecimal), o (octal), a (ASCII) and
-// t (UTF-8); the last specification repeats until the octets run out, and a
+// t (UTF-8); the last part repeats until the octets run out, and a
 // separator or terminator is never written after the last octet. Integer
 // hints are "d", "d-N" (N digits after a decimal point), "x", "o" and "b".
 //

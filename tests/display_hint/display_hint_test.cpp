@@ -57,7 +57,7 @@ TEST(DisplayHintTest, OctetStringHints) {
       {"1o", bytes({8, 64}), "10100"},
       {"4d", bytes({0, 1, 0, 0}), "65536"},
       // Repeat counts: '*' takes the count from the first octet; the
-      // terminator ends each repeated group; the last spec repeats.
+      // terminator ends each repeated group; the last part repeats.
       {"*1d.", bytes({3, 1, 2, 3}), "1.2.3"},
       {"*1d./", bytes({2, 5, 6, 1, 9}), "5.6/9"},
       {"1d:1x", bytes({1, 0xab, 0xcd}), "1:abcd"},
@@ -157,7 +157,7 @@ TEST_F(HintedValueTest, ValuesRenderByTheirConventionsHint) {
   // A hint that does not parse, or a value that does not fit, renders as without a hint.
   EXPECT_EQ(text(4, ASN_OCTETSTRING, "plain"), "plain");
   EXPECT_EQ(text(4, ASN_OCTETSTRING, bytes({1, 2})), "01 02 ");
-  // The spec'd conventions keep their own forms.
+  // DisplayString and PhysAddress keep their own forms.
   std::vector<uint32_t> phys = {1, 3, 6, 1, 2, 1, 2, 2, 1, 6, 1};
   std::string mac = bytes({0, 0xa0, 0x24, 0x1b, 0x2c, 0x3d});
   AsnAny any{};
