@@ -13,6 +13,7 @@
 
 #include "browser/walk/walk_agent.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "recording_sink.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "snmp/render/snmp_value_text.h"
@@ -26,27 +27,8 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::SnmpdFixture;
 
-struct Row {
-  std::string oid;
-  int type;
-  std::string value;
-};
-
-class RecordingSink : public WalkRowSink {
- public:
-  int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
-    if (stop) return 0;
-    rows.push_back({oidText, value.asnType, FormatSnmpValue(oid, value)});
-    added = static_cast<int>(rows.size());
-    return stopAfterRows >= 0 && added >= stopAfterRows ? 0 : 1;
-  }
-  bool StopRequested() override { return stop; }
-
-  std::vector<Row> rows;
-  std::atomic<int> added{0};
-  std::atomic<bool> stop{false};
-  int stopAfterRows = -1;
-};
+using browsertest::RecordingSink;
+using browsertest::Row;
 
 class BulkWalkTest : public ::testing::Test {
  protected:
