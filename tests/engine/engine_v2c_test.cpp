@@ -19,6 +19,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/tool_process.h"
 #include "engine/variable_listing.h"
 #include "support/snmpd_fixture.h"
 
@@ -186,47 +187,7 @@ TEST_F(V2cToolTest, Counter64ExceptionsAndGetbulk) {
   EXPECT_NE(status.out.find("     SNMP destination port   161\n     SNMP version            2c\n"), std::string::npos);
 }
 
-// A child process with its standard output in a file.
-class Listener {
- public:
-  Listener(const std::vector<std::string>& argv, const std::string& outPath) : outPath_(outPath) {
-    pid_ = fork();
-    if (pid_ == 0) {
-      int fd = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-      dup2(fd, STDOUT_FILENO);
-      close(fd);
-      std::vector<char*> args;
-      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-      args.push_back(nullptr);
-      execvp(args[0], args.data());
-      _exit(127);
-    }
-  }
-  ~Listener() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  std::string output() const {
-    std::stringstream s;
-    s << std::ifstream(outPath_).rdbuf();
-    return s.str();
-  }
-  bool waitForLines(size_t count, std::chrono::milliseconds limit) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      const std::string out = output();
-      if (static_cast<size_t>(std::count(out.begin(), out.end(), '\n')) >= count) return true;
-      std::this_thread::sleep_for(20ms);
-    }
-    return false;
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string outPath_;
-};
+using Listener = enginetest::ToolProcess;
 
 TEST_F(V2cToolTest, Version2cTrapsAndInformsOnAnOrdinaryPort) {
   const uint16_t port = testsupport::freeUdpPort();
