@@ -38,6 +38,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::make_unique<TestProgramDir>();
+    PrepareProgramDir();
     app_ = std::make_unique<CTesselApp>();
     CTesselApp::Options options;
     options.splash = false;
@@ -45,6 +46,9 @@ class MainWindowTest : public ::testing::Test {
     frame_ = app_->MainFrame();
     frame_->SetFileChooser([this](bool, const QString&) { return chosenFile_; });
   }
+  // Files a test wants in the program directory before the program starts.
+  virtual void PrepareProgramDir() {}
+
   void TearDown() override {
     if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
       dir_->answer({MessageAnswer::No});

@@ -25,7 +25,7 @@
 #include "browser/table/table_view_window.h"
 #include "browser/tree/my_tree_view.h"
 #include "mibdb/ber/snmp_ber.h"
-#include "gui/program_dir.h"
+#include "gui/main_window_fixture.h"
 #include "support/snmpd_fixture.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_log_window.h"
@@ -34,37 +34,15 @@
 
 namespace {
 
-class OperatorWindowsTest : public ::testing::Test {
+using main_window_fixture::MainWindowTest;
+
+class OperatorWindowsTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    dir_ = std::make_unique<TestProgramDir>();
+  void PrepareProgramDir() override {
     trapPort_ = testsupport::freeUdpPort();
     std::ofstream(dir_->file("TrapLog.Dat")) << "port=" << trapPort_ << "\n";
-    app_ = std::make_unique<CTesselApp>();
-    CTesselApp::Options options;
-    options.splash = false;
-    ASSERT_TRUE(app_->InitInstance(options, "oidscope"));
-    frame_ = app_->MainFrame();
-  }
-  void TearDown() override {
-    if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
-      dir_->answer({MessageAnswer::No});
-      app_->MainFrame()->close();
-    }
-    app_->ExitInstance();
-    app_.reset();
-    dir_.reset();
-  }
-  int itemNamed(const QString& name) const {
-    const MibTreeModel* model = frame_->TreeView()->treeModel();
-    for (int i = 0; i < model->itemCount(); ++i)
-      if (model->itemText(i) == name) return i;
-    return -1;
   }
 
-  std::unique_ptr<TestProgramDir> dir_;
-  std::unique_ptr<CTesselApp> app_;
-  CMainFrame* frame_ = nullptr;
   uint16_t trapPort_ = 0;
 };
 
