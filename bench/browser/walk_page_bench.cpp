@@ -24,7 +24,6 @@
 //   walk_page_bench [ROUNDS]
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -42,6 +41,7 @@
 #include <vector>
 
 #include "browser/tree/mib_tree_state.h"
+#include "engine/process_timing.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
 #include "snmp/render/snmp_value_text.h"
@@ -84,26 +84,12 @@ double processCpuMs() {
 
 double lastProgramCpuMs = 0;  // the CPU time of the last program timeProgram ran
 
+// The wall time of the reference tool in milliseconds (it exits the
+// benchmark when the tool fails).
 double timeProgram(const std::vector<std::string>& argv) {
-  const auto start = Clock::now();
-  pid_t pid = fork();
-  if (pid == 0) {
-    FILE* null = std::fopen("/dev/null", "w");
-    if (null) {
-      dup2(fileno(null), STDOUT_FILENO);
-      dup2(fileno(null), STDERR_FILENO);
-    }
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  lastProgramCpuMs = cpuMs(usage);
-  return msSince(start);
+  const benchsupport::Sample s = benchsupport::timeProcess(argv, "/dev/null");
+  lastProgramCpuMs = s.cpu * 1000;
+  return s.wall * 1000;
 }
 
 size_t heapInUse() { return mallinfo2().uordblks; }
