@@ -1,12 +1,14 @@
 #include "traps/trap_grid.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 
 CTrapGrid::CTrapGrid(QWidget* parent) : CGridList(parent) {
   ResetGrid(kColumnCount, 0);
   SetColumnCaptions({"Time", "Source", "Host Name", "Type", "Trap", "Enterprise", "Variable Bindings"});
   SetColumnWidth(-1, 0);
-  SetColumnWidth(kColTime, 130);
+  // The time stamp whole: date and time of day, in the grid's font.
+  SetColumnWidth(kColTime, QFontMetrics(font()).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16);
   SetColumnWidth(kColSource, 110);
   SetColumnWidth(kColHostName, 110);
   SetColumnWidth(kColType, 80);

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
@@ -177,6 +178,13 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
     EXPECT_NE(cell(CTrapGrid::kColBindings, row).find(rows[row].binding), std::string::npos)
         << cell(CTrapGrid::kColBindings, row);
   }
+  // The time stamp is shown whole.
+  auto* grid = window_->findChild<CTrapGrid*>();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_GE(grid->ColumnWidth(CTrapGrid::kColTime),
+            QFontMetrics(grid->font()).horizontalAdvance(QString::fromStdString(cell(CTrapGrid::kColTime, 0))) + 8)
+      << cell(CTrapGrid::kColTime, 0);
+
   // The sender's name is looked up aside; rows listed before it was known get it.
   EXPECT_TRUE(QTest::qWaitFor([&] { return cell(CTrapGrid::kColHostName, 0) == "localhost"; }, 5000))
       << cell(CTrapGrid::kColHostName, 0);
