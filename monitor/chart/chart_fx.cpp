@@ -51,6 +51,12 @@ CChartFX::CChartFX(QWidget* parent) : QWidget(parent), chart_(new QChart), view_
   labelAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   chart_->addAxis(labelAxis_, Qt::AlignBottom);
   chart_->addAxis(valueAxis_, Qt::AlignLeft);
+  // The newest time label stands centred on the plot's right edge: leave
+  // room for its right half, so it is not cut at the chart's edge.
+  QMargins margins = chart_->margins();
+  margins.setRight(std::max(margins.right(),
+                            QFontMetrics(labelAxis_->labelsFont()).horizontalAdvance(QStringLiteral("00:00:00 ")) / 2 + 4));
+  chart_->setMargins(margins);
   traces_ = new CChartTraces(chart_);
   traces_->setZValue(kTracesZ);
   connect(chart_, &QChart::plotAreaChanged, this, [this](const QRectF& area) {

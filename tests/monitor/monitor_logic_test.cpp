@@ -313,3 +313,17 @@ TEST(ChartValueAxisTest, LabelsGetALineEachAtAnyHeight) {
     if (height == 700) EXPECT_EQ(axis->tickInterval(), 10);  // room enough: the step asked for
   }
 }
+
+// The newest point's time label stands centred on the plot's right edge; the
+// chart leaves room for its right half.
+TEST(ChartValueAxisTest, TheNewestTimeLabelFitsInsideTheChart) {
+  CChartFX chart;
+  chart.resize(800, 300);
+  chart.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+  QTest::qWait(50);
+  auto* axis = chart.chart()->axes(Qt::Horizontal).value(0);
+  ASSERT_TRUE(axis);
+  const int half = QFontMetrics(axis->labelsFont()).horizontalAdvance(QStringLiteral("00:00:00")) / 2;
+  EXPECT_LE(chart.chart()->plotArea().right() + half, chart.chart()->size().width());
+}
