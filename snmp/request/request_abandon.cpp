@@ -14,6 +14,9 @@ SnmpAbandonCheck& threadCheck() {
 SnmpAbandonScope::SnmpAbandonScope(SnmpAbandonCheck check)
     : previous_(std::exchange(threadCheck(), std::move(check))) {}
 
+SnmpAbandonScope::SnmpAbandonScope(std::stop_token stop)
+    : SnmpAbandonScope(SnmpAbandonCheck([stop = std::move(stop)] { return stop.stop_requested(); })) {}
+
 SnmpAbandonScope::~SnmpAbandonScope() { threadCheck() = std::move(previous_); }
 
 bool SnmpThreadAbandoned() {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <functional>
+#include <stop_token>
 
 #include "platform/snmpmgr/snmp_mgr.h"
 
@@ -29,6 +30,9 @@ using SnmpAbandonCheck = std::function<bool()>;
 class SnmpAbandonScope {
  public:
   explicit SnmpAbandonScope(SnmpAbandonCheck check);
+  // The requests are abandoned once a stop is requested on the token (the
+  // stop token of the worker thread the scope runs on).
+  explicit SnmpAbandonScope(std::stop_token stop);
   ~SnmpAbandonScope();
   SnmpAbandonScope(const SnmpAbandonScope&) = delete;
   SnmpAbandonScope& operator=(const SnmpAbandonScope&) = delete;
