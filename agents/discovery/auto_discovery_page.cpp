@@ -181,6 +181,7 @@ bool CAutoDiscoveryPage::SweepRunning() const { return sweepThread_.Started() &&
 bool CAutoDiscoveryPage::StatusMonitorRunning() const { return status_->Running(); }
 
 void CAutoDiscoveryPage::startStatusMonitor() {
+  if (shutDown_) return;
   // Posted, not called: the page applies what the monitor found on its own
   // thread; what is posted after the page closed its mailbox is dropped.
   auto mailbox = mailbox_;
