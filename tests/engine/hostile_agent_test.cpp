@@ -229,6 +229,12 @@ TEST_F(ScriptedAgentTest, WalksEndAndNeverLoop) {
       {kSysDescr, "d"}, {kSysName, "n"}, {{1, 3, 6, 1, 2, 1, 2, 1, 0}, "outside"}};
   const std::vector<Case> cases = {
       {"leaving the subtree", tableOf(system, true), "walk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
+      {"garbage before every answer", [](const Message& r, int seen) {
+         std::vector<Reply> replies = tableOf({{kSysDescr, "d"}, {kSysName, "n"}}, true)(r, seen);
+         replies.insert(replies.begin(), Reply{Bytes{0x30, 0x10, 0x02, 0x01, 0x00}});
+         return replies;
+       },
+       "walk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
       {"end of the agent's view by noSuchName", tableOf({{kSysDescr, "d"}}, true), "walk system",
        "sysDescr.0 \t\"d\"\n", {}},
       {"end of MIB view values", tableOf({{kSysDescr, "d"}}, false), "walk system", "sysDescr.0 \t\"d\"\n", {}},
