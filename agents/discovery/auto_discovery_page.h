@@ -43,8 +43,6 @@ class WorkerMailbox;
 class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   Q_OBJECT
  public:
-  static constexpr int kGridColumns = 12;
-  static constexpr int kMinGridRows = 50;
   // Modes of AddAgentRow.
   enum RowMode { kFromDocument = 0, kDiscovered = 1 };
 
