@@ -15,8 +15,8 @@ std::string instanceOf(const char* nameText) {
   return dot == std::string::npos ? std::string() : text.substr(dot + 1);
 }
 
-// Walks until the subtree or the agent's view ends, a request fails, or an
-// event stops it; the rows go to m_strCollected.
+// Walks until the subtree or the agent's view ends, a request fails, or the
+// sweep's cancel event stops it; the rows go to m_strCollected.
 int walk(CSNMPObject& record, CSubtreeWalk& rows) {
   for (;;) {
     const SnmpVarBind* entry = nullptr;
@@ -30,10 +30,6 @@ int walk(CSNMPObject& record, CSubtreeWalk& rows) {
     std::string instance = instanceOf(nameText);
     SnmpUtilMemFree(nameText);
 
-    if (StopWalkEvent.wait(std::chrono::milliseconds(0))) {
-      WalkStoppedEvent.set();
-      return SNMP_RESULT_OK;
-    }
     record.m_strCollected += instance;
     record.m_strCollected += " - ";
     record.m_strCollected += FormatSnmpValue(entry->name, entry->value);

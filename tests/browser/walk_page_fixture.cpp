@@ -19,7 +19,6 @@
 #include "mibdb/db/mib.h"
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/request/agent_versions.h"
-#include "snmp/request/snmp_events.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/page_refs.h"
@@ -30,8 +29,6 @@ void WalkPageTest::SetUp() {
   dir_ = std::make_unique<TestProgramDir>();
   snmpmgr_seam::reset();
   CAgentVersions::Instance().Reset();  // version 1 unless a test turns finding on
-  StopWalkEvent.reset();
-  WalkStoppedEvent.reset();
   pane_ = std::make_unique<CMibInfoPane>();
   TheMibInfoPane = pane_.get();
   SettingDoc().SetDefaults();  // as start-up does: concise names

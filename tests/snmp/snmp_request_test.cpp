@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/netsnmp_tools.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
 #include "support/scripted_agent.h"
@@ -31,8 +33,6 @@ class SnmpRequestTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(agent().running()) << agent().error();
     snmpmgr_seam::reset();
-    StopWalkEvent.reset();
-    WalkStoppedEvent.reset();
     SnmpCancelEvent.reset();
   }
   void TearDown() override { snmpmgr_seam::reset(); }
@@ -272,7 +272,7 @@ TEST_F(SnmpRequestTest, WalkEndsAtTheSubtreeOrTheViewWithNothingCollected) {
   }
 }
 
-TEST_F(SnmpRequestTest, WalkStopsOnItsEvents) {
+TEST_F(SnmpRequestTest, WalkStopsOnTheCancelEventAndWhenItsThreadIsStopped) {
   CSNMPObject cancelled = recordFor(kIfDescr);
   SnmpCancelEvent.set();
   EXPECT_EQ(SnmpWalkCollect(cancelled), SNMP_RESULT_CANCELLED);
@@ -280,12 +280,14 @@ TEST_F(SnmpRequestTest, WalkStopsOnItsEvents) {
       << "the row in hand is kept: " << cancelled.m_strCollected;
   EXPECT_FALSE(SnmpCancelEvent.wait(0ms)) << "the walk consumed the cancel";
 
+  // A walk on a worker thread whose stop was requested: its request is
+  // abandoned at once, as an unanswered one.
+  std::stop_source stop;
+  stop.request_stop();
+  SnmpAbandonScope abandon(stop.get_token());
   CSNMPObject stopped = recordFor(kIfDescr);
-  StopWalkEvent.set();
-  EXPECT_EQ(SnmpWalkCollect(stopped), SNMP_RESULT_OK);
+  EXPECT_EQ(SnmpWalkCollect(stopped), SNMP_RESULT_NO_ANSWER);
   EXPECT_EQ(stopped.m_strCollected, "");
-  EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the stop is answered";
-  EXPECT_FALSE(StopWalkEvent.wait(0ms));
 }
 
 TEST_F(SnmpRequestTest, WalkStopsWhenTheAgentDoesNotAdvance) {
