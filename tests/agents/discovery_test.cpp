@@ -13,7 +13,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "agents/discovery/discovery_control.h"
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
 #include "agents/hostinfo/host_info_dlg.h"

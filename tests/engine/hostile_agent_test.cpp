@@ -238,12 +238,12 @@ TEST_F(ScriptedAgentTest, BulkWalksInVersion2c) {
       {"rows up to the subtree's end", bulkTableOf(system), "bulk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
       {"rows up to the end of the view", bulkTableOf({{kSysDescr, "d"}, {kSysName, "n"}}), "bulk sysDescr sysName",
        "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
-      {"an empty answer ends the walk", always([](const Message& r) {
+      {"an empty answer ends the walk, said", always([](const Message& r) {
          Message m = ScriptedAgent::responseTo(r);
          m.bindings.clear();
          return std::vector<Reply>{{encoded(m)}};
        }),
-       "bulk system", "", {}},
+       "bulk system", "", {{8, "Agent answered with no variables; walk stopped."}}},
       {"an answer going backwards within one getbulk", always([](const Message& r) {
          Message m = ScriptedAgent::responseTo(r);
          m.bindings = {{kSysName, Value::makeOctets(ValueType::OctetString, "n")},

@@ -159,6 +159,13 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
       {"print", {{6, "Syntax error, syntax is: PRint [decimal | hex | type]...\t"}}},
       {"timeout 0", {{6, "Timeout must be greater than 0."}}},
       {"timeout x", {{6, "Syntax error, syntax is: TImeout <timeout value>\t\t"}}},
+      {"timeout 99999999999999", {{6, "Timeout must be at most 86400 seconds."}}},
+      {"timeout 86401", {{6, "Timeout must be at most 86400 seconds."}}},
+      {"port 99999999999", {{6, "Port must be between 1 and 65535."}}},
+      {"port 65536", {{6, "Port must be between 1 and 65535."}}},
+      {"port 0", {{6, "Port must be between 1 and 65535."}}},
+      {"retry 1001", {{6, "Retry count must be at most 1000."}}},
+      {"repeat 99999999999", {{6, "Repeat time must be at most 86400 seconds."}}},
       {"retry 2 3", {{6, "Syntax error, syntax is: REtry <retry count>\t\t"}}},
       {"shortnames maybe", {{6, "Syntax error, syntax is: SHORTnames [off | on]\t\t"}}},
       {"timestamp decimal", {}},
@@ -177,6 +184,8 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
   EXPECT_EQ(s.printFormat, kZuzaviPrintHex | kZuzaviPrintType);
   EXPECT_EQ(s.timeout, 5);
   EXPECT_EQ(s.retry, 1);
+  EXPECT_EQ(s.port, 161);
+  EXPECT_EQ(s.repeat, 0);
   EXPECT_EQ(s.timestamps, kZuzaviTimestampDecimal);
   EXPECT_EQ(s.dumpStyle, 0);  // restored to what it was before the command
 
@@ -497,7 +506,7 @@ TEST_F(CommandTest, TrapListenNeedsTheSuperuser) {
     EXPECT_TRUE(warnings_.empty());
   } else {
     EXPECT_TRUE(engine.runs.empty());
-    EXPECT_EQ(warnings_, (std::vector<Warning>{{16, "Must be root user to use this command."}}));
+    EXPECT_EQ(warnings_, (std::vector<Warning>{{16, "Must be root user to use this command. Port 162 is below 1024; a port above 1023 (such as traplisten 10162) works without privileges."}}));
   }
 }
 

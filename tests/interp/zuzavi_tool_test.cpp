@@ -147,7 +147,7 @@ TEST_F(ZuzaviToolTest, UnresolvableAgentInIsolatedNetwork) {
 }
 
 TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
-  std::vector<std::string> args = {ZUZAVI_PROGRAM, "traplisten"};
+  std::vector<std::string> args = {ZUZAVI_PROGRAM, "traplisten 162"};
   if (geteuid() == 0) {
     if (runProcess({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZUZAVI_PROGRAM, "--help"}).status != 0)
       GTEST_SKIP() << "cannot run the tool as an ordinary user";
@@ -155,7 +155,7 @@ TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
   }
   ProcessResult r = runProcess(args);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zuzavi: Must be root user to use this command.\n");
+  EXPECT_EQ(r.err, "zuzavi: Must be root user to use this command. Port 162 is below 1024; a port above 1023 (such as traplisten 10162) works without privileges.\n");
 }
 
 TEST_F(ZuzaviToolTest, InterruptEndsAReceiveWait) {
