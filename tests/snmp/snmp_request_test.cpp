@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -10,7 +9,6 @@
 #include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/netsnmp_tools.h"
 #include "snmp/request/request_abandon.h"
-#include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
 #include "support/scripted_agent.h"
 #include "snmp/snmp_test_mib.h"
@@ -18,7 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::SnmpdFixture;
 
 const char* const kSysDescr = ".1.3.6.1.2.1.1.1.0";
@@ -33,7 +30,6 @@ class SnmpRequestTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(agent().running()) << agent().error();
     snmpmgr_seam::reset();
-    SnmpCancelEvent.reset();
   }
   void TearDown() override { snmpmgr_seam::reset(); }
 
@@ -272,16 +268,9 @@ TEST_F(SnmpRequestTest, WalkEndsAtTheSubtreeOrTheViewWithNothingCollected) {
   }
 }
 
-TEST_F(SnmpRequestTest, WalkStopsOnTheCancelEventAndWhenItsThreadIsStopped) {
-  CSNMPObject cancelled = recordFor(kIfDescr);
-  SnmpCancelEvent.set();
-  EXPECT_EQ(SnmpWalkCollect(cancelled), SNMP_RESULT_CANCELLED);
-  EXPECT_EQ(std::count(cancelled.m_strCollected.begin(), cancelled.m_strCollected.end(), '\n'), 1)
-      << "the row in hand is kept: " << cancelled.m_strCollected;
-  EXPECT_FALSE(SnmpCancelEvent.wait(0ms)) << "the walk consumed the cancel";
-
-  // A walk on a worker thread whose stop was requested: its request is
-  // abandoned at once, as an unanswered one.
+// A walk on a worker thread whose stop was requested (a sweep being
+// stopped) ends at once: its request is abandoned, as an unanswered one.
+TEST_F(SnmpRequestTest, WalkEndsAtOnceWhenItsThreadIsStopped) {
   std::stop_source stop;
   stop.request_stop();
   SnmpAbandonScope abandon(stop.get_token());

@@ -1,3 +1,0 @@
-#include "snmp/request/snmp_events.h"
-
-AutoResetEvent SnmpCancelEvent;
