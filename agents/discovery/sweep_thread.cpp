@@ -41,7 +41,8 @@ std::string sweepRange(std::stop_token stop, const CSweepJob& job, const CSweepR
     // A host without a name by reverse lookup is not added.
     if (!named) continue;
     if (!wait.Wait(stop, t.sweepWaitBeforeAddMs)) break;
-    CDiscoveredAgent found = DiscoverAddress({text, name, job.community, job.writeCommunity, KnownAgent(job.rows, text)});
+    CDiscoveredAgent found =
+        DiscoverAddress({text, name, job.community, job.writeCommunity, KnownAgent(job.rows, text)});
     // Probes cut short by the stop do not tell what the host is.
     if (stop.stop_requested()) break;
     report.found(std::move(found));

@@ -29,9 +29,10 @@ CAgentGrid::CAgentGrid(CAgentListModel* model, QWidget* parent) : CGridList(pare
   });
   connect(model_, &QAbstractItemModel::dataChanged, this,
           [this](const QModelIndex& from, const QModelIndex& to) { showRows(from.row(), to.row()); });
-  connect(model_, &QAbstractItemModel::headerDataChanged, this, [this](Qt::Orientation orientation, int first, int last) {
-    if (orientation == Qt::Vertical) showRows(first, last);
-  });
+  connect(model_, &QAbstractItemModel::headerDataChanged, this,
+          [this](Qt::Orientation orientation, int first, int last) {
+            if (orientation == Qt::Vertical) showRows(first, last);
+          });
   connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, &CAgentGrid::holdRowOrder);
   connect(model_, &QAbstractItemModel::layoutChanged, this, &CAgentGrid::followRowOrder);
 }

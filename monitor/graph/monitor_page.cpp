@@ -13,10 +13,10 @@
 #include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/point_text.h"
-#include "monitor/poll/background_call.h"
 #include "monitor/poll/poll_worker.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
@@ -99,7 +99,6 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
   worker_ = new CPollWorker(this);
-  adds_ = new CBackgroundCall(this);
 
   connect(start_, &QPushButton::clicked, this, &CMonitorPage::Start);
   connect(stop_, &QPushButton::clicked, this, &CMonitorPage::Stop);
@@ -164,7 +163,8 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
     return false;
   }
   // The agent's fields as they are now: the current entry of this point.
-  adds_->Run([this, agent, variable, performance]() -> CBackgroundCall::Continuation {
+  adds_.Run([this, agent, variable, performance](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
+    SnmpAbandonScope abandon(stop);
     const AddAnswer answer = readNewPoint(agent, variable);
     return [this, agent, variable, performance, answer] {
       if (!answer.answered) {
@@ -238,7 +238,7 @@ void CMonitorPage::Start() {
   for (int row : ticked_) {
     grid_->Sample(row).Reset(now);
     grid_->HcSample(row) = CHcTrafficSample{};
-    grid_->WideSample(row) = CWideCounter{};
+    grid_->CounterHistory(row) = CCounterHistory{};
     prime.points.push_back(jobFor(row));
   }
   worker_->Submit(std::move(prime));
@@ -280,7 +280,7 @@ PointJob CMonitorPage::jobFor(int row) const {
   job.pollingRate = rate_;
   job.sample = grid_->Sample(row);
   job.hc = grid_->HcSample(row);
-  job.wide = grid_->WideSample(row);
+  job.counter = grid_->CounterHistory(row);
   return job;
 }
 
@@ -297,19 +297,48 @@ void CMonitorPage::OnTimerTick() {
   worker_->Submit(std::move(tick));
 }
 
+QString CMonitorPage::gapNote(const CPollResult& result) const {
+  // At most this many points are named; the others are counted.
+  constexpr int kNamed = 3;
+  QStringList missing;
+  QStringList restarted;
+  for (const PointResult& point : result.points) {
+    if (point.row < 0 || point.row >= grid_->RowCount()) continue;
+    QStringList* list = point.gap == PointGap::NoReading ? &missing : point.gap == PointGap::Restart ? &restarted : nullptr;
+    if (!list) continue;
+    list->append(FromStoredText(PointLegend(grid_->Text(kColHost, point.row), grid_->Text(kColAddress, point.row),
+                                            grid_->Text(kColVariable, point.row),
+                                            grid_->Text(kColInterface, point.row))));
+  }
+  auto names = [](const QStringList& list) {
+    QString text = QStringList(list.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (list.size() > kNamed) text += tr(" and %1 more").arg(list.size() - kNamed);
+    return text;
+  };
+  const QString at = result.label.trimmed().isEmpty() ? QString() : tr(" at %1").arg(result.label.trimmed());
+  QStringList notes;
+  if (!missing.isEmpty()) notes << tr("No reading of %1%2: the line leaves a gap").arg(names(missing), at);
+  if (!restarted.isEmpty())
+    notes << tr("The agent of %1 restarted%2 (its sysUpTime or the counter went back): the line breaks there")
+                 .arg(names(restarted), at);
+  return notes.join(QStringLiteral(" - "));
+}
+
 void CMonitorPage::applyResult(const CPollResult& result) {
   if (!running_) return;
   for (const PointResult& point : result.points) {
     if (point.row < 0 || point.row >= grid_->RowCount()) continue;
     grid_->Sample(point.row) = point.sample;
     grid_->HcSample(point.row) = point.hc;
-    grid_->WideSample(point.row) = point.wide;
+    grid_->CounterHistory(point.row) = point.counter;
     if (!point.valueText.empty()) {
       grid_->SetCellText(kColValue, point.row, AgentTextToQString(point.valueText));
       grid_->RedrawRow(point.row);
     }
   }
+  const QString note = gapNote(result);
   if (result.kind == CPollJob::kPrime) {
+    if (!note.isEmpty()) showStatus(note);
     emit primed();
     return;
   }
@@ -320,10 +349,11 @@ void CMonitorPage::applyResult(const CPollResult& result) {
   if (first) runningMax_ = 0;
   chart_->ChartOpenData(first ? CChartFX::kReplace : CChartFX::kAppend, seriesCount_, 1);
   for (size_t i = 0; i < result.points.size(); ++i) {
-    const double value = result.points[i].plotted;
+    const std::optional<double>& value = result.points[i].plotted;
     chart_->ChartSelectSeries(static_cast<int16_t>(i));
-    chart_->ChartSetValue(0, value);
-    if (runningMax_ < value) runningMax_ = value * 1.1;
+    // No value: a gap in the line (and no say in the scale).
+    chart_->ChartSetValue(0, value ? *value : CChartFX::kGap);
+    if (value && runningMax_ < *value) runningMax_ = *value * 1.1;
   }
   if (first) chart_->ChartCloseData(CChartFX::kCloseValues);
   if (autoMax_->isChecked()) {
@@ -332,6 +362,7 @@ void CMonitorPage::applyResult(const CPollResult& result) {
     chart_->ChartSetScale(CChartFX::kScaleMax, runningMax_);
   }
   chart_->ChartCloseData(static_cast<int16_t>(scrollFlag_ | CChartFX::kCloseTick));
+  if (!note.isEmpty()) showStatus(note);
   emit tickApplied();
 }
 
