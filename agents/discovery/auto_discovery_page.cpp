@@ -39,8 +39,8 @@ constexpr int kAddressLength = 15;
 constexpr int kShutdownPollMs = 10;
 }  // namespace
 
-CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
-    : CTabPage(parent), control_(std::make_shared<CDiscoveryControl>(this)) {
+CAutoDiscoveryPage::CAutoDiscoveryPage(CGraphEntry* graphEntry, QWidget* parent)
+    : CTabPage(parent), graphEntry_(graphEntry), control_(std::make_shared<CDiscoveryControl>(this)) {
   control_->timings = DefaultDiscoveryTimings();
   fields_ = new QWidget(this);
   auto* rows = new QVBoxLayout(fields_);

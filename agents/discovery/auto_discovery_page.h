@@ -31,6 +31,7 @@ class QThread;
 class CAgentGrid;
 class CAnimateCtrl;
 class CDiscoveryControl;
+class CGraphEntry;
 struct CAgentRowProbe;
 
 class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
@@ -41,7 +42,9 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   // Modes of AddAgentRow.
   enum RowMode { kFromDocument = 0, kDiscovered = 1 };
 
-  explicit CAutoDiscoveryPage(QWidget* parent = nullptr);
+  // The rows' Graph commands add their points through the graph entry (the
+  // Graph page), when there is one.
+  explicit CAutoDiscoveryPage(CGraphEntry* graphEntry = nullptr, QWidget* parent = nullptr);
   ~CAutoDiscoveryPage() override;
 
   // Fills the fields, loads the rows and starts the status monitor.
@@ -171,6 +174,7 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void prepareNewRow(int row);
   CSNMPAgent rowRecord(int row) const;
 
+  CGraphEntry* graphEntry_;
   std::shared_ptr<CDiscoveryControl> control_;
   int count_ = 0;
   int foundRow_ = -1;

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "browser/table/table_index.h"
+#include "mibdb/tables/table_index.h"
 
 struct CTableRowData {
   std::vector<uint32_t> index;  // the index sub-identifiers

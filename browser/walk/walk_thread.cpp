@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
 #include "mibdb/db/mib_question.h"
@@ -148,10 +147,9 @@ class BlockSink : public WalkRowSink {
   bool stopped_ = false;
 };
 
-void runWalk(WalkThread::State& state) {
+void runWalk(WalkThread::State& state, const std::string& fromOid) {
   CSNMPObject record;
-  const std::string selected = SelectedOid();
-  record.m_strOid = selected.empty() ? ".1.3" : selected;
+  record.m_strOid = fromOid.empty() ? ".1.3" : fromOid;
 
   WalkEnd end;
   if (!GetDefaultAgent(end.agent)) {
@@ -185,10 +183,10 @@ WalkThread::~WalkThread() {
   if (!Wait(std::chrono::milliseconds(0))) thread_.detach();
 }
 
-void WalkThread::Start() {
+void WalkThread::Start(std::string fromOid) {
   std::shared_ptr<State> state = state_;
-  thread_ = std::thread([state] {
-    runWalk(*state);
+  thread_ = std::thread([state, fromOid = std::move(fromOid)] {
+    runWalk(*state, fromOid);
     std::lock_guard lock(state->mutex);
     state->done = true;
     state->cv.notify_all();

@@ -1,9 +1,9 @@
 // WalkThread: one walk of the Browser page on a thread of its own.
 //
-// The thread reads the tree's selection and the default agent when it
-// starts, runs WalkAgent, and hands its rows (in blocks) and its end to the
-// page through the page's mailbox; it never touches a widget or the page's
-// state. It stops when StopWalkEvent is set or when its own stop flag is
+// The walk starts at the identifier the page hands it (the tree's
+// selection), reads the default agent when it starts, runs WalkAgent, and
+// hands its rows (in blocks) and its end to the page through the page's
+// mailbox; it never touches a widget or the page's state. It stops when StopWalkEvent is set or when its own stop flag is
 // set: the flag keeps a stopped walk stopped even when the next Start resets
 // the event before this thread has seen it.
 #pragma once
@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "browser/walk/walk_mailbox.h"
@@ -54,7 +55,8 @@ class WalkThread {
   WalkThread(const WalkThread&) = delete;
   WalkThread& operator=(const WalkThread&) = delete;
 
-  void Start();
+  // Walks from the identifier text (the whole MIB when empty).
+  void Start(std::string fromOid);
   // Sets this walk's stop flag; the pending request is abandoned.
   void Stop();
   // Waits up to bound for the thread to end; true (and joined) when it did.

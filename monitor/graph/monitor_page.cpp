@@ -10,7 +10,6 @@
 #include <QStatusBar>
 #include <algorithm>
 
-#include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/background_call.h"
@@ -18,6 +17,8 @@
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
 #include "snmp/request/snmp_request.h"
+#include "workspace/mib_session/mib_objects.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
 #include "snmp/render/agent_text.h"
@@ -61,7 +62,8 @@ AddAnswer readNewPoint(const CSNMPAgent& agent, const std::string& variable) {
 
 }  // namespace
 
-CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
+CMonitorPage::CMonitorPage(MibSession& session, CPageHost* pageHost, QWidget* parent)
+    : CTabPage(parent), session_(session), pageHost_(pageHost) {
   start_ = new QPushButton(tr("&Start"), this);
   start_->setObjectName(QStringLiteral("start"));
   start_->setWhatsThis(tr("Starts polling the ticked points: one value per point every polling period."));
@@ -94,7 +96,7 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   rowHolder->setLayout(row);
   row->setContentsMargins(0, 0, 0, 0);
 
-  grid_ = new CMonitorGrid(this);
+  grid_ = new CMonitorGrid(session_, this);
   grid_->setObjectName(QStringLiteral("monitorGrid"));
   chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
@@ -153,7 +155,7 @@ bool CMonitorPage::IsTickRunning() const { return worker_->Busy(); }
 
 bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
   const bool performance = mode == kNetworkPerformance;
-  const std::string variable = performance ? std::string(kInterfaceIndexOid) : SelectedOid();
+  const std::string variable = performance ? std::string(kInterfaceIndexOid) : session_.SelectedOid();
   if (variable.empty()) {
     MessageService::instance().show("Please Select a MIB Variable!", MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
@@ -180,7 +182,7 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
       point.multiInstance = answer.multiInstance;
       point.performance = performance && answer.multiInstance;
       const int row = grid_->AddPointRow(point);
-      if (TheTabHost) TheTabHost->SelectGraphTab(kGraphTab);
+      if (pageHost_) pageHost_->SelectGraphTab(kGraphTab);
       grid_->SetCurrentRow(row);
       grid_->RedrawRow(row);
       emit pointAdded(row);

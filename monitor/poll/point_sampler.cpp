@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <optional>
 
-#include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
 #include "snmp/probes/network_performance.h"
 #include "snmp/request/snmp_request.h"
+#include "workspace/mib_session/mib_objects.h"
 
 namespace {
 

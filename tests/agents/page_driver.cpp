@@ -23,8 +23,8 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
   return true;
 }
 
-PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory) {
-  page_ = std::make_unique<CAutoDiscoveryPage>();
+PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory, CGraphEntry* graph) {
+  page_ = std::make_unique<CAutoDiscoveryPage>(graph);
   page_->SetTimings(DiscoveryTimings{}.Shortened(timingDivisor));
   page_->SetIcmpSocketFactory(factory ? std::move(factory) : echoes_.factory());
   page_->resize(1000, 700);

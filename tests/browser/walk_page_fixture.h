@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/program_dir.h"
+#include "workspace/mib_session/mib_session.h"
 
 class CMibInfoPane;
 class CMyTreeView;
@@ -63,6 +64,8 @@ class WalkPageTest : public ::testing::Test {
   bool isEditing() const;
 
   std::unique_ptr<TestProgramDir> dir_;
+  // The tree's selection and top item, shared by the tree and the page.
+  MibSession session_;
   std::unique_ptr<CMibInfoPane> pane_;
   std::unique_ptr<CMyTreeView> tree_;
   std::unique_ptr<CWalkPage> page_;
