@@ -12,6 +12,7 @@
 #include "recording_icmp.h"
 
 class CAgentGrid;
+class QAbstractItemModelTester;
 
 // Processes events until pred holds or timeoutMs passed; gives pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
@@ -20,7 +21,8 @@ class PageDriver {
  public:
   // A shown page with shortened timings (divisor), a recording ICMP socket
   // and the graph entry given (none: the page has no Graph page beside it);
-  // SetUp runs here (the status monitor starts).
+  // SetUp runs here (the status monitor starts). The page's agent model runs
+  // under Qt's model checker throughout.
   explicit PageDriver(int timingDivisor = 20, IcmpSocketFactory factory = nullptr, CGraphEntry* graph = nullptr);
   ~PageDriver();
 
@@ -53,4 +55,5 @@ class PageDriver {
   EchoRecord echoes_;
   QStringList checked_;
   std::unique_ptr<CAutoDiscoveryPage> page_;
+  std::unique_ptr<QAbstractItemModelTester> modelTester_;
 };

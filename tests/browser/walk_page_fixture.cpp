@@ -17,7 +17,6 @@
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/request/agent_versions.h"
 #include "snmp/request/snmp_events.h"
 #include "widgets/grid/grid_model.h"
@@ -27,7 +26,6 @@
 
 void WalkPageTest::SetUp() {
   dir_ = std::make_unique<TestProgramDir>();
-  snmpmgr_seam::reset();
   CAgentVersions::Instance().Reset();  // version 1 unless a test turns finding on
   StopWalkEvent.reset();
   WalkStoppedEvent.reset();
@@ -46,8 +44,6 @@ void WalkPageTest::TearDown() {
   page_.reset();
   tree_.reset();
   pane_.reset();
-  ::unsetenv("OIDSCOPE_SNMP_PORT");
-  snmpmgr_seam::reset();
   CAgentVersions::Instance().Reset();
   dir_.reset();
 }
@@ -77,7 +73,7 @@ void WalkPageTest::selectInTree(const char* name) {
 }
 
 void WalkPageTest::useAgent(uint16_t port, const std::string& hostName) {
-  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(port).c_str(), 1);
+  sessions_.setDefaultPort(port);
   CSNMPAgent agent;
   agent.m_strHostName = hostName;
   agent.m_strIPAddress = "127.0.0.1";
