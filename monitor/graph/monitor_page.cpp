@@ -12,10 +12,10 @@
 
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/point_text.h"
-#include "monitor/poll/background_call.h"
 #include "monitor/poll/poll_worker.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
 #include "workspace/mib_session/mib_objects.h"
 #include "workspace/mib_session/mib_session.h"
@@ -101,7 +101,6 @@ CMonitorPage::CMonitorPage(MibSession& session, CPageHost* pageHost, QWidget* pa
   chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
   worker_ = new CPollWorker(this);
-  adds_ = new CBackgroundCall(this);
 
   connect(start_, &QPushButton::clicked, this, &CMonitorPage::Start);
   connect(stop_, &QPushButton::clicked, this, &CMonitorPage::Stop);
@@ -166,7 +165,8 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
     return false;
   }
   // The agent's fields as they are now: the current entry of this point.
-  adds_->Run([this, agent, variable, performance]() -> CBackgroundCall::Continuation {
+  adds_.Run([this, agent, variable, performance](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
+    SnmpAbandonScope abandon(stop);
     const AddAnswer answer = readNewPoint(agent, variable);
     return [this, agent, variable, performance, answer] {
       if (!answer.answered) {

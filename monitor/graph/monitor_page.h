@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "monitor/graph/monitor_grid.h"
+#include "platform/worker/background_calls.h"
 #include "workspace/shell_api/page_services.h"
 #include "workspace/snmp_agent.h"
 #include "workspace/workspace_pages.h"
@@ -22,7 +23,6 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class CBackgroundCall;
 class CChartFX;
 class CPollWorker;
 class MibSession;
@@ -125,6 +125,7 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   CMonitorGrid* grid_;
   CChartFX* chart_;
   CPollWorker* worker_;
-  CBackgroundCall* adds_;
+  // Points being added: each reads its agent on a call of its own.
+  worker::BackgroundCalls adds_{this};
   QTimer timer_;
 };

@@ -27,8 +27,8 @@
 #include "monitor/chart/chart_template.h"
 #include "monitor/graph/monitor_page.h"
 #include "monitor/monitor_fixture.h"
-#include "monitor/poll/background_call.h"
-#include "monitor/poll/poll_worker.h"
+#include "platform/worker/live_threads.h"
+#include "platform/worker/worker_thread.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
 #include "support/session_transports.h"
@@ -528,9 +528,8 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   const qint64 destroyMs = clock.elapsed();
   // Both threads have ended (joined, not left behind), long before the
   // requests' own timeouts and within the owners' bound.
-  EXPECT_EQ(CPollWorker::LiveThreads(), 0);
-  EXPECT_EQ(CBackgroundCall::LiveThreads(), 0);
-  EXPECT_LT(destroyMs, CPollWorker::kShutdownWait.count() / 2);
+  EXPECT_EQ(worker::LiveThreads(), 0);
+  EXPECT_LT(destroyMs, worker::WorkerThread::kShutdownWait.count() / 2);
   QTest::qWait(50);  // nothing late reaches the page that is gone
 }
 

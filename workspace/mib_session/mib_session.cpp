@@ -47,9 +47,9 @@ bool MibSession::Switch(const std::string& file) {
 
 void MibSession::FinishLoad() {
   if (!load_) return;
-  // A load cannot be stopped: it holds the library's lock and ends by itself.
-  while (!loader_.Wait(worker::WorkerThread::kShutdownWait)) {
-  }
+  // A load cannot be stopped: it holds the library's lock and sets the
+  // current database, so it is never left behind, however long it takes.
+  loader_.Join();
   endLoad(false);
 }
 
