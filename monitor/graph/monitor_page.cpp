@@ -240,7 +240,7 @@ void CMonitorPage::Start() {
   for (int row : ticked_) {
     grid_->Sample(row).Reset(now);
     grid_->HcSample(row) = CHcTrafficSample{};
-    grid_->WideSample(row) = CWideCounter{};
+    grid_->CounterHistory(row) = CCounterHistory{};
     prime.points.push_back(jobFor(row));
   }
   worker_->Submit(std::move(prime));
@@ -282,7 +282,7 @@ PointJob CMonitorPage::jobFor(int row) const {
   job.pollingRate = rate_;
   job.sample = grid_->Sample(row);
   job.hc = grid_->HcSample(row);
-  job.wide = grid_->WideSample(row);
+  job.counter = grid_->CounterHistory(row);
   return job;
 }
 
@@ -299,19 +299,48 @@ void CMonitorPage::OnTimerTick() {
   worker_->Submit(std::move(tick));
 }
 
+QString CMonitorPage::gapNote(const CPollResult& result) const {
+  // At most this many points are named; the others are counted.
+  constexpr int kNamed = 3;
+  QStringList missing;
+  QStringList restarted;
+  for (const PointResult& point : result.points) {
+    if (point.row < 0 || point.row >= grid_->RowCount()) continue;
+    QStringList* list = point.gap == PointGap::NoReading ? &missing : point.gap == PointGap::Restart ? &restarted : nullptr;
+    if (!list) continue;
+    list->append(FromStoredText(PointLegend(grid_->Text(kColHost, point.row), grid_->Text(kColAddress, point.row),
+                                            grid_->Text(kColVariable, point.row),
+                                            grid_->Text(kColInterface, point.row))));
+  }
+  auto names = [](const QStringList& list) {
+    QString text = QStringList(list.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (list.size() > kNamed) text += tr(" and %1 more").arg(list.size() - kNamed);
+    return text;
+  };
+  const QString at = result.label.trimmed().isEmpty() ? QString() : tr(" at %1").arg(result.label.trimmed());
+  QStringList notes;
+  if (!missing.isEmpty()) notes << tr("No reading of %1%2: the line leaves a gap").arg(names(missing), at);
+  if (!restarted.isEmpty())
+    notes << tr("The agent of %1 restarted%2 (its sysUpTime or the counter went back): the line breaks there")
+                 .arg(names(restarted), at);
+  return notes.join(QStringLiteral(" - "));
+}
+
 void CMonitorPage::applyResult(const CPollResult& result) {
   if (!running_) return;
   for (const PointResult& point : result.points) {
     if (point.row < 0 || point.row >= grid_->RowCount()) continue;
     grid_->Sample(point.row) = point.sample;
     grid_->HcSample(point.row) = point.hc;
-    grid_->WideSample(point.row) = point.wide;
+    grid_->CounterHistory(point.row) = point.counter;
     if (!point.valueText.empty()) {
       grid_->SetCellText(kColValue, point.row, AgentTextToQString(point.valueText));
       grid_->RedrawRow(point.row);
     }
   }
+  const QString note = gapNote(result);
   if (result.kind == CPollJob::kPrime) {
+    if (!note.isEmpty()) showStatus(note);
     emit primed();
     return;
   }
@@ -322,10 +351,11 @@ void CMonitorPage::applyResult(const CPollResult& result) {
   if (first) runningMax_ = 0;
   chart_->ChartOpenData(first ? CChartFX::kReplace : CChartFX::kAppend, seriesCount_, 1);
   for (size_t i = 0; i < result.points.size(); ++i) {
-    const double value = result.points[i].plotted;
+    const std::optional<double>& value = result.points[i].plotted;
     chart_->ChartSelectSeries(static_cast<int16_t>(i));
-    chart_->ChartSetValue(0, value);
-    if (runningMax_ < value) runningMax_ = value * 1.1;
+    // No value: a gap in the line (and no say in the scale).
+    chart_->ChartSetValue(0, value ? *value : CChartFX::kGap);
+    if (value && runningMax_ < *value) runningMax_ = *value * 1.1;
   }
   if (first) chart_->ChartCloseData(CChartFX::kCloseValues);
   if (autoMax_->isChecked()) {
@@ -334,6 +364,7 @@ void CMonitorPage::applyResult(const CPollResult& result) {
     chart_->ChartSetScale(CChartFX::kScaleMax, runningMax_);
   }
   chart_->ChartCloseData(static_cast<int16_t>(scrollFlag_ | CChartFX::kCloseTick));
+  if (!note.isEmpty()) showStatus(note);
   emit tickApplied();
 }
 

@@ -6,7 +6,9 @@
 // needs from the rows, the poll worker runs the requests and arithmetic, and
 // the page applies the results (cells, chart point, maximum) when they come
 // back. A tick that comes while the previous one still runs is skipped with
-// a note in the status bar.
+// a note in the status bar. A point that plots no value at a tick (its
+// reading failed, or its agent restarted) leaves a gap in its line, and the
+// status bar says which and why.
 #pragma once
 
 #include <QTimer>
@@ -100,6 +102,9 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   bool readPollingRate(int* rate);
   PointJob jobFor(int row) const;
   void applyResult(const CPollResult& result);
+  // The status-bar note on the points of a result that plot no value (no
+  // reading, or a restarted agent); empty when every point has one.
+  QString gapNote(const CPollResult& result) const;
   void showStatus(const QString& text);
   void importTemplate();
   void exportTemplate();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QChartView>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -43,6 +44,8 @@ namespace {
 using testsupport::SnmpdFixture;
 
 constexpr const char* kIfIndex = ".1.3.6.1.2.1.2.2.1.1";
+constexpr const char* kSysUpTime0 = ".1.3.6.1.2.1.1.3.0";
+constexpr double kGap = CChartFX::kGap;
 
 CSNMPAgent agentAt(const std::string& address, const std::string& host = "",
                    const std::string& interfaces = "1 - lo\n2 - eth0\n") {
@@ -266,10 +269,10 @@ TEST_F(MonitorPageTest, CountersPlotIncreasesOtherKindsTheirValues) {
     const char* oid;
     ber::ValueType type;
     int64_t primed, ticked, then;  // then: -999 = no answer
-    double plottedTick, plottedThen;
+    double plottedTick, plottedThen;  // NaN: a gap
   } points[] = {
-      {testoid::kTestCounter, ber::ValueType::Counter, 4294967290LL, 5, -999, 11, 0},
-      {testoid::kTestInteger, ber::ValueType::Integer, 7, 9, -999, 9, 9},
+      {testoid::kTestCounter, ber::ValueType::Counter, 4294967290LL, 5, -999, 11, kGap},
+      {testoid::kTestInteger, ber::ValueType::Integer, 7, 9, -999, 9, kGap},
       {testoid::kTestInteger32, ber::ValueType::Integer, -3, -5, 6, -5, 6},
       {testoid::kTestUnsigned, ber::ValueType::Gauge, 4000000000LL, 4000000001LL, 2, 4000000001.0, 2},
   };
@@ -296,7 +299,11 @@ TEST_F(MonitorPageTest, CountersPlotIncreasesOtherKindsTheirValues) {
   const std::vector<double> second = tick();
   for (size_t i = 0; i < std::size(points); ++i) {
     EXPECT_EQ(first[i], points[i].plottedTick) << points[i].oid;
-    EXPECT_EQ(second[i], points[i].plottedThen) << points[i].oid;
+    if (std::isnan(points[i].plottedThen)) {
+      EXPECT_TRUE(std::isnan(second[i])) << points[i].oid << " plotted " << second[i];
+    } else {
+      EXPECT_EQ(second[i], points[i].plottedThen) << points[i].oid;
+    }
   }
   EXPECT_EQ(grid()->CellText(kColValue, 0), "5");  // a failed read leaves the cell
   EXPECT_EQ(grid()->CellText(kColValue, 2), "6");
@@ -393,6 +400,75 @@ TEST_F(MonitorPageTest, AutoAdjustMaximum) {
   agent.setInteger(instance, 30);
   tick();
   EXPECT_DOUBLE_EQ(chart()->ScaleMax(), 55);
+}
+
+// An agent that restarts while its counter is polled with Auto Adjust
+// Maximum: the counter and sysUpTime.0 go back. The reading is a break in
+// the line, not an increase of 2^32 - 1570 that set the scale to billions
+// (with the old step of 10 the axis asked for hundreds of millions of ticks
+// and the window never came back). A failed poll is a gap too; each says so
+// in the status bar.
+TEST_F(MonitorPageTest, AgentRestartAndFailedPollsBreakTheLine) {
+  TableAgent agent;
+  const std::string instance = std::string(testoid::kTestCounter) + ".0";
+  auto serve = [&](uint32_t counter, uint32_t upTime) {
+    agent.setCounter(instance, counter);
+    agent.set(kSysUpTime0, ber::Value::makeUnsigned(ber::ValueType::TimeTicks, upTime));
+  };
+  serve(1000, 500000);
+  ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), 0, testoid::kTestCounter), 0);
+  QTest::mouseClick(control<QCheckBox>("autoMax"), Qt::LeftButton);
+  ASSERT_TRUE(control<QCheckBox>("autoMax")->isChecked());
+  start();
+  QSignalSpy status(page_.get(), &CMonitorPage::statusMessage);
+  int beats = 0;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
+  heartbeat.start(5);
+
+  const struct {
+    const char* what;
+    uint32_t counter, upTime;
+    bool silent;
+    double plotted;      // NaN: a gap
+    const char* status;  // in the status bar after the tick; nullptr: nothing new
+  } ticks[] = {
+      {"an increase", 1600, 503000, false, 600, nullptr},
+      {"the agent restarted", 30, 200, false, kGap, "The agent of {gw1} testCounter.0.0 restarted at "},
+      {"counting from the restart", 90, 3200, false, 60, nullptr},
+      {"no answer", 0, 0, true, kGap, "No reading of {gw1} testCounter.0.0 at "},
+      {"two periods since the last reading", 150, 9200, false, 30, nullptr},
+  };
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(t.what);
+    agent.setSilent(t.silent);
+    if (t.silent) {
+      sessions_.setTryTimeout(100);
+    } else {
+      sessions_.setTryTimeout(-1);
+      serve(t.counter, t.upTime);
+    }
+    status.clear();
+    const double plotted = tick()[0];
+    if (std::isnan(t.plotted)) {
+      EXPECT_TRUE(std::isnan(plotted)) << plotted;
+    } else {
+      EXPECT_EQ(plotted, t.plotted);
+    }
+    if (t.status) {
+      ASSERT_EQ(status.count(), 1);
+      EXPECT_TRUE(status.at(0).at(0).toString().startsWith(QString::fromLatin1(t.status)))
+          << status.at(0).at(0).toString().toStdString();
+    } else {
+      EXPECT_EQ(status.count(), 0) << status.at(0).at(0).toString().toStdString();
+    }
+    // The scale follows the real increases only, and the chart draws at once.
+    EXPECT_DOUBLE_EQ(chart()->ScaleMax(), 660);
+    chart()->grab();
+    const int before = beats;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beats > before; }, 5000)) << "the window stopped answering";
+  }
+  EXPECT_EQ(chart()->PointCount(), 5);
 }
 
 TEST_F(MonitorPageTest, StartNeedsPointsAndAValidRate) {
@@ -495,7 +571,7 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
   EXPECT_LT(longestGap, 150) << "longest GUI-thread stall " << longestGap << " ms during a " << tickTime << " ms tick";
   RecordProperty("longest_gui_stall_ms", static_cast<int>(longestGap));
   EXPECT_EQ(chart()->Value(0, 0), 3);
-  EXPECT_EQ(chart()->Value(1, 0), 8);  // no reading: the last value stands
+  EXPECT_TRUE(std::isnan(chart()->Value(1, 0)));  // no reading: a gap
   EXPECT_EQ(applied.count(), 1);       // the skipped tick added nothing
 
   page_->OnTimerTick();
@@ -539,6 +615,9 @@ TEST_F(MonitorPageTest, WorkspaceSavedWithPointsAndOpenedAgain) {
   TableAgent agent;
   agent.setInteger(std::string(testoid::kTestInteger) + ".0", 12);
   agent.setInteger(std::string(kIfIndex) + ".1", 1);
+  // The error and packet counters of interface 2: no errors, no packets.
+  for (const char* column : {"14", "20", "11", "12", "17", "18"})
+    agent.setCounter(std::string(".1.3.6.1.2.1.2.2.1.") + column + ".2", 0);
   ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), 0, testoid::kTestInteger), 0);
   ASSERT_EQ(addPoint(agentAt(agent.address(), ""), CGraphEntry::kNetworkPerformance), 1);
   chooseDropDownEntry(grid(), kColVariable, 1, QStringLiteral("Error ratio"));
