@@ -82,6 +82,9 @@ class CMonitorGrid : public CGridList {
   void OnMenuStart(int column, int row, int area, QMenu* menu) override;
   void OnMenuCommand(int column, int row, int area, int id) override;
   void OnCheckChanged(int column, int row, bool checked) override;
+  // A click on a drop-down cell (MIB Variable, Interface) opens its list, as
+  // F2 does.
+  void OnCellClick(int column, int row) override;
   void OnDropDownChanged(int column, int row, int entry, const QString& text) override;
 
  private:

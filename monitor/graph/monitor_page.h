@@ -23,6 +23,7 @@
 #include "widgets/pages/tab_page.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class CChartFX;
@@ -106,6 +107,9 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   // reading, or a restarted agent); empty when every point has one.
   QString gapNote(const CPollResult& result) const;
   void showStatus(const QString& text);
+  // Places the controls above the list on lines of the width; gives the
+  // height they take.
+  int layoutControls(int width);
   void importTemplate();
   void exportTemplate();
 
@@ -124,6 +128,8 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   QPushButton* start_;
   QPushButton* stop_;
   QPushButton* clear_;
+  QWidget* controlRow_;
+  QLabel* rateLabel_;
   QLineEdit* pollingRate_;
   QCheckBox* scroll_;
   QCheckBox* autoMax_;

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -259,6 +260,82 @@ TEST_F(MonitorPageTest, NameStyleMenuAndTheMetricDropDown) {
 
   page_->ShutDown();
   EXPECT_EQ(SettingDoc().m_nMonitorListSetting, 1);
+}
+
+// A click on the MIB Variable or Interface cell opens its list, as F2 does.
+TEST_F(MonitorPageTest, AClickOpensTheDropDownCells) {
+  TableAgent agent;
+  agent.setInteger(std::string(kIfIndex) + ".1", 1);
+  ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), CGraphEntry::kNetworkPerformance), 0);
+  const struct {
+    int column;
+    const char* entry;
+  } choices[] = {{kColVariable, "Error ratio"}, {kColInterface, "2 - eth0"}, {kColVariable, "Utilization"}};
+  QTableView* view = grid()->view();
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.entry);
+    const QModelIndex index = view->model()->index(0, CGridModel::ModelColumn(c.column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    QComboBox* combo = nullptr;
+    for (QComboBox* box : view->viewport()->findChildren<QComboBox*>(QStringLiteral("gridDropDown")))
+      if (box->isVisible()) combo = box;
+    ASSERT_NE(combo, nullptr) << "no list opened";
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000)) << "the entries are not shown";
+    const int target = combo->findText(QString::fromLatin1(c.entry));
+    ASSERT_GE(target, 0);
+    while (list->currentIndex().row() != target)
+      QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid()->CellText(c.column, 0), c.entry);
+  }
+}
+
+// The controls above the list show whole at any width the page gets: at the
+// main window's first size (900 x 620, the tree a third of it) the page is
+// about 590 pixels wide, and they take a second line.
+TEST_F(MonitorPageTest, TheControlsShowWholeAtAnyWidth) {
+  for (const int width : {1000, 590, 430}) {
+    SCOPED_TRACE(width);
+    page_->resize(width, 560);
+    QTest::qWait(10);
+    std::vector<QRect> placed;
+    int bottom = 0;
+    QWidget* row = control<QWidget>("controlRow");
+    for (QWidget* w : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!w->isVisible()) continue;
+      const QRect rect(w->mapTo(page_.get(), QPoint(0, 0)), w->size());
+      const int wanted = std::min(w->sizeHint().width(), w->maximumWidth());
+      const std::string name = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+      EXPECT_GE(rect.width(), wanted) << name;
+      EXPECT_TRUE(page_->rect().contains(rect)) << name;
+      for (const QRect& other : placed) EXPECT_FALSE(other.intersects(rect)) << name;
+      placed.push_back(rect);
+      bottom = std::max(bottom, rect.bottom());
+    }
+    EXPECT_EQ(placed.size(), 7u);
+    EXPECT_GT(grid()->geometry().top(), bottom);
+    if (width == 1000) {
+      EXPECT_LE(std::abs(control<QWidget>("autoMax")->geometry().center().y() -
+                         control<QWidget>("start")->geometry().center().y()),
+                2)
+          << "one line when there is room";
+    }
+  }
+}
+
+// The default colours of the eight series stand apart from each other.
+TEST_F(MonitorPageTest, TheSeriesColoursCanBeToldApart) {
+  for (int a = 0; a < CMonitorGrid::kMaxTicked; ++a) {
+    for (int b = a + 1; b < CMonitorGrid::kMaxTicked; ++b) {
+      const QColor x = chart()->SeriesColor(a);
+      const QColor y = chart()->SeriesColor(b);
+      const double distance = std::hypot(x.red() - y.red(), x.green() - y.green(), x.blue() - y.blue());
+      EXPECT_GE(distance, 90) << "series " << a << " " << x.name().toStdString() << " and " << b << " "
+                              << y.name().toStdString();
+    }
+  }
 }
 
 // --- Polling ------------------------------------------------------------------------
