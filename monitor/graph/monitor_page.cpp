@@ -463,7 +463,6 @@ int CMonitorPage::layoutControls(int width) {
       w->setGeometry(x, y + (kButtonRowHeight - height) / 2, widthOf(w), height);
       x += widthOf(w) + kControlSpacing;
     }
-    x += kControlSpacing;  // a little more between groups
   }
   return y + kButtonRowHeight;
 }
