@@ -24,12 +24,6 @@
 #include "workspace/mib_session/mib_objects.h"
 #include "workspace/mib_session/mib_session.h"
 
-namespace {
-CMyTreeView* theTreeView = nullptr;
-}
-
-CMyTreeView* CMyTreeView::Instance() { return theTreeView; }
-
 CMyTreeView::CMyTreeView(MibSession& session, CMibInfoPane* infoPane, QWidget* parent)
     : QTreeView(parent), session_(session), infoPane_(infoPane), model_(new MibTreeModel(this)) {
   setModel(model_);
@@ -66,9 +60,7 @@ CMyTreeView::CMyTreeView(MibSession& session, CMibInfoPane* infoPane, QWidget* p
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CMyTreeView::onSelectionChanged);
 }
 
-CMyTreeView::~CMyTreeView() {
-  if (theTreeView == this) theTreeView = nullptr;
-}
+CMyTreeView::~CMyTreeView() = default;
 
 void CMyTreeView::buildContextMenu() {
   contextMenu_ = new QMenu(tr("Tree"), this);
@@ -141,7 +133,6 @@ void CMyTreeView::OnInitialUpdate() {
     fillTree(root->child, root, QStringLiteral("Root"));
   else
     model_->Clear();
-  theTreeView = this;
   RerootByModule(mib_root(), 1);
 }
 

@@ -28,9 +28,6 @@ class CMyTreeView : public QTreeView {
   explicit CMyTreeView(MibSession& session, CMibInfoPane* infoPane = nullptr, QWidget* parent = nullptr);
   ~CMyTreeView() override;
 
-  // The view that the main frame's Tree commands act on (null when none).
-  static CMyTreeView* Instance();
-
   // The first fill, once per view: the top item "Root" bound to the database
   // root's first child with the root's children below it, then the subtree
   // of module 1 when the database has one.

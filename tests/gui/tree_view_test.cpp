@@ -140,7 +140,6 @@ TEST_F(TreeViewTest, FirstFillShowsTheSubtreeOfModuleOne) {
   EXPECT_EQ(view_->TopItemText(), QStringLiteral("mib-2"));
   EXPECT_EQ(session_.TreeTopItemText(), "mib-2");
   EXPECT_EQ(model().itemOidText(0), ".1.3.6.1.2.1");
-  EXPECT_EQ(CMyTreeView::Instance(), view_.get());
 
   // A second initial update changes nothing.
   view_->RerootByModule(nullptr, 0);
