@@ -75,6 +75,8 @@ class CWalkPage : public CTabPage, public WalkListener {
   int WalkRowCapacity() const { return m_nWalkRowCapacity; }
   // Walks, Gets and Sets whose threads still run.
   int ThreadsRunning() const;
+  // The bounds of the walks started from now on (tests make them small).
+  void SetWalkLimits(const WalkLimits& limits) { limits_ = limits; }
 
   CWalkGrid* Grid() const { return grid_; }
   QPushButton* StartButton() const { return start_; }
@@ -87,6 +89,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   // The walk ended on its own (not by Stop) and the page is Idle again;
   // emitted before any message about the walk.
   void walkFinished();
+  // A note for the status bar (also shown there when the page is in a main
+  // window).
+  void statusMessage(const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -104,6 +109,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   void getRow(int row);
   void setRow(int row);
   bool waitForThreads(std::chrono::milliseconds bound);
+  void showStatus(const QString& text);
+  // The row's variable for messages: its name as listed and its identifier.
+  std::string rowVariable(int row) const;
 
   bool gridReady_ = false;
   bool shutDownDone_ = false;
@@ -117,6 +125,7 @@ class CWalkPage : public CTabPage, public WalkListener {
   // of an earlier list is not written into the new one.
   uint64_t gridGeneration_ = 0;
 
+  WalkLimits limits_;
   std::shared_ptr<worker::WorkerMailbox> mailbox_;
   std::vector<std::unique_ptr<WalkThread>> walks_;
   // Get and Set, each on a call of its own.
