@@ -21,10 +21,13 @@
 
 namespace {
 
-// Colours of the series that no one has chosen a colour for.
-const QColor kPalette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
-                           QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                           QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+// Colours of the series that no one has chosen a colour for. The page gives
+// series 1 green and series 4 yellow; the others stand apart from those and
+// from each other (no two closer than 90 in RGB), so that eight lines can be
+// told apart.
+const QColor kPalette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x00, 0x80, 0x00), QColor(0xd6, 0x27, 0x28),
+                           QColor(0xff, 0x7f, 0x0e), QColor(0xff, 0xff, 0x00), QColor(0x94, 0x67, 0xbd),
+                           QColor(0x8c, 0x56, 0x4b), QColor(0x00, 0x00, 0x00)};
 
 QColor fromColorRef(uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 

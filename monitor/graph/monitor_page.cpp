@@ -1,7 +1,6 @@
 #include "monitor/graph/monitor_page.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,8 +8,8 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <algorithm>
+#include <vector>
 
-#include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/poll_worker.h"
@@ -18,6 +17,8 @@
 #include "snmp/notice/agent_notice.h"
 #include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
+#include "workspace/mib_session/mib_objects.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
 #include "snmp/render/agent_text.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr int kMargin = 6;
 constexpr int kButtonRowHeight = 30;
+constexpr int kControlSpacing = 6;
+constexpr int kRateBoxWidth = 70;
 constexpr int kGraphTab = 2;
 constexpr const char* kRateMessage = "Please enter an integer between 10 and 10000.";
 
@@ -61,7 +64,8 @@ AddAnswer readNewPoint(const CSNMPAgent& agent, const std::string& variable) {
 
 }  // namespace
 
-CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
+CMonitorPage::CMonitorPage(MibSession& session, CPageHost* pageHost, QWidget* parent)
+    : CTabPage(parent), session_(session), pageHost_(pageHost) {
   start_ = new QPushButton(tr("&Start"), this);
   start_->setObjectName(QStringLiteral("start"));
   start_->setWhatsThis(tr("Starts polling the ticked points: one value per point every polling period."));
@@ -71,12 +75,12 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   clear_ = new QPushButton(tr("&Clear"), this);
   clear_->setObjectName(QStringLiteral("clear"));
   clear_->setWhatsThis(tr("Removes every point from the list and empties the chart."));
-  auto* rateLabel = new QLabel(tr("Polling Rate (Sec):"), this);
+  rateLabel_ = new QLabel(tr("Polling Rate (Sec):"), this);
   pollingRate_ = new QLineEdit(this);
   pollingRate_->setObjectName(QStringLiteral("pollingRate"));
-  pollingRate_->setMaximumWidth(70);
+  pollingRate_->setMaximumWidth(kRateBoxWidth);
   pollingRate_->setWhatsThis(tr("Seconds between two samples, 10 to 10000. Read when polling starts."));
-  rateLabel->setBuddy(pollingRate_);
+  rateLabel_->setBuddy(pollingRate_);
   scroll_ = new QCheckBox(tr("Sc&roll"), this);
   scroll_->setObjectName(QStringLiteral("scroll"));
   scroll_->setWhatsThis(tr("When ticked, the chart shows only its newest points and moves along as points "
@@ -85,16 +89,13 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   autoMax_->setObjectName(QStringLiteral("autoMax"));
   autoMax_->setWhatsThis(tr("When ticked, the top of the value scale follows the largest value drawn "
                             "(at least 20)."));
-  auto* row = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, clear_, rateLabel, pollingRate_, scroll_, autoMax_})
-    row->addWidget(w);
-  row->addStretch();
-  auto* rowHolder = new QWidget(this);
-  rowHolder->setObjectName(QStringLiteral("controlRow"));
-  rowHolder->setLayout(row);
-  row->setContentsMargins(0, 0, 0, 0);
+  // Laid out by layoutControls: on as many lines as the page's width needs.
+  controlRow_ = new QWidget(this);
+  controlRow_->setObjectName(QStringLiteral("controlRow"));
+  for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, clear_, rateLabel_, pollingRate_, scroll_, autoMax_})
+    w->setParent(controlRow_);
 
-  grid_ = new CMonitorGrid(this);
+  grid_ = new CMonitorGrid(session_, this);
   grid_->setObjectName(QStringLiteral("monitorGrid"));
   chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
@@ -152,7 +153,7 @@ bool CMonitorPage::IsTickRunning() const { return worker_->Busy(); }
 
 bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
   const bool performance = mode == kNetworkPerformance;
-  const std::string variable = performance ? std::string(kInterfaceIndexOid) : SelectedOid();
+  const std::string variable = performance ? std::string(kInterfaceIndexOid) : session_.SelectedOid();
   if (variable.empty()) {
     MessageService::instance().show("Please Select a MIB Variable!", MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
@@ -180,7 +181,7 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
       point.multiInstance = answer.multiInstance;
       point.performance = performance && answer.multiInstance;
       const int row = grid_->AddPointRow(point);
-      if (TheTabHost) TheTabHost->SelectGraphTab(kGraphTab);
+      if (pageHost_) pageHost_->SelectGraphTab(kGraphTab);
       grid_->SetCurrentRow(row);
       grid_->RedrawRow(row);
       emit pointAdded(row);
@@ -437,12 +438,42 @@ void CMonitorPage::showStatus(const QString& text) {
   if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(text, 5000);
 }
 
+int CMonitorPage::layoutControls(int width) {
+  // Groups that stay on one line: the buttons, the rate with its label, and
+  // each box. A group that does not fit beside the one before starts a new
+  // line, so every control shows whole however narrow the page.
+  const std::vector<std::vector<QWidget*>> groups = {
+      {start_, stop_, clear_}, {rateLabel_, pollingRate_}, {scroll_}, {autoMax_}};
+  auto widthOf = [](QWidget* w) {
+    const int hint = w->sizeHint().width();
+    return std::min(hint, w->maximumWidth());
+  };
+  int x = 0;
+  int y = 0;
+  for (const auto& group : groups) {
+    int groupWidth = 0;
+    for (QWidget* w : group) groupWidth += widthOf(w) + kControlSpacing;
+    groupWidth -= kControlSpacing;
+    if (x > 0 && x + groupWidth > width) {
+      x = 0;
+      y += kButtonRowHeight;
+    }
+    for (QWidget* w : group) {
+      const int height = std::min(w->sizeHint().height(), kButtonRowHeight);
+      w->setGeometry(x, y + (kButtonRowHeight - height) / 2, widthOf(w), height);
+      x += widthOf(w) + kControlSpacing;
+    }
+  }
+  return y + kButtonRowHeight;
+}
+
 void CMonitorPage::resizeEvent(QResizeEvent* event) {
   CTabPage::resizeEvent(event);
   const int w = event->size().width();
   const int h = event->size().height();
-  findChild<QWidget*>(QStringLiteral("controlRow"))->setGeometry(kMargin, kMargin, w - 2 * kMargin, kButtonRowHeight);
-  const int top = 2 * kMargin + kButtonRowHeight;
+  const int controlsHeight = layoutControls(std::max(0, w - 2 * kMargin));
+  controlRow_->setGeometry(kMargin, kMargin, std::max(0, w - 2 * kMargin), controlsHeight);
+  const int top = 2 * kMargin + controlsHeight;
   const int gridHeight = std::max(0, (h - top - 2 * kMargin) * 2 / 5);
   grid_->setGeometry(kMargin, top, std::max(0, w - 2 * kMargin), gridHeight);
   const int chartTop = top + gridHeight + kMargin;

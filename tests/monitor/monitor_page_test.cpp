@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,7 +25,6 @@
 #include <memory>
 #include <thread>
 
-#include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/chart/chart_template.h"
 #include "monitor/graph/monitor_page.h"
@@ -36,6 +36,7 @@
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_model.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/tessel_doc.h"
 
@@ -63,7 +64,8 @@ class MonitorPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::make_unique<MonitorProgramDir>();
-    page_ = std::make_unique<CMonitorPage>();
+    session_.SetTreeTopItemText("Root");  // as the tree's first fill leaves it
+    page_ = std::make_unique<CMonitorPage>(session_);
     page_->SetUp();
     page_->TransferInitialValues();
     page_->resize(1000, 700);
@@ -90,7 +92,7 @@ class MonitorPageTest : public ::testing::Test {
   // Adds a point as the tree (mode 0, with `oid` selected) or the Agents
   // page (mode 1) does; gives the new row, -1 when the agent did not answer.
   int addPoint(const CSNMPAgent& agent, int mode, const std::string& oid = "") {
-    if (mode == CGraphEntry::kFromMibTree) SetSelectedOid(oid);
+    if (mode == CGraphEntry::kFromMibTree) session_.SetSelectedOid(oid);
     QSignalSpy added(page_.get(), &CMonitorPage::pointAdded);
     if (!page_->AddMonitoredVariable(agent, mode)) return -2;
     EXPECT_TRUE(added.wait(20000));
@@ -128,6 +130,7 @@ class MonitorPageTest : public ::testing::Test {
 
   testsupport::SessionTransports sessions_;  // the page's sessions, with tries cut short on demand
   std::unique_ptr<MonitorProgramDir> dir_;
+  MibSession session_;
   std::unique_ptr<CMonitorPage> page_;
   std::unique_ptr<QAbstractItemModelTester> tester_;
 };
@@ -238,7 +241,7 @@ TEST_F(MonitorPageTest, NameStyleMenuAndTheMetricDropDown) {
 
   ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Long")));
   EXPECT_EQ(grid()->CellText(kColVariable, 0), full);
-  SetTreeTopItemText("enterprises");
+  session_.SetTreeTopItemText("enterprises");
   ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Concise")));
   EXPECT_EQ(grid()->CellText(kColVariable, 0), "enterprises.oidscopeTest.testObjects.testCounter.0");
   ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Short")));
@@ -257,6 +260,82 @@ TEST_F(MonitorPageTest, NameStyleMenuAndTheMetricDropDown) {
 
   page_->ShutDown();
   EXPECT_EQ(SettingDoc().m_nMonitorListSetting, 1);
+}
+
+// A click on the MIB Variable or Interface cell opens its list, as F2 does.
+TEST_F(MonitorPageTest, AClickOpensTheDropDownCells) {
+  TableAgent agent;
+  agent.setInteger(std::string(kIfIndex) + ".1", 1);
+  ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), CGraphEntry::kNetworkPerformance), 0);
+  const struct {
+    int column;
+    const char* entry;
+  } choices[] = {{kColVariable, "Error ratio"}, {kColInterface, "2 - eth0"}, {kColVariable, "Utilization"}};
+  QTableView* view = grid()->view();
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.entry);
+    const QModelIndex index = view->model()->index(0, CGridModel::ModelColumn(c.column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    QComboBox* combo = nullptr;
+    for (QComboBox* box : view->viewport()->findChildren<QComboBox*>(QStringLiteral("gridDropDown")))
+      if (box->isVisible()) combo = box;
+    ASSERT_NE(combo, nullptr) << "no list opened";
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000)) << "the entries are not shown";
+    const int target = combo->findText(QString::fromLatin1(c.entry));
+    ASSERT_GE(target, 0);
+    while (list->currentIndex().row() != target)
+      QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid()->CellText(c.column, 0), c.entry);
+  }
+}
+
+// The controls above the list show whole at any width the page gets: at the
+// main window's first size (900 x 620, the tree a third of it) the page is
+// about 590 pixels wide, and they take a second line.
+TEST_F(MonitorPageTest, TheControlsShowWholeAtAnyWidth) {
+  for (const int width : {1000, 590, 430}) {
+    SCOPED_TRACE(width);
+    page_->resize(width, 560);
+    QTest::qWait(10);
+    std::vector<QRect> placed;
+    int bottom = 0;
+    QWidget* row = control<QWidget>("controlRow");
+    for (QWidget* w : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!w->isVisible()) continue;
+      const QRect rect(w->mapTo(page_.get(), QPoint(0, 0)), w->size());
+      const int wanted = std::min(w->sizeHint().width(), w->maximumWidth());
+      const std::string name = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+      EXPECT_GE(rect.width(), wanted) << name;
+      EXPECT_TRUE(page_->rect().contains(rect)) << name;
+      for (const QRect& other : placed) EXPECT_FALSE(other.intersects(rect)) << name;
+      placed.push_back(rect);
+      bottom = std::max(bottom, rect.bottom());
+    }
+    EXPECT_EQ(placed.size(), 7u);
+    EXPECT_GT(grid()->geometry().top(), bottom);
+    if (width == 1000) {
+      EXPECT_LE(std::abs(control<QWidget>("autoMax")->geometry().center().y() -
+                         control<QWidget>("start")->geometry().center().y()),
+                2)
+          << "one line when there is room";
+    }
+  }
+}
+
+// The default colours of the eight series stand apart from each other.
+TEST_F(MonitorPageTest, TheSeriesColoursCanBeToldApart) {
+  for (int a = 0; a < CMonitorGrid::kMaxTicked; ++a) {
+    for (int b = a + 1; b < CMonitorGrid::kMaxTicked; ++b) {
+      const QColor x = chart()->SeriesColor(a);
+      const QColor y = chart()->SeriesColor(b);
+      const double distance = std::hypot(x.red() - y.red(), x.green() - y.green(), x.blue() - y.blue());
+      EXPECT_GE(distance, 90) << "series " << a << " " << x.name().toStdString() << " and " << b << " "
+                              << y.name().toStdString();
+    }
+  }
 }
 
 // --- Polling ------------------------------------------------------------------------
@@ -591,7 +670,7 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   page_->OnTimerTick();
   ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before; }, 5000));
   // A point being added to the same agent waits on a thread of its own.
-  SetSelectedOid(testoid::kTestInteger);
+  session_.SetSelectedOid(testoid::kTestInteger);
   ASSERT_TRUE(page_->AddMonitoredVariable(agentAt(mute.address()), CGraphEntry::kFromMibTree));
   ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before + 1; }, 5000));
   ASSERT_TRUE(page_->IsTickRunning());
@@ -696,7 +775,7 @@ TEST_F(MonitorPageTest, ChartSettingsAreKeptInUserDefCht) {
   page_->ShutDown();
   page_.reset();
   ASSERT_TRUE(QFile::exists(path));
-  page_ = std::make_unique<CMonitorPage>();
+  page_ = std::make_unique<CMonitorPage>(session_);
   page_->SetUp();
   EXPECT_EQ(chart()->Settings(), chosen);
   EXPECT_TRUE(dir_->messageTexts().empty());
@@ -708,7 +787,7 @@ TEST_F(MonitorPageTest, ChartSettingsAreKeptInUserDefCht) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("oidscope-chart 1\nline-width 77\n");
   file.close();
-  page_ = std::make_unique<CMonitorPage>();
+  page_ = std::make_unique<CMonitorPage>(session_);
   page_->SetUp();
   EXPECT_EQ(chart()->Settings(), CChartTemplate{});
   ASSERT_EQ(dir_->messageTexts().size(), 1u);
