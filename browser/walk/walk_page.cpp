@@ -303,7 +303,7 @@ void CWalkPage::OnMenuCommand(int column, int row, int area, int id) {
     case kMenuGet: getRow(row); break;
     case kMenuSet: setRow(row); break;
     case CTableViewWindow::kBrowserMenuItem:
-      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), &session_, window());
+      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), window());
       break;
     default: break;
   }

@@ -73,8 +73,7 @@ class CWalkPage : public CTabPage, public WalkListener {
   void OnMenuCommand(int column, int row, int area, int id);
 
   // 1 Short, 2 Long, 3 Concise: the page's own copy of BrowserNameStyle
-  // (written back to the settings whenever the operator picks a style, so
-  // that a table view opened anywhere names its columns alike).
+  // (written back to the settings whenever the operator picks a style).
   int NameStyle() const { return m_nNameStyle; }
   bool IsWalking() const { return walking_; }
   int WalkRowCount() const { return m_nWalkRowCount; }
