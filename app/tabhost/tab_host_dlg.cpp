@@ -22,6 +22,7 @@ void CTabHostDlg::Initialise(MibSession& session, CMibTreeHost* treeHost, CMibIn
 
   struct NewPage {
     const char* caption;
+    const char* name;  // the page's object name, by which it can be found
     CTabPage* page;
   };
   // The Graph page is made first: the Agents page adds its points to it.
@@ -35,9 +36,13 @@ void CTabHostDlg::Initialise(MibSession& session, CMibTreeHost* treeHost, CMibIn
   auto* compiler = new CCompilerPage(session, treeHost, tabs_);
   compiler->SetUp();
 
-  const NewPage pages[] = {{"Agents", agents}, {"Browser", browser}, {"Graph", graph}, {"Compiler", compiler}};
+  const NewPage pages[] = {{"Agents", "agentsPage", agents},
+                           {"Browser", "browserPage", browser},
+                           {"Graph", "graphPage", graph},
+                           {"Compiler", "compilerPage", compiler}};
   for (int tab = 0; tab < 4; ++tab) {
     CTabPage* page = pages[tab].page;
+    page->setObjectName(QLatin1String(pages[tab].name));
     tabs_->InsertTab(tab, tr(pages[tab].caption), page);
     page->move(kPageLeft, kPageTop);
     const bool first = tab == kAgentsTab;

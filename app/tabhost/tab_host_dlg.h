@@ -28,7 +28,8 @@ class CTabHostDlg : public QWidget, public CPageHost {
   // Creates the four pages, handing each the services it needs (this host,
   // the Graph page as graph entry, the tree host, the MIB session and the
   // MIB information pane), sets them up and selects the Agents tab. Only the
-  // first call does anything.
+  // first call does anything. The pages are named "agentsPage",
+  // "browserPage", "graphPage" and "compilerPage".
   void Initialise(MibSession& session, CMibTreeHost* treeHost = nullptr, CMibInfoPane* infoPane = nullptr);
 
   void SelectGraphTab(int index) override;

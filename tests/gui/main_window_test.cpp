@@ -332,6 +332,8 @@ TEST(StartUpCommandLine, OpensTheNamedWorkspace) {
   ASSERT_TRUE(app.InitInstance(options, "oidscope"));
   EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("site.mgt - VANTIS Oidscope"));
   auto* agents = static_cast<CAutoDiscoveryPage*>(app.MainFrame()->TabHost()->Page(CTabHostDlg::kAgentsTab));
+  // The local host's probe answers after the workspace was opened.
+  ASSERT_TRUE(QTest::qWaitFor([agents] { return !agents->LocalHostProbeRunning(); }, 30000));
   ASSERT_EQ(agents->Rows().size(), 1u);  // the opened workspace replaced the start-up row
   EXPECT_EQ(agents->Rows()[0].m_strHostName, "site-router");
   dir.answer({MessageAnswer::No});

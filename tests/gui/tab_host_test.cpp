@@ -60,10 +60,10 @@ TEST_F(TabHostTest, FourTabsInOrderWithTheAgentsPageShown) {
     EXPECT_EQ(host_->Page(tab)->HelpTopic(), topics[tab]);
     EXPECT_EQ(host_->Page(tab)->parentWidget(), host_->TabCtrl());
   }
-  EXPECT_NE(qobject_cast<CAutoDiscoveryPage*>(host_->Page(0)), nullptr);
-  EXPECT_NE(qobject_cast<CWalkPage*>(host_->Page(1)), nullptr);
-  EXPECT_NE(qobject_cast<CMonitorPage*>(host_->Page(2)), nullptr);
-  EXPECT_NE(qobject_cast<CCompilerPage*>(host_->Page(3)), nullptr);
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CAutoDiscoveryPage*>(QStringLiteral("agentsPage"))), host_->Page(0));
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CWalkPage*>(QStringLiteral("browserPage"))), host_->Page(1));
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CMonitorPage*>(QStringLiteral("graphPage"))), host_->Page(2));
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CCompilerPage*>(QStringLiteral("compilerPage"))), host_->Page(3));
   EXPECT_EQ(static_cast<void*>(host_->AgentsPage()), static_cast<void*>(host_->Page(0)));
   EXPECT_EQ(static_cast<void*>(host_->GraphPage()), static_cast<void*>(host_->Page(2)));
   EXPECT_EQ(host_->TabCtrl()->CurrentIndex(), 0);
