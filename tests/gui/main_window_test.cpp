@@ -34,6 +34,7 @@
 #include "workspace/workspace_lists.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/my_tree_view.h"
+#include "app/shell/frame/goto_box.h"
 #include "main_window_fixture.h"
 #include "program_dir.h"
 #include "res/res_paths.h"
@@ -187,6 +188,43 @@ TEST_F(MainWindowTest, AReRootKeepsTheSelectionOnlyWhereTheTreeStillShowsIt) {
       EXPECT_EQ(frame_->TreeView()->treeModel()->itemOidText(item), step.oid);
     } else {
       EXPECT_EQ(item, -1);
+    }
+  }
+}
+
+// Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp
+// to the one before, round at the ends, wherever the focus is in the window.
+TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPages) {
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  CTabHostDlg* host = frame_->TabHost();
+  auto* agents = host->AgentsPage();
+  QWidget* tree = frame_->TreeView();
+  QWidget* goTo = frame_->GoToBox();
+  const struct {
+    QWidget* focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int tab;
+  } steps[] = {
+      {tree, Qt::Key_Tab, Qt::ControlModifier, CTabHostDlg::kBrowserTab},
+      {tree, Qt::Key_PageDown, Qt::ControlModifier, CTabHostDlg::kGraphTab},
+      {goTo, Qt::Key_Tab, Qt::ControlModifier, CTabHostDlg::kCompilerTab},
+      {tree, Qt::Key_PageDown, Qt::ControlModifier, CTabHostDlg::kAgentsTab},  // round to the first
+      {agents->ReadCommunityBox(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       CTabHostDlg::kCompilerTab},  // and back round to the last
+      {tree, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, CTabHostDlg::kGraphTab},
+      {goTo, Qt::Key_PageUp, Qt::ControlModifier, CTabHostDlg::kBrowserTab},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.tab);
+    step.focus->setFocus();
+    ASSERT_TRUE(step.focus->hasFocus());
+    QTest::keyClick(step.focus, step.key, step.modifiers);
+    EXPECT_EQ(host->TabCtrl()->CurrentIndex(), step.tab);
+    for (int tab = 0; tab < 4; ++tab) {
+      EXPECT_EQ(host->Page(tab)->isVisible(), tab == step.tab) << tab;
+      EXPECT_EQ(host->Page(tab)->isEnabled(), tab == step.tab) << tab;
     }
   }
 }
