@@ -144,10 +144,25 @@ void CMyTreeView::RerootTree(const MibNode* node) {
     return;
   }
   const QString text = node == mib_root() ? QStringLiteral("Root") : QString::fromLatin1(node->name ? node->name : "");
+  const std::string selected = session_.SelectedOid();
   fillTree(node, node, text);
   // The pane follows the tree: a definition of an object the tree no longer
   // shows goes.
   if (infoPane_) infoPane_->KeepOnlyBelow(NodeOidText(node));
+  keepSelection(selected);
+}
+
+void CMyTreeView::keepSelection(const std::string& selected) {
+  if (selected.empty()) return;
+  const int item = itemWithOidText(selected);
+  if (item >= 0) {
+    SelectItem(item);
+    return;
+  }
+  // Gone from the tree: nothing is selected any more, for the pages and the
+  // status bar as for the tree.
+  session_.SetSelectedOid(std::string());
+  emit objectSelected(QString());
 }
 
 int CMyTreeView::RerootByModule(const MibNode* start, int moduleIndex) {

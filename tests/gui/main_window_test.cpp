@@ -153,6 +153,44 @@ TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTreeOnTheRowJustChosen) {
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("mib-2"));
 }
 
+// A re-root keeps the selected object when the new tree shows it; when it
+// does not, nothing is selected any more, and the status bar's object pane
+// and the pages' selection say so.
+TEST_F(MainWindowTest, AReRootKeepsTheSelectionOnlyWhereTheTreeStillShowsIt) {
+  const QString sysDescr = QStringLiteral(".1.3.6.1.2.1.1.1   .iso.org.dod.internet.mgmt.mib-2.system.sysDescr");
+  const QString testFlag =
+      QStringLiteral(".1.3.6.1.4.1.99998.1.1   .iso.org.dod.internet.private.enterprises.oidscopeTest.testObjects.testFlag");
+  const struct {
+    const char* select;  // selected before the re-root (nullptr: what is selected stays)
+    int entry;           // of the "MIB Tree" box
+    const char* oid;     // selected afterwards
+    QString pane;
+  } steps[] = {
+      {"sysDescr", 2, "", QString()},                                 // oidscopeTest has no sysDescr
+      {"testFlag", 0, ".1.3.6.1.4.1.99998.1.1", testFlag},            // Root has everything
+      {nullptr, 1, "", QString()},                                    // mib-2 has no testFlag
+      {"sysDescr", 0, ".1.3.6.1.2.1.1.1", sysDescr},
+      {nullptr, 1, ".1.3.6.1.2.1.1.1", sysDescr},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    if (step.select) {
+      frame_->TreeView()->SelectItem(itemNamed(QString::fromLatin1(step.select)));
+      ASSERT_EQ(frame_->ObjectPane()->text().section(QLatin1Char(' '), 0, 0).toStdString(), selectedOid());
+    }
+    chooseInMibTreeBox(step.entry);
+    EXPECT_EQ(selectedOid(), step.oid);
+    EXPECT_EQ(frame_->ObjectPane()->text(), step.pane);
+    const int item = frame_->TreeView()->SelectedItem();
+    if (*step.oid) {
+      ASSERT_GE(item, 0);
+      EXPECT_EQ(frame_->TreeView()->treeModel()->itemOidText(item), step.oid);
+    } else {
+      EXPECT_EQ(item, -1);
+    }
+  }
+}
+
 TEST_F(MainWindowTest, TreeCommandsSearchAndThePane) {
   // Search: each Find Next moves to the next match; a new Search starts over.
   frame_->Action(ID_TREE_SEARCH)->trigger();
