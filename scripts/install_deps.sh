@@ -13,7 +13,7 @@ packages=(
   dpkg-dev ca-certificates
   poppler-utils xterm
 
-  iproute2 telnet time
+  iproute2 telnet time fping
 )
 
 missing=()

@@ -10,7 +10,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// One address in the window.
+// One address not yet decided.
 struct InFlight {
   size_t index = 0;
   int triesLeft = 0;
@@ -21,7 +21,7 @@ struct InFlight {
 
 }  // namespace
 
-IcmpEchoWindow::IcmpEchoWindow(IcmpHandle handle, size_t window) : handle_(handle), window_(std::max<size_t>(1, window)) {}
+IcmpEchoWindow::IcmpEchoWindow(IcmpHandle handle, size_t window) : handle_(handle), window_(std::clamp<size_t>(window, 1, 32768)) {}
 
 bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTries& tries, const Abandon& abandon,
                          const Decided& decided) {
@@ -80,7 +80,8 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
   for (;;) {
     if (abandon && abandon()) return false;
     auto now = Clock::now();
-    while (window.size() < window_ && next < addresses.size()) {
+    // Every address starts its waits at once; the window bounds the requests waiting for replies.
+    while (next < addresses.size()) {
       InFlight entry;
       entry.index = next++;
       entry.triesLeft = tries.tries;
@@ -109,6 +110,7 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
     }
     // Tries whose wait has run.
     for (InFlight& f : window) {
+      if (waiting.size() >= window_) break;
       if (f.sent || f.due > now) continue;
       uint16_t sequence;
       do {
@@ -129,8 +131,11 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
     if (window.empty()) continue;
 
     now = Clock::now();
-    auto soonest = window.front().due;
-    for (const InFlight& f : window) soonest = std::min(soonest, f.due);
+    // With the window full, only a reply or a timeout lets the next request go.
+    const bool full = waiting.size() >= window_;
+    auto soonest = now + std::chrono::milliseconds(kAbandonCheckMs);
+    for (const InFlight& f : window)
+      if (f.sent || !full) soonest = std::min(soonest, f.due);
     const auto untilSoonest = std::chrono::ceil<std::chrono::milliseconds>(soonest - now).count();
     const int waitMs = static_cast<int>(std::clamp<long long>(untilSoonest, 0, kAbandonCheckMs));
     if (!receive(waitMs)) return false;

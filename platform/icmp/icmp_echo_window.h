@@ -1,6 +1,6 @@
 // Echoes to many addresses at once through the one socket of an echo
-// handle: up to a window of addresses have their tries under way together,
-// and each reply is matched to its request by the address it came from, the
+// handle: every address runs its waits from the start, up to a window of
+// requests wait for their replies together, and each reply is matched to its request by the address it came from, the
 // handle's identifier and the request's sequence number, as IcmpSendEcho
 // matches its single one. Every address keeps the waits and timeouts of one
 // echo at a time (a wait before each try, then the timeout for its reply),
@@ -29,7 +29,7 @@ struct IcmpEchoTries {
 
 class IcmpEchoWindow {
  public:
-  // Addresses whose tries are under way at once.
+  // Requests waiting for their replies at once.
   static constexpr size_t kDefaultWindow = 256;
   // The longest the window sleeps without asking whether it must give up.
   static constexpr int kAbandonCheckMs = 10;
@@ -39,8 +39,8 @@ class IcmpEchoWindow {
   using Abandon = std::function<bool()>;
   using Decided = std::function<void(size_t index, bool replied)>;
 
-  // Echoes to every address (network byte order), taken into the window in
-  // their order; decided(index, replied) comes on the calling thread once
+  // Echoes to every address (network byte order), the requests sent in the
+  // addresses' order as their waits run out; decided(index, replied) comes on the calling thread once
   // for each address, when its reply came or its last try timed out. True
   // when every address was decided; false as soon as abandon() says so (it
   // is asked at least every kAbandonCheckMs) or the socket failed.
