@@ -14,7 +14,8 @@
 //     100 ms before an address and 2 x (100 ms + 300 ms) for a silent one;
 //     an answering one then 100 ms, its lookup, 300 ms, 10 ms and its SNMP
 //     probes.
-//   longest_stall_ms: the longest event the GUI thread handled meanwhile.
+//   longest_stall_ms: the longest event the GUI thread handled meanwhile;
+//   longest_unpainted_ms the same without the window's repaints.
 //
 // Runs as root: the program moves into network and mount namespaces of its
 // own before main, so no packet leaves the machine.
@@ -63,11 +64,17 @@ class TimedApplication : public QApplication {
     }
     timer_.start();
     const bool handled = QApplication::notify(receiver, event);
-    longestNs = std::max(longestNs, timer_.nsecsElapsed());
+    const qint64 ns = timer_.nsecsElapsed();
+    longestNs = std::max(longestNs, ns);
+    if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint)
+      longestUnpaintedNs = std::max(longestUnpaintedNs, ns);
     --depth_;
     return handled;
   }
+  void reset() { longestNs = longestUnpaintedNs = 0; }
   qint64 longestNs = 0;
+  // The same leaving out the repaints of the window (whose cost is the visible rows', whatever the list holds).
+  qint64 longestUnpaintedNs = 0;
 
  private:
   int depth_ = 0;
@@ -173,7 +180,7 @@ void BM_StatusCycle(benchmark::State& state) {
     ++step;
   });
   operatorTimer.start(50);
-  timedApp()->longestNs = 0;
+  timedApp()->reset();
   for (auto _ : state) {
     const size_t before = sent();
     if (!waitFor([&] { return sent() > before; }, 60000)) {
@@ -185,6 +192,7 @@ void BM_StatusCycle(benchmark::State& state) {
   }
   operatorTimer.stop();
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
+  state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
   state.counters["offline"] = page.OffLineField()->text().toDouble();
   state.counters["silent"] = silent;
   state.counters["predicted_ms"] = 1000.0 + 3 * (100.0 + 400.0);
@@ -236,7 +244,7 @@ void BM_Sweep(benchmark::State& state) {
   SettingDoc().m_strWriteCommunity = "private";
   double fpingTotal = 0;
   int fpingAlive = 0;
-  timedApp()->longestNs = 0;
+  timedApp()->reset();
   for (auto _ : state) {
     AgentList().clear();
     CAutoDiscoveryPage page;
@@ -262,6 +270,7 @@ void BM_Sweep(benchmark::State& state) {
   state.counters["fping_ms"] = fpingTotal / static_cast<double>(state.iterations());
   state.counters["fping_alive"] = fpingAlive;
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
+  state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
   state.counters["predicted_ms"] = 100.0 + 2 * (100.0 + 300.0);
 }
 

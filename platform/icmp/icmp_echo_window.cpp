@@ -10,6 +10,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kFailuresToGiveUp = 1000;
+
 // One address not yet decided.
 struct InFlight {
   size_t index = 0;
@@ -39,6 +41,7 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
   std::vector<size_t> replied;
   std::vector<uint8_t> datagram(icmp_packet::kReceiveRoom);
   size_t next = 0;
+  int failures = 0;  // reads in a row that failed
 
   const auto finish = [&](size_t at, bool replied) {
     const size_t index = window[at].index;
@@ -54,7 +57,10 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
     for (;;) {
       IPAddr from = 0;
       const long got = socket.receive(datagram.data(), datagram.size(), &from, waitMs);
-      if (got < 0) return false;
+      // An error the system reports on the socket (an ICMP error for one of the requests) is read once and
+      // ends only this read: the addresses' own timeouts decide; a socket that fails on and on is given up.
+      if (got < 0) return ++failures < kFailuresToGiveUp;
+      failures = 0;
       if (got == 0) return true;
       waitMs = 0;
       size_t length = 0;

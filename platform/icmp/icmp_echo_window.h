@@ -43,7 +43,7 @@ class IcmpEchoWindow {
   // addresses' order as their waits run out; decided(index, replied) comes on the calling thread once
   // for each address, when its reply came or its last try timed out. True
   // when every address was decided; false as soon as abandon() says so (it
-  // is asked at least every kAbandonCheckMs) or the socket failed.
+  // is asked at least every kAbandonCheckMs) or the socket keeps failing.
   bool Run(const std::vector<IPAddr>& addresses, const IcmpEchoTries& tries, const Abandon& abandon,
            const Decided& decided);
 
