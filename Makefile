@@ -1,13 +1,17 @@
 # Oidscope: the two everyday commands.
 #   make run   installs what is missing, builds, prepares the program directory, starts the program
 #   make test  the same set-up, then every test (and the library tests again under ASan/UBSan)
+# and the two that install it:
+#   make install [PREFIX=/usr/local] [DESTDIR=]   the programs and their data under PREFIX
+#   make deb                                      build/package/oidscope_<version>_amd64.deb
 
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-san progdir test-main test-san clean
+.PHONY: run test deps build build-san progdir test-main test-san clean install deb
 
 deps:
 	@./scripts/install_deps.sh
@@ -38,6 +42,13 @@ test-san: build-san progdir
 	    ctest --output-on-failure -L lib -j $(JOBS) --timeout 600
 
 test: test-main test-san
+
+install: progdir
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# From the finished build: CPack runs the install rules into a staging folder.
+deb: progdir
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -11,6 +11,7 @@ packages=(
   snmpd snmp libsnmp-base
   xvfb xauth xdotool
   dpkg-dev ca-certificates
+  librsvg2-bin lintian man-db
   poppler-utils xterm
 
   iproute2 telnet time fping
