@@ -3,9 +3,23 @@
 add_library(oidscope_warnings INTERFACE)
 target_compile_options(oidscope_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
+# Every target, with or without the warning set above: a warning that any
+# compile shows stops the build.
+if(OIDSCOPE_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+# The sanitizer build runs every test (GUI included) with leak checking; the
+# suppression files name only third-party libraries, each entry with why.
+set(OIDSCOPE_SANITIZER_ENV "")
 if(OIDSCOPE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  set(san_dir ${PROJECT_SOURCE_DIR}/tests/sanitizers)
+  set(OIDSCOPE_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:strict_init_order=1"
+    "LSAN_OPTIONS=suppressions=${san_dir}/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=${san_dir}/ubsan.supp")
 endif()
 
 if(OIDSCOPE_FUZZ)
@@ -35,9 +49,10 @@ function(oidscope_add_test)
   if(NOT T_GUI)
     list(APPEND labels lib)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES
-    LABELS "${labels}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OIDSCOPE_LOCAL_HOST=127.0.0.1;OIDSCOPE_SOURCE_DIR=${PROJECT_SOURCE_DIR};OIDSCOPE_PROGRAM_DIR=${OIDSCOPE_PROGRAM_DIR};SNMPCONFPATH=${CMAKE_BINARY_DIR}/empty-snmpconf")
+  set(env QT_QPA_PLATFORM=offscreen OIDSCOPE_LOCAL_HOST=127.0.0.1 OIDSCOPE_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    OIDSCOPE_PROGRAM_DIR=${OIDSCOPE_PROGRAM_DIR} SNMPCONFPATH=${CMAKE_BINARY_DIR}/empty-snmpconf
+    ${OIDSCOPE_SANITIZER_ENV})
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}")
 endfunction()
 
 # A libFuzzer target. In a fuzzing build (clang, OIDSCOPE_FUZZ) it is a fuzzer
@@ -59,6 +74,9 @@ function(oidscope_add_fuzzer)
     set_target_properties(${F_NAME}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${F_NAME}_corpus COMMAND ${F_NAME}_replay ${F_CORPUS})
     set_tests_properties(${F_NAME}_corpus PROPERTIES LABELS "lib;fuzz-corpus")
+    if(OIDSCOPE_SANITIZER_ENV)
+      set_tests_properties(${F_NAME}_corpus PROPERTIES ENVIRONMENT "${OIDSCOPE_SANITIZER_ENV}")
+    endif()
   endif()
 endfunction()
 

@@ -118,12 +118,12 @@ TEST_F(BulkWalkTest, ListsTheRowsOfSnmpbulkwalkAndOfTheVersion1Walk) {
     // version-1 walk asks once per row and once past the end.
     EXPECT_EQ(v1Datagrams, v1.rows.size() + 1);
     EXPECT_LE(bulkDatagrams, 2 + bulk.rows.size() / CSubtreeWalk::kBulkRepetitions + 1);
-    if (std::string(root) == ".1.3") EXPECT_GT(ours.size(), 1000u) << "the whole view of snmpd";
+    if (std::string(root) == ".1.3") { EXPECT_GT(ours.size(), 1000u) << "the whole view of snmpd"; }
     if (std::string(root) == ".1.3.6.1.2.1.31.1.1") {
       EXPECT_NE(bulkOids.size(), ours.size()) << "ifXTable's 64-bit counters are listed in version 2c only";
     }
-    if (std::string(root) == ".1.3.6.1.2.1.1.1") EXPECT_EQ(bulk.rows.size(), 1u) << "sysDescr.0 alone";
-    if (std::string(root) == ".1.3.6.1.2.1.1.99") EXPECT_TRUE(bulk.rows.empty());
+    if (std::string(root) == ".1.3.6.1.2.1.1.1") { EXPECT_EQ(bulk.rows.size(), 1u) << "sysDescr.0 alone"; }
+    if (std::string(root) == ".1.3.6.1.2.1.1.99") { EXPECT_TRUE(bulk.rows.empty()); }
   }
 }
 

@@ -70,9 +70,9 @@ TEST_F(WalkAgentTest, ListsWhatSnmpwalkListsForTheSameSubtree) {
             << theirsKept[i].oid << ": " << theirsKept[i].value << " / " << oursKept[i].value;
       }
     }
-    if (std::string(root) == ".1.3") EXPECT_GT(oursKept.size(), 1000u) << "the whole view of snmpd";
-    if (std::string(root) == ".1.3.6.1.2.1.1.1") EXPECT_EQ(sink.rows.size(), 1u) << "sysDescr.0 alone";
-    if (std::string(root) == ".1.3.6.1.2.1.1.99") EXPECT_TRUE(sink.rows.empty());
+    if (std::string(root) == ".1.3") { EXPECT_GT(oursKept.size(), 1000u) << "the whole view of snmpd"; }
+    if (std::string(root) == ".1.3.6.1.2.1.1.1") { EXPECT_EQ(sink.rows.size(), 1u) << "sysDescr.0 alone"; }
+    if (std::string(root) == ".1.3.6.1.2.1.1.99") { EXPECT_TRUE(sink.rows.empty()); }
   }
 }
 
@@ -127,7 +127,7 @@ TEST_F(WalkAgentTest, ResultCodes) {
     CSNMPObject r = recordFor(agentText, c.oid);
     EXPECT_EQ(WalkAgent(r, sink), c.result) << c.what;
     EXPECT_EQ(sink.rows.size(), c.rows) << c.what;
-    if (c.requests >= 0) EXPECT_EQ(scripted->requestsSeen(), c.requests) << c.what;
+    if (c.requests >= 0) { EXPECT_EQ(scripted->requestsSeen(), c.requests) << c.what; }
     if (silent) {
       EXPECT_EQ(snmpmgr_seam::datagramsSent(), uint64_t(kWalkRetries + 1)) << "one try and three retries";
     }

@@ -103,8 +103,9 @@ TEST_F(WalkPageTest, WalkOfTheTreeSelectionListsWhatSnmpwalkLists) {
     for (size_t i = 0; i < ours.size(); ++i) {
       EXPECT_EQ(ours[i].oid, theirs[i].oid);
       EXPECT_EQ(ours[i].type, theirs[i].type) << theirs[i].oid;
-      if (!browsertest::IsVolatileType(theirs[i].type))
+      if (!browsertest::IsVolatileType(theirs[i].type)) {
         EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].value)) << theirs[i].oid << ": " << ours[i].value;
+      }
     }
     // The rest of the grid is empty, and the list was not grown.
     EXPECT_EQ(page_->Grid()->RowCount(), CWalkPage::kGridRows);
@@ -284,7 +285,7 @@ TEST_F(WalkPageTest, NoAgentSelectedSendsNothing) {
                                                            "No SNMP Agent is selected!",
                                                            "No SNMP Agent is selected!"}));
   for (const auto& m : dir_->messages())
-    if (m.buttons == MessageButtons::Ok) EXPECT_EQ(m.icon, MessageIcon::Stop);
+    if (m.buttons == MessageButtons::Ok) { EXPECT_EQ(m.icon, MessageIcon::Stop); }
   EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "") << "Start emptied the list";
   QTest::qWait(100);
   EXPECT_EQ(agent.requestsSeen(), before);
@@ -461,7 +462,7 @@ TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
     std::string expected = mib_run_command_text("describe " + cell(CWalkGrid::kColOid, row));
     for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
     EXPECT_EQ(pane_->Description(), expected) << c.access;
-    if (row == rowOf(kSysDescr)) EXPECT_NE(expected.find("sysDescr OBJECT-TYPE"), std::string::npos) << expected;
+    if (row == rowOf(kSysDescr)) { EXPECT_NE(expected.find("sysDescr OBJECT-TYPE"), std::string::npos) << expected; }
   }
 
   EXPECT_EQ(rightClickHeading(CWalkGrid::kColName), (QStringList{"Short", "Long", "Concise", "Copy", "Export..."}));
