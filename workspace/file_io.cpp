@@ -31,7 +31,7 @@ std::string FolderOf(const std::string& path) {
 
 }  // namespace
 
-FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error) {
+FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error, size_t maxBytes) {
   bytes.clear();
   Fd f;
   f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -45,6 +45,14 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::s
     error = path + " is not a regular file";
     return FileReadStatus::kCannotOpen;
   }
+  auto tooLarge = [&] {
+    bytes.clear();
+    bytes.shrink_to_fit();
+    error = path + " is larger than " +
+            (maxBytes >= (1u << 20) && maxBytes % (1u << 20) == 0 ? std::to_string(maxBytes >> 20) + " MiB" : std::to_string(maxBytes) + " bytes");
+    return FileReadStatus::kTooLarge;
+  };
+  if (st.st_size > 0 && static_cast<uintmax_t>(st.st_size) > maxBytes) return tooLarge();
   // The size is only a hint: read to the end, whatever it is by then.
   if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
@@ -57,6 +65,7 @@ FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::s
       bytes.clear();
       return FileReadStatus::kReadError;
     }
+    if (static_cast<size_t>(n) > maxBytes - bytes.size()) return tooLarge();
     bytes.append(buffer, static_cast<size_t>(n));
   }
   return FileReadStatus::kOk;

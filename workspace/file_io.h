@@ -3,15 +3,26 @@
 
 #include <string>
 
+#include <cstddef>
+#include <cstdint>
+
 enum class FileReadStatus {
   kOk,
   kMissing,     // no file of that name (or a folder of the path is missing)
   kCannotOpen,  // there, but not a regular file or not readable
   kReadError,   // opened, but reading failed
+  kTooLarge,    // larger than the reader's bound; nothing read
 };
 
-// Reads the whole regular file at `path` into `bytes`.
-FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error);
+// The bound for the program's own settings and list files (Options.Dat,
+// IntFiles.Dat): they hold a few communities and file names, kilobytes even
+// for thousands of MIB files, so a file beyond this is not one of them.
+inline constexpr size_t kMaxOwnDataFileBytes = 16u << 20;
+
+// Reads the whole regular file at `path` into `bytes`; a file larger than
+// maxBytes (also one that grows beyond it while read) gives kTooLarge.
+FileReadStatus ReadWholeFile(const std::string& path, std::string& bytes, std::string& error,
+                             size_t maxBytes = SIZE_MAX);
 
 // Replaces (or creates) the file at `path` with `bytes`: writes a temporary
 // file in the same folder, flushes it to disk and renames it over `path`.

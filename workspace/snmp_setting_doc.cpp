@@ -27,7 +27,7 @@ void CSNMPSettingDoc::Serialize(CArchive& ar) {
 
 DocResult CSNMPSettingDoc::Load(const std::string& path) {
   std::string bytes, error;
-  switch (ReadWholeFile(path, bytes, error)) {
+  switch (ReadWholeFile(path, bytes, error, kMaxOwnDataFileBytes)) {
     case FileReadStatus::kOk:
       break;
     case FileReadStatus::kMissing:
@@ -35,6 +35,7 @@ DocResult CSNMPSettingDoc::Load(const std::string& path) {
       return {DocResult::kMissing, ""};
     case FileReadStatus::kCannotOpen:
     case FileReadStatus::kReadError:
+    case FileReadStatus::kTooLarge:
       // A file that is there but cannot be read counts as not opened: the
       // defaults, as for a missing file, but the operator hears of it.
       SetDefaults();
@@ -42,12 +43,19 @@ DocResult CSNMPSettingDoc::Load(const std::string& path) {
                                       "); the default settings are used."};
   }
   *this = CSNMPSettingDoc();  // start values for whatever the file does not give
+  size_t left = 0;
   try {
     CArchive ar{std::string_view(bytes)};
     Serialize(ar);
+    left = ar.BytesLeft();
   } catch (const CArchiveException& e) {
     return {DocResult::kDamaged, "The settings file " + path + " cannot be opened: " + e.what() + "."};
   }
+  // The settings are the whole file: bytes after them mean it is not the
+  // file the program wrote. What was read before them is kept.
+  if (left > 0)
+    return {DocResult::kDamaged, "The settings file " + path + " cannot be opened: " + std::to_string(left) +
+                                     " bytes follow the settings."};
   return DocResult::Ok();
 }
 

@@ -62,6 +62,7 @@ DocResult CTesselDoc::OnOpenDocument(const std::string& path) {
       return {DocResult::kMissing, "The workspace cannot be opened: " + error + "."};
     case FileReadStatus::kCannotOpen:
     case FileReadStatus::kReadError:
+    case FileReadStatus::kTooLarge:
       return {DocResult::kFailed, "The workspace cannot be opened: " + error + "."};
   }
   try {

@@ -1,55 +1,81 @@
 // The agent rows of the Agents page: loading from and storing into the
-// workspace, finding, adding and updating rows.
+// workspace, adding and updating rows, and the manual discoveries.
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
-#include <QThread>
 
 #include "agents/discovery/agent_row_probe.h"
 #include "agents/discovery/auto_discovery_page.h"
-#include "agents/discovery/discovery_control.h"
 #include "agents/discovery/discovery_steps.h"
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
+#include "agents/model/agent_list_model.h"
+#include "platform/worker/background_calls.h"
+#include "snmp/request/request_abandon.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
 
+namespace {
+
+// What a record writes into its row: mode 0 (from the document) the whole
+// record; mode 1 (discovered) the names, the Monitor box, the status image
+// and what the probes found.
+void writeRecord(CAgentEntry& entry, const CSNMPAgent& record, int mode, const CAgentRowProbe& probe) {
+  CSNMPAgent& row = entry.agent;
+  const bool snmp = record.m_nSNMP != 0;
+  row.m_nMonitor = mode == CAutoDiscoveryPage::kFromDocument ? (record.m_nMonitor != 0 ? 1 : 0) : 1;
+  row.m_strHostName = record.m_strHostName;
+  row.m_strIPAddress = record.m_strIPAddress;
+  row.m_nSNMP = record.m_nSNMP;
+  if (mode == CAutoDiscoveryPage::kFromDocument) {
+    entry.agentImage = snmp ? kImageAgent : -1;
+    row.m_strReadCommunity = record.m_strReadCommunity;
+    row.m_strWriteCommunity = record.m_strWriteCommunity;
+    row.m_strContact = record.m_strContact;
+    row.m_strLocation = record.m_strLocation;
+    row.m_strDescription = record.m_strDescription;
+    row.m_strIfDescr = record.m_strIfDescr;
+    return;
+  }
+  entry.statusImage = kImageOnline;
+  if (!snmp) {
+    for (std::string* text : {&row.m_strReadCommunity, &row.m_strWriteCommunity, &row.m_strContact,
+                              &row.m_strLocation, &row.m_strDescription})
+      text->clear();
+  } else if (probe.interfacesOk) {
+    row.m_strIfDescr = probe.interfaces;
+    entry.agentImage = kImageAgent;
+    row.m_strReadCommunity = record.m_strReadCommunity;
+    row.m_strWriteCommunity = record.m_strWriteCommunity;
+    if (probe.systemOk) {
+      row.m_strContact = probe.contact;
+      row.m_strLocation = probe.location;
+      row.m_strDescription = probe.description;
+    }
+  }
+}
+
+}  // namespace
+
+int CAutoDiscoveryPage::AgentCount() const { return model_->rowCount(); }
+
 void CAutoDiscoveryPage::LoadAgentRows() {
-  grid_->ResetGrid(kGridColumns, kMinGridRows);
-  count_ = 0;
-  foundRow_ = -1;
-  // Copied first: adding rows never changes the list, but a page that stores
-  // meanwhile would.
-  std::vector<CSNMPAgent> agents;
-  for (const auto& agent : AgentList()) agents.push_back(*agent);
-  for (const CSNMPAgent& agent : agents) AddAgentRow(agent, kFromDocument, true, false);
-  keepMinimumRows();
-  showCount();
+  std::vector<CAgentEntry> entries;
+  for (const auto& agent : AgentList()) {
+    if (agent->m_strIPAddress.empty()) continue;
+    CAgentEntry& entry = entries.emplace_back();
+    writeRecord(entry, *agent, kFromDocument, CAgentRowProbe{});
+  }
+  model_->ResetEntries(std::move(entries));
   StartFreshStatusCycle();
 }
 
-CSNMPAgent CAutoDiscoveryPage::rowRecord(int row) const {
-  CSNMPAgent a;
-  a.m_nMonitor = static_cast<int32_t>(grid_->CellNumber(kColMonitor, row));
-  a.m_nSNMP = static_cast<int32_t>(grid_->CellNumber(kColSnmp, row));
-  a.m_strIfDescr = grid_->StoredText(kColIfDescr, row);
-  a.m_strHostName = grid_->StoredText(kColHost, row);
-  a.m_strIPAddress = grid_->StoredText(kColAddress, row);
-  a.m_strReadCommunity = grid_->StoredText(kColRead, row);
-  a.m_strWriteCommunity = grid_->StoredText(kColWrite, row);
-  a.m_strContact = grid_->StoredText(kColContact, row);
-  a.m_strLocation = grid_->StoredText(kColLocation, row);
-  a.m_strDescription = grid_->StoredText(kColDescription, row);
-  return a;
-}
-
 const std::vector<CSNMPAgent>& CAutoDiscoveryPage::Rows() const {
-  rowsCache_.clear();
-  for (int row = 0; row < count_ && row < grid_->RowCount(); ++row) rowsCache_.push_back(rowRecord(row));
+  rowsCache_ = model_->Agents();
   return rowsCache_;
 }
 
@@ -60,133 +86,73 @@ void CAutoDiscoveryPage::StoreAgentRows() {
   SettingDoc().m_strWriteCommunity = ToStoredText(writeCommunity_->text());
 }
 
-bool CAutoDiscoveryPage::FindAgentRow(const std::string& address) {
-  for (int row = 0; row < count_ && row < grid_->RowCount(); ++row) {
-    const std::string text = grid_->StoredText(kColAddress, row);
-    if (text.empty()) break;
-    if (text == address) {
-      foundRow_ = row;
-      foundSnmp_ = grid_->CellNumber(kColSnmp, row) == 1;
-      foundRead_ = foundSnmp_ ? grid_->StoredText(kColRead, row) : std::string();
-      foundWrite_ = foundSnmp_ ? grid_->StoredText(kColWrite, row) : std::string();
-      return true;
-    }
-  }
-  return false;
-}
-
-CAutoDiscoveryPage::FoundRow CAutoDiscoveryPage::LastFoundRow() const {
-  FoundRow found;
-  found.found = foundRow_ >= 0 && foundRow_ < count_;
-  found.snmp = foundSnmp_;
-  found.readCommunity = foundRead_;
-  found.writeCommunity = foundWrite_;
-  return found;
-}
-
 bool CAutoDiscoveryPage::AddAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault) {
-  return AddAgentRowVia(*control_, record, mode, isNew, makeDefault);
+  if (record.m_strIPAddress.empty()) return false;
+  return applyAgentRow(record, mode, isNew, makeDefault, ProbeAgentRow(record, mode));
+}
+
+CDiscoveryJob CAutoDiscoveryPage::discoveryJob(const std::string& address, const std::string& hostName,
+                                               const std::string& readCommunity) const {
+  CDiscoveryJob job;
+  job.address = address;
+  job.hostName = hostName;
+  job.readCommunity = readCommunity;
+  job.writeCommunity = ToStoredText(writeCommunity_->text());
+  const int row = model_->FindAddress(address);
+  if (row >= 0) job.known = KnownAgent({model_->Agent(row)}, address);
+  return job;
 }
 
 void CAutoDiscoveryPage::DiscoverAgent(const std::string& address, const std::string& hostName,
                                        const std::string& readCommunity) {
-  // Clears the found row first, so that an unlisted address is added anew.
-  foundRow_ = -1;
-  DiscoverAgentVia(*control_, address, hostName, readCommunity);
+  applyDiscovered(DiscoverAddress(discoveryJob(address, hostName, readCommunity)));
 }
 
 void CAutoDiscoveryPage::StartDiscoverAgent(const std::string& address, const std::string& hostName,
                                             const std::string& readCommunity) {
   if (shutDown_) return;
-  auto control = control_;
-  QThread* thread = QThread::create([control, address, hostName, readCommunity] {
-    DiscoverAgentVia(*control, address, hostName, readCommunity);
+  discoveries_->Run([this, job = discoveryJob(address, hostName, readCommunity)](
+                        std::stop_token stop) -> worker::BackgroundCalls::Continuation {
+    // The page's shutdown abandons the probes' requests at once.
+    SnmpAbandonScope abandon(stop);
+    CDiscoveredAgent found = DiscoverAddress(job);
+    // Probes cut short by the shutdown do not tell what the host is.
+    const bool abandoned = stop.stop_requested();
+    // On the page's thread, while the page exists.
+    return [this, found = std::move(found), abandoned] {
+      if (!abandoned) applyDiscovered(found);
+      emit agentDiscovered();
+    };
   });
-  connect(thread, &QThread::finished, this, &CAutoDiscoveryPage::agentDiscovered);
-  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  std::erase_if(discoverThreads_, [](const QPointer<QThread>& t) { return t.isNull(); });
-  discoverThreads_.emplace_back(thread);
-  thread->start();
 }
 
-bool CAutoDiscoveryPage::DiscoveriesRunning() const {
-  for (const QPointer<QThread>& t : discoverThreads_)
-    if (t && !t->isFinished()) return true;
-  return false;
+bool CAutoDiscoveryPage::DiscoveriesRunning() const { return discoveries_->InFlight() > 0; }
+
+void CAutoDiscoveryPage::applyDiscovered(const CDiscoveredAgent& found) {
+  applyAgentRow(found.record, kDiscovered, found.isNew, false, found.probe);
 }
 
-void CAutoDiscoveryPage::keepMinimumRows() {
-  if (grid_->RowCount() < kMinGridRows) grid_->SetRowCount(kMinGridRows);
-}
-
-void CAutoDiscoveryPage::prepareNewRow(int row) {
-  if (grid_->RowCount() <= row) grid_->SetRowCount(std::max(row + 1, kMinGridRows));
-  CGridRow cells;
-  cells.header = CGridCell::Image(-1);
-  cells.cells.resize(kGridColumns);
-  cells.cells[kColSnmp] = CGridCell::Number(0);
-  cells.cells[kColMonitor] = CGridCell::Check(false);
-  cells.cells[kColAgent] = CGridCell::Image(-1);
-  CGridRows rows;
-  rows.push_back(std::move(cells));
-  grid_->SetRows(row, std::move(rows));
-}
-
-bool CAutoDiscoveryPage::ApplyAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault,
+bool CAutoDiscoveryPage::applyAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault,
                                        const CAgentRowProbe& probe) {
   if (record.m_strIPAddress.empty()) return false;
-  int row = count_;
+  int row = -1;
   if (!isNew) {
-    // The row found earlier, unless the rows changed meanwhile (a sort or a
-    // removal while the probes ran): then the address is looked up again.
-    row = foundRow_;
-    if (row < 0 || row >= count_ || grid_->StoredText(kColAddress, row) != record.m_strIPAddress) {
-      if (FindAgentRow(record.m_strIPAddress)) {
-        row = foundRow_;
-      } else {
-        isNew = true;
-        row = count_;
-      }
-    }
+    // The address's row now: the rows may have been sorted or removed while
+    // the probes ran.
+    row = model_->FindAddress(record.m_strIPAddress);
+    if (row < 0) isNew = true;
   }
   const bool snmp = record.m_nSNMP != 0;
   // A new SNMP agent whose interfaces cannot be read is not added.
   if (mode == kDiscovered && snmp && !probe.interfacesOk && isNew) return false;
+  CAgentEntry entry = isNew ? CAgentEntry{} : model_->Entry(row);
+  writeRecord(entry, record, mode, probe);
   if (isNew) {
-    prepareNewRow(row);
-    ++count_;
-  }
-  grid_->SetCellCheck(kColMonitor, row, mode == kFromDocument ? record.m_nMonitor != 0 : true);
-  grid_->SetStoredText(kColHost, row, record.m_strHostName);
-  grid_->SetStoredText(kColAddress, row, record.m_strIPAddress);
-  grid_->SetCellNumber(kColSnmp, row, record.m_nSNMP);
-  if (mode == kFromDocument) {
-    grid_->SetCellImage(kColAgent, row, snmp ? kImageAgent : -1);
-    grid_->SetStoredText(kColRead, row, record.m_strReadCommunity);
-    grid_->SetStoredText(kColWrite, row, record.m_strWriteCommunity);
-    grid_->SetAgentText(kColContact, row, record.m_strContact);
-    grid_->SetAgentText(kColLocation, row, record.m_strLocation);
-    grid_->SetAgentText(kColDescription, row, record.m_strDescription);
-    grid_->SetStoredText(kColIfDescr, row, record.m_strIfDescr);
+    row = model_->AppendEntry(std::move(entry));
   } else {
-    grid_->SetCellImage(-1, row, kImageOnline);
-    if (!snmp) {
-      for (int c = kColRead; c <= kColDescription; ++c) grid_->SetCellText(c, row, QString());
-    } else if (probe.interfacesOk) {
-      grid_->SetStoredText(kColIfDescr, row, probe.interfaces);
-      grid_->SetCellImage(kColAgent, row, kImageAgent);
-      grid_->SetStoredText(kColRead, row, record.m_strReadCommunity);
-      grid_->SetStoredText(kColWrite, row, record.m_strWriteCommunity);
-      if (probe.systemOk) {
-        grid_->SetAgentText(kColContact, row, probe.contact);
-        grid_->SetAgentText(kColLocation, row, probe.location);
-        grid_->SetAgentText(kColDescription, row, probe.description);
-      }
-    }
+    model_->SetEntry(row, std::move(entry));
   }
-  showCount();
   if (makeDefault && snmp) SetDefaultAgent(record);
-  grid_->RedrawRow(row);
   // Into view vertically only: the operator's horizontal position stays.
   QScrollBar* across = grid_->view()->horizontalScrollBar();
   const int left = across->value();
@@ -195,4 +161,4 @@ bool CAutoDiscoveryPage::ApplyAgentRow(const CSNMPAgent& record, int mode, bool 
   return true;
 }
 
-void CAutoDiscoveryPage::showCount() { discovered_->setText(QString::asprintf("%d", count_)); }
+void CAutoDiscoveryPage::showCount() { discovered_->setText(QString::asprintf("%d", AgentCount())); }

@@ -1,30 +1,29 @@
 #include "agents/discovery/auto_discovery_page.h"
 
+#include <QCoreApplication>
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QHostInfo>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QThread>
 #include <QTimer>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
-#include "agents/discovery/discovery_control.h"
 #include "agents/discovery/discovery_steps.h"
-#include "agents/discovery/status_monitor_thread.h"
+#include "agents/discovery/status_monitor.h"
 #include "agents/discovery/sweep_thread.h"
-#include "agents/discovery/worker_gate.h"
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
 #include "agents/hostinfo/host_info_dlg.h"
-#include "snmp/request/snmp_events.h"
+#include "agents/model/agent_list_model.h"
+#include "platform/messages/message_service.h"
+#include "platform/worker/background_calls.h"
+#include "platform/worker/worker_mailbox.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
@@ -35,13 +34,22 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kFieldsHeight = 96;
 constexpr int kAddressLength = 15;
-// How often the shutdown's wait looks at the threads.
-constexpr int kShutdownPollMs = 10;
+
+std::chrono::milliseconds millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  return std::max(std::chrono::milliseconds(0),
+                  std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()));
+}
+
 }  // namespace
 
 CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
-    : CTabPage(parent), control_(std::make_shared<CDiscoveryControl>(this)) {
-  control_->timings = DefaultDiscoveryTimings();
+    : CTabPage(parent),
+      model_(new CAgentListModel(this)),
+      timings_(DefaultDiscoveryTimings()),
+      results_(new QObject(this)),
+      mailbox_(worker::WorkerMailbox::For(results_)),
+      status_(std::make_unique<CStatusMonitor>()),
+      discoveries_(std::make_unique<worker::BackgroundCalls>(results_)) {
   fields_ = new QWidget(this);
   auto* rows = new QVBoxLayout(fields_);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -103,11 +111,36 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("private")) + 12);
   discovered_->setMinimumWidth(discovered_->fontMetrics().horizontalAdvance(QStringLiteral("00000")));
 
-  grid_ = new CAgentGrid(this, this);
+  grid_ = new CAgentGrid(model_, this);
   grid_->setObjectName(QStringLiteral("agentGrid"));
   grid_->setWhatsThis(tr("The agents of the workspace. The Status column shows whether each monitored agent "
                          "answers pings; right-click a row or a heading for its commands."));
   grid_->SetUpColumns();
+  connect(grid_, &CAgentGrid::setAsDefaultRequested, this, &CAutoDiscoveryPage::SetAsDefault);
+  connect(grid_, &CAgentGrid::removeRequested, this, &CAutoDiscoveryPage::RemoveSelectedRows);
+  connect(grid_, &CAgentGrid::graphRequested, this, &CAutoDiscoveryPage::GraphRow);
+  connect(grid_, &CAgentGrid::telnetRequested, this, &CAutoDiscoveryPage::TelnetRow);
+  connect(grid_, &CAgentGrid::discoverRequested, this, &CAutoDiscoveryPage::DiscoverRow);
+  connect(grid_, &CAgentGrid::pauseRequested, this, &CAutoDiscoveryPage::Pause);
+  connect(grid_, &CAgentGrid::resumeRequested, this, &CAutoDiscoveryPage::Resume);
+  connect(grid_, &CAgentGrid::allMonitoringRequested, this, &CAutoDiscoveryPage::TurnAllMonitoring);
+  connect(grid_, &CAgentGrid::agentVersionChosen, this, &CAutoDiscoveryPage::SetAgentVersion);
+
+  // The count and the status monitor's copy of the rows follow the model.
+  for (auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+    connect(model_, changed, this, [this] {
+      showCount();
+      publishStatusTargets();
+    });
+  }
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    showCount();
+    publishStatusTargets();
+  });
+  connect(model_, &QAbstractItemModel::layoutChanged, this, &CAutoDiscoveryPage::publishStatusTargets);
+  connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    if (from.column() <= kColAddress && to.column() >= kColMonitor) publishStatusTargets();
+  });
 
   stopBound_ = new QTimer(this);
   stopBound_->setSingleShot(true);
@@ -121,19 +154,13 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
   updateWidgets();
 }
 
-CAutoDiscoveryPage::~CAutoDiscoveryPage() {
-  ShutDownAgentsPage();
-  control_->DetachPage();
-  control_->lookup.Cancel();
-}
+CAutoDiscoveryPage::~CAutoDiscoveryPage() { ShutDownAgentsPage(); }
 
 int CAutoDiscoveryPage::HelpTopic() const { return HELP_AGENTS; }
 
-void CAutoDiscoveryPage::SetTimings(const DiscoveryTimings& timings) { control_->timings = timings; }
+void CAutoDiscoveryPage::SetTimings(const DiscoveryTimings& timings) { timings_ = timings; }
 
-void CAutoDiscoveryPage::SetIcmpSocketFactory(IcmpSocketFactory factory) {
-  control_->icmpSocketFactory = std::move(factory);
-}
+void CAutoDiscoveryPage::SetIcmpSocketFactory(IcmpSocketFactory factory) { icmpSocketFactory_ = std::move(factory); }
 
 void CAutoDiscoveryPage::SetUp() {
   animation_->Open(CAnimateCtrl::kSweepAnimation);
@@ -149,19 +176,35 @@ void CAutoDiscoveryPage::SetUp() {
 
 void CAutoDiscoveryPage::ShutDown() { ShutDownAgentsPage(); }
 
-bool CAutoDiscoveryPage::SweepRunning() const { return sweepThread_ && !sweepThread_->isFinished(); }
+bool CAutoDiscoveryPage::SweepRunning() const { return sweepThread_.Started() && !sweepThread_.Finished(); }
 
-bool CAutoDiscoveryPage::StatusMonitorRunning() const { return statusThread_ && !statusThread_->isFinished(); }
+bool CAutoDiscoveryPage::StatusMonitorRunning() const { return status_->Running(); }
 
 void CAutoDiscoveryPage::startStatusMonitor() {
-  control_->statusGate.Reset();
-  auto control = control_;
-  QThread* thread = QThread::create([control] { StatusMonitorThread(control); });
-  // The thread object goes when its thread has ended; a page that gave up
-  // waiting for it (shutdown bound) does not delete a running thread.
-  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  statusThread_ = thread;
-  thread->start(QThread::LowestPriority);
+  if (shutDown_) return;
+  // Posted, not called: the page applies what the monitor found on its own
+  // thread; what is posted after the page closed its mailbox is dropped.
+  auto mailbox = mailbox_;
+  CStatusReport report;
+  report.cycleStarted = [mailbox, this](int tally) {
+    mailbox->Post([this, tally] { showOffline(tally); });
+  };
+  report.answered = [mailbox, this](int row, std::string address, bool replied) {
+    mailbox->Post([this, row, address = std::move(address), replied] { model_->ApplyStatus(row, address, replied); });
+  };
+  report.failed = [mailbox](std::string message) {
+    mailbox->Post([message = std::move(message)] { MessageService::instance().show(message, MessageIcon::Stop); });
+  };
+  publishStatusTargets();
+  status_->Start(timings_, icmpSocketFactory_, std::move(report));
+}
+
+void CAutoDiscoveryPage::publishStatusTargets() {
+  std::vector<CStatusTarget> targets;
+  targets.reserve(static_cast<size_t>(model_->rowCount()));
+  for (int row = 0; row < model_->rowCount(); ++row)
+    targets.push_back({model_->Agent(row).m_strIPAddress, model_->Agent(row).m_nMonitor != 0});
+  status_->SetTargets(std::move(targets));
 }
 
 void CAutoDiscoveryPage::updateWidgets() {
@@ -174,31 +217,41 @@ void CAutoDiscoveryPage::onStart() {
   busy_ = true;
   animation_->Play(0, -1, -1);
   updateWidgets();
-  CSweepRequest request{ToStoredText(startAddress_->text()), ToStoredText(endAddress_->text()),
-                        ToStoredText(readCommunity_->text())};
-  ProgramEnv().sweepStart = request.start;
-  ProgramEnv().sweepEnd = request.end;
-  SnmpCancelEvent.reset();
-  sweepGate_ = std::make_shared<CWorkerGate>();
-  auto control = control_;
-  auto gate = sweepGate_;
-  QThread* thread = QThread::create([control, gate, request] { SweepThread(control, gate, request); });
-  connect(thread, &QThread::finished, this, &CAutoDiscoveryPage::onSweepThreadFinished);
-  connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-  sweepThread_ = thread;
-  thread->start(QThread::LowestPriority);
+  CSweepJob job;
+  job.start = ToStoredText(startAddress_->text());
+  job.end = ToStoredText(endAddress_->text());
+  job.community = ToStoredText(readCommunity_->text());
+  job.writeCommunity = ToStoredText(writeCommunity_->text());
+  job.rows = model_->Agents();
+  job.timings = timings_;
+  job.icmpSocketFactory = icmpSocketFactory_;
+  ProgramEnv().sweepStart = job.start;
+  ProgramEnv().sweepEnd = job.end;
+
+  const uint64_t generation = ++sweepGeneration_;
+  auto mailbox = mailbox_;
+  CSweepReport report;
+  report.found = [mailbox, this](CDiscoveredAgent found) {
+    mailbox->Deliver(std::move(found), [this](CDiscoveredAgent agent) { applyDiscovered(agent); });
+  };
+  report.ended = [mailbox, this, generation](std::string message) {
+    mailbox->Deliver(std::move(message), [this, generation](std::string text) { onSweepEnded(generation, text); });
+  };
+  // A sweep that outlived the last Stop's bound is stopped already and
+  // owns what it uses: it is left to end by itself.
+  if (sweepThread_.Started() && !sweepThread_.Wait(std::chrono::milliseconds(0)))
+    sweepThread_.Shutdown(std::chrono::milliseconds(0));
+  sweepThread_.Start([job = std::move(job), report = std::move(report)](std::stop_token stop) {
+    RunSweep(stop, job, report);
+  });
 }
 
 void CAutoDiscoveryPage::onStop() {
   if (!busy_ || stopNotice_) return;
-  control_->lookup.Cancel();
-  if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
-  lookupId_ = -1;
-  if (sweepGate_) sweepGate_->Stop();
-  SnmpCancelEvent.set();
+  sweepThread_.RequestStop();
   // Modeless: the event loop keeps running (queued row updates, painting)
-  // while the sweep winds down; the page returns to idle when the thread has
-  // finished, or after the bound at the latest.
+  // while the sweep winds down; the page returns to idle when the sweep has
+  // ended, or after the bound at the latest.
   auto* notice = new QDialog(this);
   notice->setAttribute(Qt::WA_DeleteOnClose);
   notice->setWindowTitle(tr("AutoDiscovery"));
@@ -208,20 +261,20 @@ void CAutoDiscoveryPage::onStop() {
   stopNotice_ = notice;
   notice->show();
   updateWidgets();
-  stopBound_->start(control_->timings.stopBoundMs);
+  stopBound_->start(timings_.stopBoundMs);
   if (!SweepRunning()) returnToIdle();
 }
 
-void CAutoDiscoveryPage::onSweepThreadFinished() {
-  if (sender() != sweepThread_ && sweepThread_) return;  // a sweep that outlived Stop's bound
+void CAutoDiscoveryPage::onSweepEnded(uint64_t generation, const std::string& message) {
+  if (generation != sweepGeneration_) return;  // a sweep that outlived Stop's bound
+  if (!message.empty()) MessageService::instance().show(message, MessageIcon::Stop);
+  // The sweep's last act was to post this: its thread is leaving.
+  sweepThread_.Wait(worker::WorkerThread::kShutdownWait);
   returnToIdle();
 }
 
 void CAutoDiscoveryPage::returnToIdle() {
   stopBound_->stop();
-  // The cancel was meant for the sweep's walks; left signalled, it would
-  // end the next walk of a manual Add... or Discover Agent at once.
-  if (!SweepRunning()) SnmpCancelEvent.reset();
   if (stopNotice_) stopNotice_->close();
   stopNotice_ = nullptr;
   if (!busy_) return;
@@ -253,41 +306,30 @@ void CAutoDiscoveryPage::onPrint() {
   if (!grid_->PrintSetup(printer)) return;
   std::vector<int> columns;
   for (int c = kColMonitor; c <= kColDescription; ++c) columns.push_back(c);
-  grid_->Print(printer, columns, 0, count_ - 1);
+  grid_->Print(printer, columns, 0, AgentCount() - 1);
 }
 
 void CAutoDiscoveryPage::ShutDownAgentsPage() {
   if (shutDown_) return;
   shutDown_ = true;
-  control_->lookup.Cancel();
-  if (lookupId_ >= 0) QHostInfo::abortHostLookup(lookupId_);
-  lookupId_ = -1;
-  SnmpCancelEvent.set();
-  if (sweepGate_) sweepGate_->Stop();
+  sweepThread_.RequestStop();
+  status_->RequestStop();
+  discoveries_->StopAll();
   animation_->Close();
-  control_->statusGate.Stop();
-  control_->shutdown = true;
-  // Wait for both threads with the event loop running: their queued updates
-  // and messages are served meanwhile. Each has its own bound.
-  const DiscoveryTimings& t = control_->timings;
-  QElapsedTimer waited;
-  waited.start();
-  auto settled = [&] {
-    // Manual discoveries share the status monitor's bound.
-    const bool statusDone = (!StatusMonitorRunning() && !DiscoveriesRunning()) ||
-                            waited.elapsed() >= t.shutdownStatusBoundMs;
-    const bool sweepDone = !SweepRunning() || waited.elapsed() >= t.stopBoundMs;
-    return statusDone && sweepDone;
-  };
-  if (!settled()) {
-    QEventLoop loop;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, &loop, [&] {
-      if (settled()) loop.quit();
-    });
-    poll.start(kShutdownPollMs);
-    loop.exec();
-  }
+  // Every wait of the threads ends at the stop and their requests are
+  // abandoned, so they end within an echo's timeout; each has its bound all
+  // the same, counted from here. A thread that outlives it owns what it uses.
+  const auto now = std::chrono::steady_clock::now();
+  const auto statusDeadline = now + std::chrono::milliseconds(timings_.shutdownStatusBoundMs);
+  const auto sweepDeadline = now + std::chrono::milliseconds(timings_.stopBoundMs);
+  status_->Shutdown(millisecondsLeft(statusDeadline));
+  // Manual discoveries share the status monitor's bound.
+  discoveries_->WaitAll(millisecondsLeft(statusDeadline));
+  sweepThread_.Shutdown(millisecondsLeft(sweepDeadline));
+  // What the threads handed over before they ended is written now, so that
+  // the rows stored below hold it; nothing posted later reaches the page.
+  mailbox_->Close();
+  QCoreApplication::sendPostedEvents(results_, QEvent::MetaCall);
   returnToIdle();
   StoreAgentRows();
 }

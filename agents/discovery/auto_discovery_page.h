@@ -1,43 +1,48 @@
-// The "Agents" page: the workspace's agents in one list (CAgentGrid), below
-// the fields of the autodiscovery sweep.
+// The "Agents" page: the workspace's agents in one list (a CAgentListModel
+// shown by a CAgentGrid), below the fields of the autodiscovery sweep.
 //
-// Two worker threads serve the page: the sweep (Start to Stop, or to the end
-// of its range) and the status monitor (from SetUp to shutdown). They reach
-// the page only through its CDiscoveryControl, which runs their reads and
-// updates on the GUI thread; every method of this class runs on the GUI
-// thread. The page keeps the number of agent rows; the grid always has at
-// least 50 rows, those from the count on are empty.
+// Worker threads serve the page: the sweep (Start to Stop, or to the end of
+// its range), the status monitor (from SetUp to shutdown) and the manual
+// discoveries (Add..., Discover Agent). Each gets a copy of what it needs
+// when it starts and hands its results back by value through the page's
+// mailbox; every method of this class runs on the GUI thread. The grid
+// always has at least 50 rows, those past the agents empty.
 #pragma once
 
 
 #include <QDialog>
 #include <QPointer>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "agents/discovery/agent_row_probe.h"
 #include "agents/discovery/discovery_timings.h"
 #include "platform/icmp/icmp_socket.h"
+#include "platform/worker/worker_thread.h"
 #include "widgets/pages/tab_page.h"
 #include "workspace/snmp_agent.h"
 #include "workspace/workspace_pages.h"
 
 
-class QHostInfo;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QThread;
 class CAgentGrid;
+class CAgentListModel;
 class CAnimateCtrl;
-class CDiscoveryControl;
-struct CAgentRowProbe;
+class CStatusMonitor;
+struct CDiscoveredAgent;
+struct CDiscoveryJob;
+namespace worker {
+class BackgroundCalls;
+class WorkerMailbox;
+}  // namespace worker
 
 class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   Q_OBJECT
  public:
-  static constexpr int kGridColumns = 12;
-  static constexpr int kMinGridRows = 50;
   // Modes of AddAgentRow.
   enum RowMode { kFromDocument = 0, kDiscovered = 1 };
 
@@ -55,17 +60,15 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void SetIcmpSocketFactory(IcmpSocketFactory factory);
 
   // --- Agent rows ------------------------------------------------------
-  // Adds the agent as a new row at the end (isNew) or updates the row found
-  // by the last FindAgentRow. Mode 1 probes the interfaces and the system
-  // group of an agent that answers SNMP (on this thread); a new SNMP agent
-  // whose interfaces cannot be read is not added. makeDefault hands an SNMP
-  // agent to the main window's agent box. False when nothing was added.
+  // Adds the agent as a new row at the end (isNew) or updates the row of its
+  // address (a new row when there is none). Mode 1 probes the interfaces and
+  // the system group of an agent that answers SNMP (here, on the GUI
+  // thread); a new SNMP agent whose interfaces cannot be read is not added.
+  // makeDefault hands an SNMP agent to the main window's agent box. False
+  // when nothing was added.
   bool AddAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault);
-  // Finds the agent row of the address (exact text) and remembers it, with
-  // whether it answers SNMP and its communities.
-  bool FindAgentRow(const std::string& address);
-  // Probes the address for SNMP and adds or updates its row (mode 1), on
-  // the calling thread.
+  // Probes the address for SNMP and adds or updates its row (mode 1), here
+  // on the GUI thread.
   void DiscoverAgent(const std::string& address, const std::string& hostName, const std::string& readCommunity);
   // The same on a worker thread of its own, so that the GUI thread does not
   // wait for the agent (Add... and Discover Agent); agentDiscovered follows.
@@ -76,8 +79,9 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void StoreAgentRows() override;
   void LoadAgentRows() override;
 
-  // Stops both threads (waiting at most the timings' bounds, with the event
-  // loop running) and stores the rows. Runs once; later calls do nothing.
+  // Stops the threads (waiting at most the timings' bounds), writes what
+  // they handed over before they ended, and stores the rows. Runs once;
+  // later calls do nothing.
   void ShutDownAgentsPage();
   // The OffLine field is left empty for one cycle and the status monitor
   // starts its cycle over.
@@ -96,36 +100,18 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   // Forces the SNMP version of the row's agent (SNMP_VERSION_1 or
   // SNMP_VERSION_2C), or with kAutomaticVersion lets the next contact find
   // it again. Kept by agent address in the agent version file.
-  static constexpr int kAutomaticVersion = -1;
+  static constexpr int kAutomaticVersion = -1;  // CAgentGrid::kAutomaticVersion
   void SetAgentVersion(int row, int version);
   // The operator switched the Monitor box of a row.
   void MonitorSwitched(int row, bool on);
 
-  // --- Called on the GUI thread for the worker threads ----------------------
-  bool ApplyAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault, const CAgentRowProbe& probe);
-  struct FoundRow {
-    bool found = false;
-    bool snmp = false;
-    std::string readCommunity;
-    std::string writeCommunity;
-  };
-  FoundRow LastFoundRow() const;
-  struct StatusRow {
-    int monitor = 0;
-    std::string address;
-  };
-  bool ReadStatusRow(int row, StatusRow* out) const;
-  void ApplyRowStatus(int row, const std::string& address, bool replied);
-  void ShowOffline(int tally);
-  // Starts the lookup the sweep waits for (CDiscoveryControl::lookup).
-  void StartLookup(bool byName, const std::string& text);
-
   // --- State and controls ----------------------------------------------------
-  int AgentCount() const { return count_; }
+  int AgentCount() const;
   bool IsBusy() const { return busy_; }
   // The agent rows as records (rebuilt at each call).
   const std::vector<CSNMPAgent>& Rows() const;
   CAgentGrid* Grid() const { return grid_; }
+  CAgentListModel* Model() const { return model_; }
   QLineEdit* ReadCommunityBox() const { return readCommunity_; }
   QLineEdit* WriteCommunityBox() const { return writeCommunity_; }
   QLineEdit* StartAddressBox() const { return startAddress_; }
@@ -141,7 +127,6 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   CAnimateCtrl* Animation() const { return animation_; }
   // The "Shutting Down Autodiscovery" notice while Stop waits (else null).
   QDialog* StopNotice() const { return stopNotice_; }
-  std::shared_ptr<CDiscoveryControl> Control() const { return control_; }
   bool SweepRunning() const;
   bool StatusMonitorRunning() const;
   bool DiscoveriesRunning() const;
@@ -161,33 +146,35 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void onLocate();
   void onAdd();
   void onPrint();
-  void onSweepThreadFinished();
+  void onSweepEnded(uint64_t generation, const std::string& message);
   void returnToIdle();
   void updateWidgets();
   void startStatusMonitor();
-  void onLookupDone(const QHostInfo& info);
+  void publishStatusTargets();
+  void showOffline(int tally);
   void showCount();
-  void keepMinimumRows();
-  void prepareNewRow(int row);
-  CSNMPAgent rowRecord(int row) const;
+  // What discovering the address needs from the list and the fields.
+  CDiscoveryJob discoveryJob(const std::string& address, const std::string& hostName,
+                             const std::string& readCommunity) const;
+  void applyDiscovered(const CDiscoveredAgent& found);
+  // Writes the record into its row (the rules of AddAgentRow) and brings
+  // the row into view.
+  bool applyAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault, const CAgentRowProbe& probe);
 
-  std::shared_ptr<CDiscoveryControl> control_;
-  int count_ = 0;
-  int foundRow_ = -1;
-  bool foundSnmp_ = false;
-  std::string foundRead_;
-  std::string foundWrite_;
+  CAgentListModel* model_;
+  DiscoveryTimings timings_;
+  IcmpSocketFactory icmpSocketFactory_;
+  // The receiver of everything the workers hand over, and their road to it.
+  QObject* results_;
+  std::shared_ptr<worker::WorkerMailbox> mailbox_;
+  std::unique_ptr<CStatusMonitor> status_;
+  worker::WorkerThread sweepThread_;
+  // Numbers the sweeps, so that the end of one that outlived Stop's bound
+  // is not taken for the end of the next.
+  uint64_t sweepGeneration_ = 0;
+  std::unique_ptr<worker::BackgroundCalls> discoveries_;
   bool busy_ = false;
-  bool paused_ = false;
   bool shutDown_ = false;
-  int lookupId_ = -1;
-  bool lookupByName_ = false;
-  QPointer<QThread> sweepThread_;
-  QPointer<QThread> statusThread_;
-  std::vector<QPointer<QThread>> discoverThreads_;
-  // The current sweep's stop signal (each sweep has its own, so that a sweep
-  // that outlived Stop's bound cannot be revived by the next Start).
-  std::shared_ptr<class CWorkerGate> sweepGate_;
   mutable std::vector<CSNMPAgent> rowsCache_;
 
   QWidget* fields_;

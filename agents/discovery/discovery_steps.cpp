@@ -1,23 +1,9 @@
 #include "agents/discovery/discovery_steps.h"
 
-#include "agents/discovery/agent_row_probe.h"
-#include "agents/discovery/auto_discovery_page.h"
-#include "agents/discovery/discovery_control.h"
-#include "snmp/probes/agent_probes.h"
-#include "workspace/shell_api/stored_text.h"
-
-#include <QLineEdit>
 #include <cstdio>
 
-namespace {
-
-CLookupWait::Result lookUp(CDiscoveryControl& control, bool byName, const std::string& text) {
-  control.lookup.Begin();
-  if (!control.CallOnPage([&](CAutoDiscoveryPage& page) { page.StartLookup(byName, text); })) return {};
-  return control.lookup.Wait();
-}
-
-}  // namespace
+#include "agents/discovery/auto_discovery_page.h"
+#include "snmp/probes/agent_probes.h"
 
 std::string DottedText(uint32_t address) {
   const auto* b = reinterpret_cast<const unsigned char*>(&address);
@@ -26,49 +12,37 @@ std::string DottedText(uint32_t address) {
   return text;
 }
 
-bool ResolveName(CDiscoveryControl& control, const std::string& name, uint32_t* address) {
-  const CLookupWait::Result result = lookUp(control, true, name);
-  if (result.ok) *address = result.address;
-  return result.ok;
-}
-
-bool ResolveAddress(CDiscoveryControl& control, uint32_t address, std::string* name) {
-  const CLookupWait::Result result = lookUp(control, false, DottedText(address));
-  if (result.ok) *name = result.name;
-  return result.ok;
-}
-
-bool AddAgentRowVia(CDiscoveryControl& control, const CSNMPAgent& record, int mode, bool isNew, bool makeDefault) {
-  if (record.m_strIPAddress.empty()) return false;
-  const CAgentRowProbe probe = ProbeAgentRow(record, mode);
-  bool added = false;
-  control.CallOnPage([&](CAutoDiscoveryPage& page) { added = page.ApplyAgentRow(record, mode, isNew, makeDefault, probe); });
-  return added;
-}
-
-void DiscoverAgentVia(CDiscoveryControl& control, const std::string& address, const std::string& hostName,
-                      const std::string& readCommunity) {
-  CAutoDiscoveryPage::FoundRow found;
-  std::string writeField;
-  if (!control.CallOnPage([&](CAutoDiscoveryPage& page) {
-        const bool listed = page.FindAgentRow(address);
-        found = page.LastFoundRow();
-        found.found = listed;
-        writeField = ToStoredText(page.WriteCommunityBox()->text());
-      })) {
-    return;
+CKnownAgent KnownAgent(const std::vector<CSNMPAgent>& rows, const std::string& address) {
+  CKnownAgent known;
+  for (const CSNMPAgent& row : rows) {
+    if (row.m_strIPAddress.empty()) break;
+    if (row.m_strIPAddress != address) continue;
+    known.listed = true;
+    known.snmp = row.m_nSNMP == 1;
+    if (known.snmp) {
+      known.readCommunity = row.m_strReadCommunity;
+      known.writeCommunity = row.m_strWriteCommunity;
+    }
+    break;
   }
-  CSNMPAgent record;
+  return known;
+}
+
+CDiscoveredAgent DiscoverAddress(const CDiscoveryJob& job) {
+  CDiscoveredAgent found;
+  CSNMPAgent& record = found.record;
   record.m_nMonitor = 0;
-  record.m_strHostName = hostName;
-  record.m_strIPAddress = address;
-  if (found.found && found.snmp) {
-    record.m_strReadCommunity = found.readCommunity;
-    record.m_strWriteCommunity = found.writeCommunity;
+  record.m_strHostName = job.hostName;
+  record.m_strIPAddress = job.address;
+  if (job.known.listed && job.known.snmp) {
+    record.m_strReadCommunity = job.known.readCommunity;
+    record.m_strWriteCommunity = job.known.writeCommunity;
   } else {
-    record.m_strReadCommunity = readCommunity;
-    record.m_strWriteCommunity = writeField;
+    record.m_strReadCommunity = job.readCommunity;
+    record.m_strWriteCommunity = job.writeCommunity;
   }
-  record.m_nSNMP = ProbeSysObjectId(address, record.m_strReadCommunity, false);
-  AddAgentRowVia(control, record, CAutoDiscoveryPage::kDiscovered, !found.found, false);
+  record.m_nSNMP = ProbeSysObjectId(job.address, record.m_strReadCommunity, false);
+  found.isNew = !job.known.listed;
+  if (!record.m_strIPAddress.empty()) found.probe = ProbeAgentRow(record, CAutoDiscoveryPage::kDiscovered);
+  return found;
 }

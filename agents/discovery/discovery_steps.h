@@ -1,32 +1,47 @@
-// The steps of the sweep that mix work on the calling thread with reads and
-// updates of the page on the GUI thread. Called on a worker thread they wait
-// for the GUI thread; called on the GUI thread they run straight through.
-// When the page has gone they do nothing and give false.
+// Discovering one address: what the page copies for it on the GUI thread,
+// the probes that run on a worker (or, for the page's own synchronous calls,
+// on the GUI thread), and the result the page writes into its row.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "agents/discovery/agent_row_probe.h"
 #include "workspace/snmp_agent.h"
 
-class CDiscoveryControl;
+// The address's row as it was when the work was copied.
+struct CKnownAgent {
+  bool listed = false;
+  bool snmp = false;  // the row answers SNMP: its communities are used
+  std::string readCommunity;
+  std::string writeCommunity;
+};
 
-// Looks the host name up on the GUI thread and waits, without a time limit,
-// until it is answered or cancelled (Stop, shutdown). The first IPv4 address
-// in network byte order.
-bool ResolveName(CDiscoveryControl& control, const std::string& name, uint32_t* address);
-// The reverse: the host name of an address (network byte order). An address
-// without a name is a failed lookup.
-bool ResolveAddress(CDiscoveryControl& control, uint32_t address, std::string* name);
+// The row of the address among the rows (the first with that address; the
+// search ends at a row without an address).
+CKnownAgent KnownAgent(const std::vector<CSNMPAgent>& rows, const std::string& address);
 
-// Probes (on this thread) and then writes the row (on the GUI thread).
-bool AddAgentRowVia(CDiscoveryControl& control, const CSNMPAgent& record, int mode, bool isNew, bool makeDefault);
+struct CDiscoveryJob {
+  std::string address;
+  std::string hostName;
+  std::string readCommunity;   // used unless the row answers SNMP
+  std::string writeCommunity;  // the page's Write Community field, likewise
+  CKnownAgent known;
+};
 
-// Finds the address's row, probes the address for SNMP with the row's
-// communities when it is listed and answers SNMP, else with readCommunity and
-// the page's Write Community text, and adds or updates its row (mode 1).
-void DiscoverAgentVia(CDiscoveryControl& control, const std::string& address, const std::string& hostName,
-                      const std::string& readCommunity);
+// What the page writes: the record (mode 1), whether it is a new row, and
+// the answers of its probes.
+struct CDiscoveredAgent {
+  CSNMPAgent record;
+  bool isNew = true;
+  CAgentRowProbe probe;
+};
+
+// Probes the address for SNMP with the row's communities when it is listed
+// and answers SNMP, else with the job's, then its interfaces and system group
+// (ProbeAgentRow). Runs on the calling thread.
+CDiscoveredAgent DiscoverAddress(const CDiscoveryJob& job);
 
 // "%d.%d.%d.%d" of an address in network byte order.
 std::string DottedText(uint32_t address);

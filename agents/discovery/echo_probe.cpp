@@ -2,7 +2,7 @@
 
 #include <arpa/inet.h>
 
-#include "agents/discovery/worker_gate.h"
+#include "agents/discovery/step_wait.h"
 
 namespace {
 constexpr uint16_t kEchoDataSize = 30;
@@ -10,12 +10,12 @@ constexpr uint32_t kReplyBufferSize = 390;
 }  // namespace
 
 EchoOutcome EchoWithTries(IcmpHandle handle, uint32_t address, int tries, int waitBeforeTryMs, int timeoutMs,
-                          CWorkerGate& gate) {
+                          CStepWait& wait, std::stop_token stop) {
   uint8_t data[kEchoDataSize];
   for (uint16_t i = 0; i < kEchoDataSize; ++i) data[i] = static_cast<uint8_t>(65 + i);
   alignas(IcmpEchoReply) unsigned char reply[kReplyBufferSize];
   for (int attempt = 0; attempt < tries; ++attempt) {
-    if (!gate.Wait(waitBeforeTryMs)) return EchoOutcome::Stopped;
+    if (!wait.Wait(stop, waitBeforeTryMs)) return EchoOutcome::Stopped;
     if (IcmpSendEcho(handle, address, data, kEchoDataSize, nullptr, reply, kReplyBufferSize,
                      static_cast<uint32_t>(timeoutMs)) > 0) {
       return EchoOutcome::Reply;

@@ -1,21 +1,23 @@
 // The echo of both worker threads: 30 bytes "A" to "^", no IP options, a
-// reply buffer of 390 bytes, a number of tries each preceded by a wait on
-// the worker's gate.
+// reply buffer of 390 bytes, a number of tries each preceded by one of the
+// worker's waits.
 #pragma once
 
 #include <cstdint>
+#include <stop_token>
 #include <string>
 
 #include "platform/icmp/icmp_echo.h"
 
-class CWorkerGate;
+class CStepWait;
 
 enum class EchoOutcome { Reply, NoReply, Stopped };
 
 // Up to `tries` echoes to the address (network byte order), each after a
-// wait of waitBeforeTryMs on the gate; the first reply ends the tries.
+// wait of waitBeforeTryMs; the first reply ends the tries, the stop ends
+// them in a wait.
 EchoOutcome EchoWithTries(IcmpHandle handle, uint32_t address, int tries, int waitBeforeTryMs, int timeoutMs,
-                          CWorkerGate& gate);
+                          CStepWait& wait, std::stop_token stop);
 
 // Parses strict dotted-decimal IPv4 text ("a.b.c.d"); the address in network
 // byte order.

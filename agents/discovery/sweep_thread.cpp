@@ -1,65 +1,66 @@
 #include "agents/discovery/sweep_thread.h"
 
-#include "agents/discovery/discovery_control.h"
-#include "agents/discovery/discovery_steps.h"
 #include "agents/discovery/echo_probe.h"
-#include "agents/discovery/worker_gate.h"
+#include "agents/discovery/host_lookup.h"
+#include "agents/discovery/step_wait.h"
 #include "platform/icmp/icmp_echo.h"
-#include "platform/messages/message_service.h"
+#include "snmp/request/request_abandon.h"
 
 namespace {
 
-IcmpHandle openEcho(const CDiscoveryControl& control) {
-  return IcmpCreateFile(control.icmpSocketFactory ? control.icmpSocketFactory() : OpenSystemIcmpSocket());
-}
+// The sweep's texts for the operator (as the design spells them).
+constexpr const char* kNoIcmp = "Sever Error:\nCould not Initiate ICMP protocol";
+constexpr const char* kInvalidStart = "ERROR:\nInvalid Start IP Adress";
+constexpr const char* kInvalidEnd = "ERROR:\nInvalid End IP Adress";
 
-void sweepRange(CDiscoveryControl& control, CWorkerGate& stop, IcmpHandle echo, const CSweepRequest& request) {
-  const DiscoveryTimings& t = control.timings;
+// Sweeps the range; gives the message for the operator, if any.
+std::string sweepRange(std::stop_token stop, const CSweepJob& job, const CSweepReport& report, IcmpHandle echo) {
+  const DiscoveryTimings& t = job.timings;
+  CStepWait wait;  // never paused: only the stop ends a wait early
   uint32_t start = 0;
-  if (!ParseDottedAddress(request.start, &start)) {
-    if (!ResolveName(control, request.start, &start)) {
-      if (!stop.IsStopped() && !control.lookup.IsCancelled())
-        MessageService::instance().show("ERROR:\nInvalid Start IP Adress", MessageIcon::Stop);
-      return;
-    }
-  }
+  if (!ParseDottedAddress(job.start, &start) && !ResolveName(stop, job.start, &start))
+    return stop.stop_requested() ? std::string() : kInvalidStart;
   uint32_t end = 0;
-  if (!ParseDottedAddress(request.end, &end)) {
-    MessageService::instance().show("ERROR:\nInvalid End IP Adress", MessageIcon::Stop);
-    return;
-  }
+  if (!ParseDottedAddress(job.end, &end)) return kInvalidEnd;
   const auto* startBytes = reinterpret_cast<const unsigned char*>(&start);
   const auto* endBytes = reinterpret_cast<const unsigned char*>(&end);
   // An int, so that an end octet of 255 ends the loop instead of wrapping.
   for (int octet = startBytes[3]; octet <= endBytes[3]; ++octet) {
-    if (!stop.Wait(t.sweepWaitBeforeAddressMs)) return;
+    if (!wait.Wait(stop, t.sweepWaitBeforeAddressMs)) break;
     uint32_t address = start;
     reinterpret_cast<unsigned char*>(&address)[3] = static_cast<unsigned char>(octet);
     const EchoOutcome echoed =
-        EchoWithTries(echo, address, t.sweepTries, t.sweepWaitBeforeTryMs, t.sweepEchoTimeoutMs, stop);
-    if (echoed == EchoOutcome::Stopped) return;
+        EchoWithTries(echo, address, t.sweepTries, t.sweepWaitBeforeTryMs, t.sweepEchoTimeoutMs, wait, stop);
+    if (echoed == EchoOutcome::Stopped) break;
     if (echoed == EchoOutcome::NoReply) continue;
-    if (!stop.Wait(t.sweepWaitAfterReplyMs)) return;
+    if (!wait.Wait(stop, t.sweepWaitAfterReplyMs)) break;
     const std::string text = DottedText(address);
     std::string name;
-    const bool named = ResolveAddress(control, address, &name);
-    if (!stop.Wait(t.sweepWaitAfterLookupMs)) return;
+    const bool named = ResolveAddress(stop, address, &name);
+    if (!wait.Wait(stop, t.sweepWaitAfterLookupMs)) break;
     // A host without a name by reverse lookup is not added.
     if (!named) continue;
-    if (!stop.Wait(t.sweepWaitBeforeAddMs)) return;
-    DiscoverAgentVia(control, text, name, request.community);
+    if (!wait.Wait(stop, t.sweepWaitBeforeAddMs)) break;
+    CDiscoveredAgent found =
+        DiscoverAddress({text, name, job.community, job.writeCommunity, KnownAgent(job.rows, text)});
+    // Probes cut short by the stop do not tell what the host is.
+    if (stop.stop_requested()) break;
+    report.found(std::move(found));
   }
+  return std::string();
 }
 
 }  // namespace
 
-void SweepThread(std::shared_ptr<CDiscoveryControl> control, std::shared_ptr<CWorkerGate> stop,
-                 CSweepRequest request) {
-  IcmpHandle echo = openEcho(*control);
+void RunSweep(std::stop_token stop, const CSweepJob& job, const CSweepReport& report) {
+  // Once the stop is asked, the probes' requests give up at once.
+  SnmpAbandonScope abandon(stop);
+  IcmpHandle echo = IcmpCreateFile(job.icmpSocketFactory ? job.icmpSocketFactory() : OpenSystemIcmpSocket());
   if (!echo) {
-    MessageService::instance().show("Sever Error:\nCould not Initiate ICMP protocol", MessageIcon::Stop);
+    report.ended(kNoIcmp);
     return;
   }
-  sweepRange(*control, *stop, echo, request);
+  std::string message = sweepRange(stop, job, report, echo);
   IcmpCloseHandle(echo);
+  report.ended(std::move(message));
 }

@@ -3,32 +3,44 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <algorithm>
 
-#include "agents/discovery/auto_discovery_page.h"
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_images.h"
-#include "agents/grid/ip_address_order.h"
 #include "agents/grid/replace_dialog.h"
+#include "agents/model/agent_list_model.h"
 #include "platform/snmpmgr/snmp_types.h"
-#include "snmp/render/agent_text.h"
 #include "snmp/request/agent_versions.h"
-#include "workspace/shell_api/stored_text.h"
+#include "widgets/grid/grid_model.h"
 
 namespace {
 
 void addCommand(QMenu* menu, const QString& text, int id) { menu->addAction(text)->setData(id); }
 
-// The number of a text cell whose text was read from UTF-8 (SetAgentText).
-constexpr double kUtf8Text = 1;
-
 }  // namespace
 
-CAgentGrid::CAgentGrid(CAutoDiscoveryPage* page, QWidget* parent) : CGridList(parent), page_(page) {}
+CAgentGrid::CAgentGrid(CAgentListModel* model, QWidget* parent) : CGridList(parent), model_(model) {
+  connect(model_, &QAbstractItemModel::modelReset, this, &CAgentGrid::reload);
+  connect(model_, &QAbstractItemModel::rowsInserted, this,
+          [this](const QModelIndex&, int first, int) { showRows(first, model_->rowCount() - 1); });
+  connect(model_, &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex&, int first, int last) {
+    DeleteRows(first, last - first + 1);
+    keepMinimumRows();
+  });
+  connect(model_, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) { showRows(from.row(), to.row()); });
+  connect(model_, &QAbstractItemModel::headerDataChanged, this,
+          [this](Qt::Orientation orientation, int first, int last) {
+            if (orientation == Qt::Vertical) showRows(first, last);
+          });
+  connect(model_, &QAbstractItemModel::layoutAboutToBeChanged, this, &CAgentGrid::holdRowOrder);
+  connect(model_, &QAbstractItemModel::layoutChanged, this, &CAgentGrid::followRowOrder);
+}
 
 CReplaceDialog* CAgentGrid::ReplaceBox() const { return replaceBox_; }
 
 void CAgentGrid::SetUpColumns() {
-  ResetGrid(kAgentColumnCount, CAutoDiscoveryPage::kMinGridRows);
+  ResetGrid(kAgentColumnCount, std::max(kMinRows, model_->rowCount()));
   SetColumnCaptions({tr("bOnline"), tr("ifDescr"), tr("bSNMPBitmap"), tr("Monitor"), tr("Agent"), tr("Host Name"),
                      tr("IP Address"), tr("Read Community"), tr("Write Community"), tr("Contact Person"),
                      tr("Location"), tr("Description")});
@@ -44,49 +56,121 @@ void CAgentGrid::SetUpColumns() {
   SetColumnWidth(kColContact, 130);
   SetColumnWidth(kColLocation, 130);
   SetColumnWidth(kColDescription, 260);
+  showRows(0, model_->rowCount() - 1);
+}
+
+int CAgentGrid::agentCount() const { return model_->rowCount(); }
+
+bool CAgentGrid::answersSnmp(int row) const {
+  return row >= 0 && row < agentCount() && model_->index(row, kColSnmp).data(AgentNumberRole).toInt() != 0;
+}
+
+QString CAgentGrid::shownText(int column, int row) const {
+  return model_->index(row, column).data(Qt::DisplayRole).toString();
 }
 
 std::string CAgentGrid::StoredText(int column, int row) const {
-  const CGridCell cell = Cell(column, row);
-  if (cell.kind() == GridCellKind::Text && cell.number() == kUtf8Text) return cell.text().toUtf8().toStdString();
-  return ToStoredText(cell.text());
+  if (row < 0 || row >= agentCount()) return std::string();
+  const QModelIndex at = model_->index(row, column);
+  if (column == kColSnmp) return std::to_string(at.data(AgentNumberRole).toInt());
+  const QByteArray bytes = at.data(AgentBytesRole).toByteArray();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-void CAgentGrid::SetStoredText(int column, int row, const std::string& text) {
-  SetCellText(column, row, FromStoredText(text));
+// --- The rows shown ------------------------------------------------------------
+
+void CAgentGrid::showRows(int first, int last) {
+  first = std::max(first, 0);
+  last = std::min(last, agentCount() - 1);
+  if (first > last) return;
+  CGridRows rows;
+  rows.reserve(static_cast<size_t>(last - first + 1));
+  for (int row = first; row <= last; ++row) {
+    CGridRow& cells = rows.emplace_back();
+    cells.header = CGridCell::Image(model_->headerData(row, Qt::Vertical, AgentImageRole).toInt());
+    cells.cells.resize(kAgentColumnCount);
+    for (int column = 0; column < kAgentColumnCount; ++column) {
+      const QModelIndex at = model_->index(row, column);
+      switch (column) {
+        case kColMonitor: cells.cells[column] = CGridCell::Check(at.data(AgentNumberRole).toInt() != 0); break;
+        case kColAgent: cells.cells[column] = CGridCell::Image(at.data(AgentImageRole).toInt()); break;
+        case kColSnmp: cells.cells[column] = CGridCell::Number(at.data(AgentNumberRole).toInt()); break;
+        default: cells.cells[column] = CGridCell::Text(at.data(Qt::DisplayRole).toString()); break;
+      }
+    }
+  }
+  // One block: one change of the grid's table.
+  SetRows(first, std::move(rows));
 }
 
-void CAgentGrid::SetAgentText(int column, int row, const std::string& bytes) {
-  // A text cell's number is otherwise unused: it marks the text that was
-  // read as UTF-8, so that it goes back as UTF-8. Any other text was read
-  // one character per byte, as stored texts are.
-  CGridCell cell = CGridCell::Text(AgentTextToQString(bytes));
-  if (IsValidUtf8(bytes)) cell.setValue(kUtf8Text);
-  SetCell(column, row, cell);
+void CAgentGrid::reload() {
+  ResetGrid(kAgentColumnCount, std::max(kMinRows, agentCount()));
+  showRows(0, agentCount() - 1);
 }
+
+void CAgentGrid::keepMinimumRows() {
+  if (RowCount() < kMinRows) SetRowCount(kMinRows);
+}
+
+void CAgentGrid::holdRowOrder() {
+  heldOrder_.clear();
+  heldOrder_.reserve(static_cast<size_t>(agentCount()));
+  for (int row = 0; row < agentCount(); ++row) heldOrder_.emplace_back(model_->index(row, 0));
+}
+
+void CAgentGrid::followRowOrder() {
+  const int count = agentCount();
+  std::vector<int> order(static_cast<size_t>(count), -1);
+  bool whole = static_cast<int>(heldOrder_.size()) == count;
+  for (int old = 0; whole && old < count; ++old) {
+    const int now = heldOrder_[static_cast<size_t>(old)].row();
+    if (now < 0 || now >= count || order[static_cast<size_t>(now)] >= 0) {
+      whole = false;
+    } else {
+      order[static_cast<size_t>(now)] = old;
+    }
+  }
+  heldOrder_.clear();
+  if (whole) {
+    model()->ReorderRows(order);
+  } else {
+    reload();
+  }
+}
+
+// --- What the operator may do ----------------------------------------------------
 
 bool CAgentGrid::CanSizeColumn(int column) const {
   return column != kColOnline && column != kColIfDescr && column != kColSnmp;
 }
 
 bool CAgentGrid::CanEditCell(int column, int row) const {
-  return (column == kColRead || column == kColWrite) && row >= 0 && row < page_->AgentCount();
+  return (column == kColRead || column == kColWrite) && row >= 0 && row < agentCount();
 }
 
 bool CAgentGrid::CanCheckCell(int column, int row) const {
-  return column == kColMonitor && row >= 0 && row < page_->AgentCount();
+  return column == kColMonitor && row >= 0 && row < agentCount();
 }
 
 bool CAgentGrid::CanSortColumn(int column) const {
   return column >= 0 && column != kColMonitor && column != kColAgent;
 }
 
-int CAgentGrid::CompareCells(int column, int rowA, int rowB) const {
-  const std::string a = StoredText(column, rowA), b = StoredText(column, rowB);
-  if (column == kColAddress) return CompareIpAddresses(a, b);
-  const int order = a.compare(b);  // byte by byte, as unsigned characters
-  return order < 0 ? -1 : (order > 0 ? 1 : 0);
+void CAgentGrid::SortRows(int column, bool ascending) {
+  model_->sort(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
+
+void CAgentGrid::OnCheckChanged(int column, int row, bool checked) {
+  if (column != kColMonitor || row < 0 || row >= agentCount()) return;
+  model_->setData(model_->index(row, column), checked ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}
+
+void CAgentGrid::OnCellEdited(int column, int row, const QString& text) {
+  if (!CanEditCell(column, row)) return;
+  model_->setData(model_->index(row, column), text, Qt::EditRole);
+}
+
+// --- Menus -------------------------------------------------------------------------
 
 void CAgentGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
   if (area == kAreaHeading) {
@@ -104,11 +188,11 @@ void CAgentGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
   if (area != kAreaCell || column < 0 || row < 0) return;
   const size_t selected = SelectedRows().size();
   // The first empty row after the agents still counts as an agent row.
-  if (row > page_->AgentCount()) {
+  if (row > agentCount()) {
     if (selected > 1) addCommand(menu, tr("Remove"), ID_AGENT_REMOVE);
     return;
   }
-  if (CellNumber(kColSnmp, row) != 0 && selected == 1) {
+  if (answersSnmp(row) && selected == 1) {
     addCommand(menu, tr("Graph MIB Variable"), ID_AGENT_GRAPH_VARIABLE);
     addCommand(menu, tr("Graph Network Performance"), ID_AGENT_GRAPH_PERFORMANCE);
     menu->addSeparator();
@@ -129,8 +213,8 @@ void CAgentGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
 
 void CAgentGrid::addVersionItems(int row, QMenu* menu) {
   // Rows that hold an agent only (not the first empty row after them).
-  if (row >= page_->AgentCount()) return;
-  const std::string address = StoredText(kColAddress, row);
+  if (row >= agentCount()) return;
+  const std::string& address = model_->Agent(row).m_strIPAddress;
   if (address.empty()) return;
   const auto known = CAgentVersions::Instance().Find(address);
   const int forced = known && known->forced ? known->version : -1;
@@ -164,31 +248,29 @@ void CAgentGrid::addVersionItems(int row, QMenu* menu) {
 
 void CAgentGrid::OnMenuCommand(int column, int row, int area, int id) {
   switch (id) {
-    case ID_AGENT_SET_DEFAULT: page_->SetAsDefault(row); break;
-    case ID_AGENT_REMOVE: page_->RemoveSelectedRows(); break;
+    case ID_AGENT_SET_DEFAULT: emit setAsDefaultRequested(row); break;
+    case ID_AGENT_REMOVE: emit removeRequested(); break;
     case ID_AGENT_REPLACE: openReplaceBox(column); break;
-    case ID_AGENT_GRAPH_VARIABLE: page_->GraphRow(row, false); break;
-    case ID_AGENT_GRAPH_PERFORMANCE: page_->GraphRow(row, true); break;
-    case ID_AGENT_TELNET: page_->TelnetRow(row); break;
-    case ID_AGENT_DISCOVER: page_->DiscoverRow(row); break;
-    case ID_AGENT_PAUSE: page_->Pause(); break;
-    case ID_AGENT_RESUME: page_->Resume(); break;
-    case ID_AGENT_ALL_ON: page_->TurnAllMonitoring(true); break;
-    case ID_AGENT_ALL_OFF: page_->TurnAllMonitoring(false); break;
-    case ID_AGENT_VERSION_AUTOMATIC: page_->SetAgentVersion(row, CAutoDiscoveryPage::kAutomaticVersion); break;
-    case ID_AGENT_VERSION_1: page_->SetAgentVersion(row, SNMP_VERSION_1); break;
-    case ID_AGENT_VERSION_2C: page_->SetAgentVersion(row, SNMP_VERSION_2C); break;
+    case ID_AGENT_GRAPH_VARIABLE: emit graphRequested(row, false); break;
+    case ID_AGENT_GRAPH_PERFORMANCE: emit graphRequested(row, true); break;
+    case ID_AGENT_TELNET: emit telnetRequested(row); break;
+    case ID_AGENT_DISCOVER: emit discoverRequested(row); break;
+    case ID_AGENT_PAUSE: emit pauseRequested(); break;
+    case ID_AGENT_RESUME: emit resumeRequested(); break;
+    case ID_AGENT_ALL_ON: emit allMonitoringRequested(true); break;
+    case ID_AGENT_ALL_OFF: emit allMonitoringRequested(false); break;
+    case ID_AGENT_VERSION_AUTOMATIC: emit agentVersionChosen(row, kAutomaticVersion); break;
+    case ID_AGENT_VERSION_1: emit agentVersionChosen(row, SNMP_VERSION_1); break;
+    case ID_AGENT_VERSION_2C: emit agentVersionChosen(row, SNMP_VERSION_2C); break;
     default: break;
   }
 }
 
 void CAgentGrid::OnCellDoubleClick(int column, int row) {
-  if (row >= 0 && row < page_->AgentCount() && CellNumber(kColSnmp, row) != 0) page_->SetAsDefault(row);
+  if (answersSnmp(row)) emit setAsDefaultRequested(row);
 }
 
-void CAgentGrid::OnCheckChanged(int column, int row, bool checked) {
-  if (column == kColMonitor) page_->MonitorSwitched(row, checked);
-}
+// --- Replace -----------------------------------------------------------------------
 
 void CAgentGrid::openReplaceBox(int column) {
   if (!replaceBox_) {
@@ -210,8 +292,8 @@ void CAgentGrid::openReplaceBox(int column) {
 
 void CAgentGrid::FindNextInColumn(const QString& text) {
   if (replaceColumn_ < 0) return;
-  for (int row = replacePosition_; row < RowCount(); ++row) {
-    if (CellText(replaceColumn_, row) == text) {
+  for (int row = replacePosition_; row < agentCount(); ++row) {
+    if (shownText(replaceColumn_, row) == text) {
       SetCurrentRow(row);
       replacePosition_ = row + 1;
       return;
@@ -224,12 +306,13 @@ void CAgentGrid::FindNextInColumn(const QString& text) {
 void CAgentGrid::ReplaceInColumn(const QString& text, const QString& with) {
   if (replaceColumn_ < 0) return;
   const int row = replacePosition_ > 0 ? replacePosition_ - 1 : 0;
-  if (row < RowCount() && CellText(replaceColumn_, row) == text) SetCellText(replaceColumn_, row, with);
+  if (row < agentCount() && shownText(replaceColumn_, row) == text)
+    model_->setData(model_->index(row, replaceColumn_), with, Qt::EditRole);
 }
 
 void CAgentGrid::ReplaceAllInColumn(const QString& text, const QString& with) {
   if (replaceColumn_ < 0) return;
-  for (int row = 0; row < RowCount(); ++row) {
-    if (CellText(replaceColumn_, row) == text) SetCellText(replaceColumn_, row, with);
+  for (int row = 0; row < agentCount(); ++row) {
+    if (shownText(replaceColumn_, row) == text) model_->setData(model_->index(row, replaceColumn_), with, Qt::EditRole);
   }
 }

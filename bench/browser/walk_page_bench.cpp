@@ -49,6 +49,7 @@
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_question.h"
+#include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "platform/messages/message_service.h"
 #include "support/snmpd_fixture.h"
@@ -169,7 +170,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "message: %s\n", m.text.c_str());
     return MessageAnswer::Ok;
   });
-  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(agent.port()).c_str(), 1);
+  SnmpSessionSettings sessions;
+  sessions.defaultPort = agent.port();
+  SnmpMgrSetSessionSettings(sessions);
   CSNMPAgent defaultAgent;
   defaultAgent.m_strHostName = "localhost";
   defaultAgent.m_strIPAddress = "127.0.0.1";

@@ -23,7 +23,7 @@
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/monitor_page.h"
 #include "monitor/monitor_fixture.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "workspace/workspace_lists.h"
 
@@ -83,7 +83,8 @@ void runTicks(benchmark::State& state, int silent) {
   MonitorProgramDir dir;
   testsupport::SilentUdpPort mute;
   // Three tries of 200 ms: the silent point takes 0.6 s of every tick.
-  snmpmgr_seam::setTimeoutOverride(200);
+  testsupport::SessionTransports sessions;
+  sessions.setTryTimeout(200);
   MonitorList().clear();
   for (int i = 0; i < 8; ++i) {
     const std::string address = i < 8 - silent ? snmpd.peer() : "127.0.0.1:" + std::to_string(mute.port());
@@ -125,7 +126,6 @@ void runTicks(benchmark::State& state, int silent) {
   page->Stop();
   page->ShutDown();
   page.reset();
-  snmpmgr_seam::reset();
   MonitorList().clear();
 }
 

@@ -35,6 +35,7 @@
 #include "mibdb/ber/snmp_ber.h"
 #include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
+#include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/request/agent_versions.h"
 #include "workspace/shell_api/default_agent.h"
@@ -185,7 +186,9 @@ int main(int argc, char** argv) {
   });
   const Table table = makeIfTable(rows);
   TableAgent agent(table);
-  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(agent.port()).c_str(), 1);
+  SnmpSessionSettings sessions;
+  sessions.defaultPort = agent.port();
+  SnmpMgrSetSessionSettings(sessions);
   const auto tmp = std::filesystem::temp_directory_path() / ("table_view_bench_" + std::to_string(getpid()));
   std::filesystem::create_directories(tmp);
   CAgentVersions::Instance().Load((tmp / "AgentVersions.Dat").string());

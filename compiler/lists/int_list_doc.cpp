@@ -36,22 +36,30 @@ void CIntListDoc::Serialize(CArchive& ar) {
 
 DocResult CIntListDoc::OnOpenDocument(const std::string& path) {
   std::string bytes, error;
-  switch (ReadWholeFile(path, bytes, error)) {
+  switch (ReadWholeFile(path, bytes, error, kMaxOwnDataFileBytes)) {
     case FileReadStatus::kOk:
       break;
     case FileReadStatus::kMissing:
       return {DocResult::kMissing, ""};
     case FileReadStatus::kCannotOpen:
     case FileReadStatus::kReadError:
+    case FileReadStatus::kTooLarge:
       return {DocResult::kFailed, "The list of compiled MIBs " + path + " cannot be read (" + error + ")."};
   }
+  size_t left = 0;
   try {
     CArchive ar{std::string_view(bytes)};
     Serialize(ar);
+    left = ar.BytesLeft();
   } catch (const CArchiveException& e) {
     return {DocResult::kDamaged,
             "The list of compiled MIBs " + path + " cannot be opened: " + e.what() + "."};
   }
+  // The four lists are the whole file; bytes after them mean it is not the
+  // file the program wrote. The lists read before them are kept.
+  if (left > 0)
+    return {DocResult::kDamaged, "The list of compiled MIBs " + path + " cannot be opened: " +
+                                     std::to_string(left) + " bytes follow the lists."};
   return DocResult::Ok();
 }
 

@@ -169,10 +169,7 @@ bool Parser::parseConstraint(std::string& text) {
     expected("a range or SIZE inside '( )'");
     return false;
   }
-  if (!skipBalanced()) {
-    expected("')' to close the constraint");
-    return false;
-  }
+  if (!skipBalanced("')' to close the constraint")) return false;
   const Token& last = tokens_[pos_ - 1];
   text = sourceText(from, last.offset + last.length);
   return true;

@@ -80,10 +80,7 @@ bool Parser::parseDefval(std::string& text) {
     return false;
   }
   const Token open = tok();
-  if (!skipBalanced()) {
-    expected("'}' to close the DEFVAL");
-    return false;
-  }
+  if (!skipBalanced("'}' to close the DEFVAL")) return false;
   const Token& close = tokens_[pos_ - 1];
   text = sourceText(open.offset + 1, close.offset);
   size_t b = text.find_first_not_of(" \t\r\n");

@@ -2,6 +2,7 @@
 #include "compiler/smi/parser.h"
 
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 namespace smi {
@@ -209,23 +210,36 @@ void Parser::skipToNextAssignment() {
   while (!atEnd() && !tok().isKeyword("END") && !atAssignmentStart()) consume();
 }
 
-bool Parser::skipBalanced() {
-  TokenKind open = tok().kind;
-  TokenKind close;
-  switch (open) {
-    case TokenKind::LBrace: close = TokenKind::RBrace; break;
-    case TokenKind::LParen: close = TokenKind::RParen; break;
-    case TokenKind::LBracket: close = TokenKind::RBracket; break;
-    default:
-      if (atEnd()) return false;
-      consume();
-      return true;
-  }
-  consume();
-  while (!atEnd() && !tok().is(close)) {
-    if (!skipBalanced()) return false;
-  }
-  return tryConsume(close);
+bool Parser::skipBalanced(std::string_view unclosed) {
+  auto closerOf = [](TokenKind k) -> std::optional<TokenKind> {
+    switch (k) {
+      case TokenKind::LBrace: return TokenKind::RBrace;
+      case TokenKind::LParen: return TokenKind::RParen;
+      case TokenKind::LBracket: return TokenKind::RBracket;
+      default: return std::nullopt;
+    }
+  };
+  if (atEnd()) return false;
+  // The closers still awaited, innermost last: a stack of its own rather than
+  // recursion, so that nesting is limited by kMaxBracketDepth, not the stack.
+  std::vector<TokenKind> awaited;
+  do {
+    if (atEnd()) {
+      if (!unclosed.empty()) expected(unclosed);
+      return false;
+    }
+    if (std::optional<TokenKind> close = closerOf(tok().kind)) {
+      if (awaited.size() >= kMaxBracketDepth) {
+        report(DiagId::err_nested_too_deep, tok(), {describe(tok()), std::to_string(kMaxBracketDepth)});
+        return false;
+      }
+      awaited.push_back(*close);
+    } else if (!awaited.empty() && tok().is(awaited.back())) {
+      awaited.pop_back();
+    }
+    consume();
+  } while (!awaited.empty());
+  return true;
 }
 
 // ---------------------------------------------------------------- modules

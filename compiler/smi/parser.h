@@ -24,6 +24,11 @@ namespace smi {
 
 class Parser {
  public:
+  // Deepest nesting of '(', '{' and '[' groups that the parser skips over
+  // (constraints, DEFVAL, unknown clauses); real modules nest three or four
+  // levels. Pinned by tests/mibcomp/fixtures/broken/DEEP-NESTING-MIB.my.
+  static constexpr size_t kMaxBracketDepth = 64;
+
   Parser(const SourceFile& file, std::vector<Token> tokens, DiagnosticSink& diags);
   // Every module of the file.
   std::vector<Module> parseFile();
@@ -63,7 +68,11 @@ class Parser {
   // ---- recovery ----
   bool atAssignmentStart() const;
   void skipToNextAssignment();
-  bool skipBalanced();  // skips one token, or a whole bracketed group
+  // Skips one token, or a whole bracketed group with the groups inside it. A
+  // group opened deeper than kMaxBracketDepth is reported and fails; so does
+  // the end of the file inside a group, reported as "expected UNCLOSED" when
+  // that text is given.
+  bool skipBalanced(std::string_view unclosed = {});
 
   // ---- modules (parser.cpp) ----
   bool parseModule(Module& m);

@@ -4,6 +4,16 @@
 
 namespace ber {
 
+std::string decodeLimitText(DecodeLimit limit) {
+  switch (limit) {
+    case DecodeLimit::SubIdentifiers:
+      return "an object identifier of more than " + std::to_string(kMaxSubIds) + " sub-identifiers";
+    case DecodeLimit::Bindings: return "more than " + std::to_string(kMaxBindings) + " variable bindings";
+    case DecodeLimit::None: break;
+  }
+  return {};
+}
+
 AsnError BerReader::peekTag(uint8_t* tag) const {
   if (atEnd()) return kAsnTooShort;
   *tag = *pos_;
@@ -78,7 +88,7 @@ AsnError BerReader::counter64Content(const uint8_t* p, size_t n, uint64_t* value
   return kAsnOk;
 }
 
-AsnError BerReader::oidContent(const uint8_t* p, size_t n, Oid* oid) {
+AsnError BerReader::oidContent(const uint8_t* p, size_t n, Oid* oid, DecodeLimit* limit) {
   oid->clear();
   if (n == 0) {
     oid->assign({0, 0});
@@ -108,7 +118,10 @@ AsnError BerReader::oidContent(const uint8_t* p, size_t n, Oid* oid) {
       continue;
     }
     if (v > 0xFFFFFFFFull) return kAsnBadValue;
-    if (oid->size() >= kMaxSubIds) return kAsnBadValue;
+    if (oid->size() >= kMaxSubIds) {
+      if (limit) *limit = DecodeLimit::SubIdentifiers;
+      return kAsnBadValue;
+    }
     oid->push_back(static_cast<uint32_t>(v));
   }
   return kAsnOk;
@@ -135,7 +148,7 @@ AsnError BerReader::readOid(uint8_t expectedTag, Oid* oid) {
   size_t len = 0;
   if (AsnError e = readHeader(&tag, &len)) return e;
   if (tag != expectedTag) return kAsnBadTag;
-  return oidContent(take(len), len, oid);
+  return oidContent(take(len), len, oid, options_.limitReached);
 }
 
 AsnError BerReader::readOctets(uint8_t expectedTag, std::string* text) {
@@ -170,7 +183,7 @@ AsnError BerReader::readValue(Value* v) {
     case ValueType::OctetString:
     case ValueType::Opaque:
     case ValueType::NsapAddress: v->octets.assign(p, p + len); return kAsnOk;
-    case ValueType::ObjectIdentifier: return oidContent(p, len, &v->oid);
+    case ValueType::ObjectIdentifier: return oidContent(p, len, &v->oid, options_.limitReached);
     case ValueType::Null:
     case ValueType::NoSuchObject:
     case ValueType::NoSuchInstance:
@@ -238,7 +251,10 @@ AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptio
   if (AsnError e = pdu.enter(tag::kSequence, &list)) return e;
   size_t n = 0;
   while (!list.atEnd()) {
-    if (n == kMaxBindings) return kAsnBadLength;
+    if (n == kMaxBindings) {
+      if (options.limitReached) *options.limitReached = DecodeLimit::Bindings;
+      return kAsnBadLength;
+    }
     if (n == out->bindings.size()) out->bindings.emplace_back();
     if (AsnError e = list.readBinding(&out->bindings[n])) return e;
     ++n;

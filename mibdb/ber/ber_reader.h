@@ -6,11 +6,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "mibdb/ber/asn_error.h"
 #include "mibdb/ber/snmp_message.h"
 
 namespace ber {
+
+// Which of the codec's limits (ber_limits.h) a message broke, for messages
+// that name the real cause of kAsnBadValue or kAsnBadLength.
+enum class DecodeLimit { None, SubIdentifiers, Bindings };
+
+// "an object identifier of more than 128 sub-identifiers", "more than 256
+// variable bindings"; empty for None.
+std::string decodeLimitText(DecodeLimit limit);
 
 struct DecodeOptions {
   // Strict conformance: a zero-length integer and an unsigned value whose
@@ -19,6 +28,9 @@ struct DecodeOptions {
   // The message version taken: kVersion1, kVersion2c, or kAnyVersion for
   // both. Any other version, or one unlike this, is kAsnBadVersion.
   int32_t version = kVersion1;
+  // When set, a decode that fails on a limit of the codec rather than on the
+  // encoding says which there (it is left alone otherwise).
+  DecodeLimit* limitReached = nullptr;
 };
 
 inline constexpr int32_t kAnyVersion = -1;
@@ -54,7 +66,8 @@ class BerReader {
   AsnError integerContent(const uint8_t* p, size_t n, int32_t* value) const;
   AsnError unsignedContent(const uint8_t* p, size_t n, uint32_t* value) const;
   AsnError counter64Content(const uint8_t* p, size_t n, uint64_t* value) const;
-  static AsnError oidContent(const uint8_t* p, size_t n, Oid* oid);
+  // kAsnBadValue beyond kMaxSubIds, said in *limit when given.
+  static AsnError oidContent(const uint8_t* p, size_t n, Oid* oid, DecodeLimit* limit = nullptr);
 
  private:
   // Takes n octets (already checked to be there).

@@ -1,19 +1,24 @@
-// The engine's process-wide state: sockets, packet buffer, request ids and
-// the hooks that tests and programs may replace. Internal to the engine.
+// The engine's process-wide state: the transport of the requests, the trap
+// socket, packet buffer, request ids and the hooks that tests and programs
+// may replace. Internal to the engine.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "mibdb/ber/snmp_ber.h"
-#include "mibdb/engine/udp_socket.h"
+#include "mibdb/transport/snmp_transport.h"
+#include "mibdb/transport/udp_socket.h"
 
 class ZuzaviOutput;
 
 struct ZuzaviEngineState {
-  UdpSocket requestSocket;  // opened before the first request, kept
+  // What requests go over: a UDP socket opened before the first request
+  // and kept, unless one was handed in (zuzavi_engine_set_transport).
+  std::unique_ptr<SnmpTransport> requestTransport;
   UdpSocket trapSocket;     // bound to the trap port on first use, kept
   ber::PacketBuffer packet;
   // Room for a received datagram: the largest that UDP over IPv4 carries.
@@ -29,3 +34,7 @@ struct ZuzaviEngineState {
 };
 
 ZuzaviEngineState& zuzavi_engine_state();
+
+// The transport of the requests, a UDP socket opened on first use; nullptr
+// with *error set when no socket can be had.
+SnmpTransport* zuzavi_engine_transport(std::string* error);

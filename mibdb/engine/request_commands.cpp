@@ -113,6 +113,11 @@ int zuzavi_run_walk(const ZuzaviRequest& command, PduType type) {
       return r;
     }
     if (r != 0) return r;
+    if (response.bindings.empty()) {
+      // Nothing to continue from: said, rather than ending as if the walk were done.
+      zuzavi_warning(ZUZAVI_W_RESPONSE, "Agent answered with no variables; walk stopped.");
+      return 1;
+    }
 
     // Answers are laid out in rows of one binding per asked variable (a
     // getnext answer is a single row). Each answer must follow the one

@@ -1,8 +1,8 @@
 #include "mibdb/engine/request_cycle.h"
 
-#include <arpa/inet.h>
-
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "mibdb/engine/engine_state.h"
 #include "mibdb/engine/packet_dump.h"
@@ -10,6 +10,7 @@
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/request_engine.h"
 #include "mibdb/interp/zuzavi_messages.h"
+#include "mibdb/transport/snmp_exchange.h"
 
 namespace {
 
@@ -31,6 +32,55 @@ void zuzavi_report_error_status(const ber::Message& response) {
     zuzavi_warning(ZUZAVI_W_RESPONSE, "Variable number %d in error.", index);
   }
 }
+
+namespace {
+
+// The engine's side of an exchange: packet dumps, the stop of Ctrl-C, and
+// the retry notice.
+class EngineHooks final : public SnmpExchangeHooks {
+ public:
+  EngineHooks(uint32_t agent, int dumpStyle) : agent_(agent), dumpStyle_(dumpStyle) {}
+  bool abandoned() override { return zuzavi_stop_requested(); }
+  void sent(std::span<const uint8_t> datagram) override { zuzavi_dump_packet(true, datagram, agent_, dumpStyle_); }
+  void received(std::span<const uint8_t> datagram, const UdpEndpoint& from) override {
+    zuzavi_dump_packet(false, datagram, from.address, dumpStyle_);
+  }
+  bool retry(int) override {
+    zuzavi_info(ZUZAVI_I_RETRY, "Receive timeout, retrying.\n");
+    return true;
+  }
+
+ private:
+  uint32_t agent_;
+  int dumpStyle_;
+};
+
+std::string plural(int n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Why answers were dropped, for the time-out warning: "2 answers were
+// dropped: 1 with another request id than the one sent, 1 from another
+// address or port than the agent's."; empty when none was.
+std::string dropsText(const SnmpDrops& dropped) {
+  if (dropped.total() == 0) return {};
+  std::vector<std::string> reasons;
+  if (dropped.wrongRequestId)
+    reasons.push_back(std::to_string(dropped.wrongRequestId) + " with another request id than the one sent");
+  if (dropped.otherSender)
+    reasons.push_back(std::to_string(dropped.otherSender) + " from another address or port than the agent's");
+  if (dropped.undecodable) {
+    std::string why = ber::asnErrorText(dropped.lastDecodeError);
+    if (dropped.lastDecodeLimit != ber::DecodeLimit::None) why += ": " + ber::decodeLimitText(dropped.lastDecodeLimit);
+    reasons.push_back(std::to_string(dropped.undecodable) + " that could not be decoded (" + why + ")");
+  }
+  if (dropped.notAccepted) reasons.push_back(std::to_string(dropped.notAccepted) + " not taken as the answer");
+  std::string text = plural(dropped.total(), "answer was", "answers were") + " dropped: ";
+  for (size_t i = 0; i < reasons.size(); ++i) text += (i ? ", " : "") + reasons[i];
+  return text + ".";
+}
+
+}  // namespace
 
 int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, ber::Message& response) {
   ZuzaviSettings& settings = zuzavi_settings();
@@ -58,69 +108,68 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: port %d is not a UDP port", settings.port);
     return kSendFailed;
   }
-  if (!st.requestSocket.isOpen() && !st.requestSocket.open(0)) {
-    zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.requestSocket.errorText().c_str());
+  std::string openError;
+  SnmpTransport* transport = zuzavi_engine_transport(&openError);
+  if (!transport) {
+    zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", openError.c_str());
     return kSendFailed;
   }
-  const uint32_t agent = settings.agent.address;
-  const auto agentPort = static_cast<uint16_t>(settings.port);
-  // An answer in another version than the request's is not an answer to it.
-  const ber::DecodeOptions options{settings.strictSnmp, request.version};
-
-  int timeouts = 0;
-  for (;;) {
-    if (ber::AsnError e = st.packet.encode(request)) {
-      zuzavi_warning(ZUZAVI_W_CODEC, "Could not encode SNMP packet: %s", ber::asnErrorText(e).c_str());
-      return kSendFailed;
-    }
-    zuzavi_dump_packet(true, st.packet.message(), agent, settings.dumpStyle);
-    if (!st.requestSocket.sendTo(agent, agentPort, st.packet.message())) {
-      zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.requestSocket.errorText().c_str());
-      return kSendFailed;
-    }
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(settings.timeout);
-    for (;;) {
-      size_t size = 0;
-      uint32_t from = 0;
-      uint16_t fromPort = 0;
-      const UdpSocket::Wait w = st.requestSocket.receive(deadline, st.receiveRoom, &size, &from, &fromPort);
-      if (w == UdpSocket::Wait::Timeout) break;
-      if (w == UdpSocket::Wait::Error) {
-        zuzavi_warning(ZUZAVI_W_SOCKET, "Error receiving SNMP packet: %s", st.requestSocket.errorText().c_str());
-        return kSendFailed;
-      }
-      if (from != agent || fromPort != agentPort) continue;  // not the agent: drop, keep waiting
-      const std::span<const uint8_t> packet(st.receiveRoom.data(), size);
-      zuzavi_dump_packet(false, packet, from, settings.dumpStyle);
-      if (ber::AsnError e = ber::decodeMessage(packet, &response, options)) {
-        zuzavi_warning(ZUZAVI_W_CODEC, "Could not decode SNMP packet: %s", ber::asnErrorText(e).c_str());
-        return kSendFailed;
-      }
-      if (response.requestId != request.requestId) continue;  // a stale or stray answer
-      if (response.type != ber::PduType::Response) {
-        zuzavi_warning(ZUZAVI_W_RESPONSE, "Received message was not a SNMP response, was type %d.",
-                       static_cast<int>(response.type));
-        return kSendWrongAnswer;
-      }
-      if (response.errorStatus == 0) {
-        if (type != ber::PduType::GetBulk && response.bindings.size() != request.bindings.size()) {
-          zuzavi_warning(ZUZAVI_W_RESPONSE, "Requested %d variables but received %d.",
-                         static_cast<int>(request.bindings.size()), static_cast<int>(response.bindings.size()));
-          return kSendWrongAnswer;
-        }
-        ++settings.lastQuery.messagesReceived;
-        return kSendAnswered;
-      }
-      if (report) zuzavi_report_error_status(response);
-      return kSendErrorStatus;
-    }
-
-    if (zuzavi_stop_requested()) return kSendFailed;  // interrupted: no retry
-    if (++timeouts > settings.retry) {
-      zuzavi_warning(ZUZAVI_W_TIMEOUT, "Receive timeout, giving up.");
-      return kSendFailed;
-    }
-    zuzavi_info(ZUZAVI_I_RETRY, "Receive timeout, retrying.\n");
+  if (ber::AsnError e = st.packet.encode(request)) {
+    zuzavi_warning(ZUZAVI_W_CODEC, "Could not encode SNMP packet: %s", ber::asnErrorText(e).c_str());
+    return kSendFailed;
   }
+
+  EngineHooks hooks(settings.agent.address, settings.dumpStyle);
+  SnmpExchange exchange;
+  exchange.transport = transport;
+  exchange.agent = {settings.agent.address, static_cast<uint16_t>(settings.port)};
+  exchange.request = st.packet.message();
+  exchange.requestId = request.requestId;
+  exchange.tryTimeout = std::chrono::seconds(settings.timeout);
+  exchange.retries = settings.retry;
+  // An answer in another version than the request's is not an answer to it.
+  exchange.decode = {settings.strictSnmp, request.version};
+  exchange.receiveRoom = st.receiveRoom;
+  exchange.hooks = &hooks;
+  const SnmpExchangeResult r = RunSnmpExchange(exchange, &response);
+
+  switch (r.outcome) {
+    case SnmpExchangeOutcome::Answered: break;
+    case SnmpExchangeOutcome::Abandoned: return kSendFailed;  // interrupted: no retry, no word
+    case SnmpExchangeOutcome::TimedOut: {
+      const std::string dropped = dropsText(r.dropped);
+      zuzavi_warning(ZUZAVI_W_TIMEOUT, "Receive timeout, giving up.%s%s", dropped.empty() ? "" : " ",
+                     dropped.c_str());
+      return kSendFailed;
+    }
+    case SnmpExchangeOutcome::OverLimit:
+      zuzavi_warning(ZUZAVI_W_CODEC, "Could not decode SNMP packet: %s (%s)", ber::asnErrorText(r.decodeError).c_str(),
+                     ber::decodeLimitText(r.decodeLimit).c_str());
+      return kSendFailed;
+    case SnmpExchangeOutcome::SendFailed:
+      zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", r.error.c_str());
+      return kSendFailed;
+    case SnmpExchangeOutcome::Refused:
+    case SnmpExchangeOutcome::ReceiveFailed:
+      zuzavi_warning(ZUZAVI_W_SOCKET, "Error receiving SNMP packet: %s",
+                     r.outcome == SnmpExchangeOutcome::Refused ? "Connection refused" : r.error.c_str());
+      return kSendFailed;
+  }
+
+  if (response.type != ber::PduType::Response) {
+    zuzavi_warning(ZUZAVI_W_RESPONSE, "Received message was not a SNMP response, was type %d.",
+                   static_cast<int>(response.type));
+    return kSendWrongAnswer;
+  }
+  if (response.errorStatus == 0) {
+    if (type != ber::PduType::GetBulk && response.bindings.size() != request.bindings.size()) {
+      zuzavi_warning(ZUZAVI_W_RESPONSE, "Requested %d variables but received %d.",
+                     static_cast<int>(request.bindings.size()), static_cast<int>(response.bindings.size()));
+      return kSendWrongAnswer;
+    }
+    ++settings.lastQuery.messagesReceived;
+    return kSendAnswered;
+  }
+  if (report) zuzavi_report_error_status(response);
+  return kSendErrorStatus;
 }

@@ -12,10 +12,13 @@ enum ZuzaviSendResult : int {
 };
 
 // Sends the request as the given PDU type to the agent of the settings and
-// waits for the answer, with timeout and retries. Only a datagram from the
-// agent's address and port that carries the request id sent is taken; any
-// other is dropped and the wait goes on for the rest of the timeout. With
-// `report` an error status is reported through warnings.
+// waits for the answer, with timeout and retries, through the exchange
+// shared with the GUI's sessions (mibdb/transport/snmp_exchange.h). Only a
+// datagram from the agent's address and port that decodes and carries the
+// request id sent is taken; any other is dropped and the wait goes on for
+// the rest of the timeout, and the time-out warning says how many were
+// dropped and why. With `report` an error status is reported through
+// warnings.
 int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, ber::Message& response);
 
 // The error report of a response: "Error returned from agent: %s", then the

@@ -135,7 +135,7 @@ void answerInform(ZuzaviEngineState& st, const ber::Message& inform, uint32_t to
     return;
   }
   zuzavi_dump_packet(true, packet, to, zuzavi_settings().dumpStyle);
-  if (!st.trapSocket.replyTo(to, toPort, packet))
+  if (!st.trapSocket.send({to, toPort}, packet))
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
 }
 
@@ -156,15 +156,17 @@ int zuzavi_trap_listen(uint16_t port) {
   ber::Message trap;
   while (!zuzavi_stop_requested()) {
     size_t size = 0;
-    uint32_t from = 0;
-    uint16_t fromPort = 0;
-    const UdpSocket::Wait w =
-        st.trapSocket.receive(std::chrono::steady_clock::now() + kStopCheck, st.receiveRoom, &size, &from, &fromPort);
-    if (w == UdpSocket::Wait::Timeout) continue;
-    if (w == UdpSocket::Wait::Error) {
+    UdpEndpoint sender;
+    const SnmpTransport::Wait w =
+        st.trapSocket.receive(std::chrono::steady_clock::now() + kStopCheck, st.receiveRoom, &size, &sender);
+    if (w == SnmpTransport::Wait::Error) {
       zuzavi_warning(ZUZAVI_W_SOCKET, "Error receiving SNMP packet: %s", st.trapSocket.errorText().c_str());
       return 3;
     }
+    // After a signal (Ctrl-C is a stop request) the loop's stop check decides.
+    if (w != SnmpTransport::Wait::Datagram) continue;
+    const uint32_t from = sender.address;
+    const uint16_t fromPort = sender.port;
     const std::span<const uint8_t> packet(st.receiveRoom.data(), size);
     zuzavi_dump_packet(false, packet, from, settings.dumpStyle);
     if (ber::AsnError e = ber::decodeMessage(packet, &trap, {settings.strictSnmp, ber::kAnyVersion})) {

@@ -20,6 +20,25 @@ ZuzaviEngineState& zuzavi_engine_state() {
   return state;
 }
 
+SnmpTransport* zuzavi_engine_transport(std::string* error) {
+  ZuzaviEngineState& st = zuzavi_engine_state();
+  if (!st.requestTransport) {
+    // Not connected to the agent: answers from any address and port reach
+    // the exchange, which drops those not from the agent and says so.
+    auto udp = std::make_unique<UdpSocket>();
+    if (!udp->open(0)) {
+      *error = udp->errorText();
+      return nullptr;
+    }
+    st.requestTransport = std::move(udp);
+  }
+  return st.requestTransport.get();
+}
+
+void zuzavi_engine_set_transport(std::unique_ptr<SnmpTransport> transport) {
+  zuzavi_engine_state().requestTransport = std::move(transport);
+}
+
 void zuzavi_engine_install() { zuzavi_set_request_runner(zuzavi_engine_run); }
 
 void zuzavi_engine_set_value_output(ZuzaviOutput* output) { zuzavi_engine_state().valueOutput = output; }

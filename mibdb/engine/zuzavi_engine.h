@@ -1,12 +1,14 @@
 // zuzavi's SNMP engine: runs the interpreter's request commands (get, query,
 // getnext, qnext, getbulk, walk, mquery, bulk, set, traplisten) over its own
-// BER codec and UDP sockets.
+// BER codec over UDP (mibdb/transport).
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "mibdb/interp/request_engine.h"
+#include "mibdb/transport/snmp_transport.h"
 
 class ZuzaviOutput;
 
@@ -23,6 +25,10 @@ void zuzavi_engine_set_value_output(ZuzaviOutput* output);
 
 // Where set reads its value lines; an empty function restores standard input.
 void zuzavi_engine_set_line_reader(std::function<bool(std::string* line)> reader);
+
+// What the requests go over from now on (a test's transport); nullptr goes
+// back to a UDP socket of the engine's own, opened at the next request.
+void zuzavi_engine_set_transport(std::unique_ptr<SnmpTransport> transport);
 
 // The port the trap listener binds (162 unless changed before its first run).
 void zuzavi_engine_set_trap_port(uint16_t port);

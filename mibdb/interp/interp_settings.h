@@ -51,6 +51,13 @@ inline constexpr int kZuzaviVersion2c = 2;
 // The repetitions a bulk walk asks for in each getbulk.
 inline constexpr int kZuzaviBulkWalkRepetitions = 50;
 
+// The largest values the numeric settings take: a day of waiting for one
+// answer or between repetitions, and a thousand retries, are already far
+// beyond any use; larger numbers are refused when given.
+inline constexpr int kZuzaviMaxTimeout = 86400;
+inline constexpr int kZuzaviMaxRepeat = 86400;
+inline constexpr int kZuzaviMaxRetry = 1000;
+
 struct ZuzaviSettings {
   ZuzaviAgent agent;
   std::optional<std::string> community;

@@ -122,16 +122,17 @@ void zuzavi_cmd_find(CommandContext& ctx) {
     zuzavi_syntax_error(&ctx.entry);
     return;
   }
-  if (zuzavi_find_pattern_size(pattern) > kFindPatternMaxNodes) {
+  // Refused before it is compiled: a pattern whose compiled form would not
+  // fit in a sensible amount of memory (the closure figure is compared with
+  // "not <=" so that a figure that is not a number counts as too large).
+  if (zuzavi_find_pattern_size(pattern) > kFindPatternMaxNodes ||
+      !(zuzavi_find_pattern_closure(pattern) <= kFindPatternMaxClosure)) {
     zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", "pattern too complex");
     return;
   }
-  regex_t re;
-  int rc = regcomp(&re, pattern.c_str(), REG_EXTENDED | REG_NOSUB);
-  if (rc != 0) {
-    char message[256];
-    regerror(rc, &re, message, sizeof message);
-    zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", message);
+  ZuzaviFindMatcher matcher;
+  if (std::string message = matcher.compile(pattern); !message.empty()) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", message.c_str());
     return;
   }
   // With back-references the matcher's work depends on the names: add it up
@@ -147,15 +148,17 @@ void zuzavi_cmd_find(CommandContext& ctx) {
       return !tooMuch;
     });
     if (tooMuch) {
-      regfree(&re);
       zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", "pattern too complex");
       return;
     }
   }
+  std::string lower;
   forEachFullName([&](const char* name) {
-    std::string original = name;
-    if (regexec(&re, lowerCase(original).c_str(), 0, nullptr, 0) == 0) zuzavi_print("%s\n", original.c_str());
-    return true;
+    lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (matcher.matches(lower.c_str(), lower.size())) zuzavi_print("%s\n", name);
+    return matcher.failure().empty();
   });
-  regfree(&re);
+  if (!matcher.failure().empty())
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Error in find regular expression: %s", matcher.failure().c_str());
 }

@@ -72,7 +72,10 @@ void zuzavi_cmd_traplisten(CommandContext& ctx) {
     return;
   }
   if (port.value_or(kDefaultTrapPort) < kFirstUnprivilegedPort && geteuid() != 0) {
-    zuzavi_warning(ZUZAVI_W_ROOT, "Must be root user to use this command.");
+    zuzavi_warning(ZUZAVI_W_ROOT,
+                   "Must be root user to use this command. Port %d is below %d; a port above %d "
+                   "(such as traplisten 10162) works without privileges.",
+                   port.value_or(kDefaultTrapPort), kFirstUnprivilegedPort, kFirstUnprivilegedPort - 1);
     return;
   }
   ZuzaviRequest request;

@@ -153,6 +153,9 @@ void zuzavi_cmd_number(CommandContext& ctx) {
     zuzavi_syntax_error(&ctx.entry);
     return;
   }
+  // A value out of its range is refused here, when it is given, rather than
+  // kept to fail the next request. Numbers too large for an int arrive as
+  // INT_MAX, above every range.
   ZuzaviSettings& s = zuzavi_settings();
   switch (ctx.entry.command) {
     case ZuzaviCommand::Timeout:
@@ -160,11 +163,33 @@ void zuzavi_cmd_number(CommandContext& ctx) {
         zuzavi_warning(ZUZAVI_W_SYNTAX, "Timeout must be greater than 0.");
         return;
       }
+      if (*value > kZuzaviMaxTimeout) {
+        zuzavi_warning(ZUZAVI_W_SYNTAX, "Timeout must be at most %d seconds.", kZuzaviMaxTimeout);
+        return;
+      }
       s.timeout = *value;
       break;
-    case ZuzaviCommand::Retry: s.retry = *value; break;
-    case ZuzaviCommand::Repeat: s.repeat = *value; break;
-    case ZuzaviCommand::Port: s.port = *value; break;
+    case ZuzaviCommand::Retry:
+      if (*value > kZuzaviMaxRetry) {
+        zuzavi_warning(ZUZAVI_W_SYNTAX, "Retry count must be at most %d.", kZuzaviMaxRetry);
+        return;
+      }
+      s.retry = *value;
+      break;
+    case ZuzaviCommand::Repeat:
+      if (*value > kZuzaviMaxRepeat) {
+        zuzavi_warning(ZUZAVI_W_SYNTAX, "Repeat time must be at most %d seconds.", kZuzaviMaxRepeat);
+        return;
+      }
+      s.repeat = *value;
+      break;
+    case ZuzaviCommand::Port:
+      if (*value < 1 || *value > 65535) {
+        zuzavi_warning(ZUZAVI_W_SYNTAX, "Port must be between 1 and 65535.");
+        return;
+      }
+      s.port = *value;
+      break;
     default: break;
   }
 }

@@ -2,21 +2,21 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
-#include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <vector>
 
 #include "mibdb/ber/ber_writer.h"
-#include "platform/snmpmgr/snmp_mgr_session.h"
+#include "mibdb/transport/snmp_exchange.h"
+#include "mibdb/transport/udp_socket.h"
 #include "platform/snmpmgr/snmp_mgr_answer.h"
+#include "platform/snmpmgr/snmp_mgr_session.h"
 #include "platform/snmpmgr/snmp_util.h"
 
 namespace {
@@ -25,22 +25,13 @@ constexpr uint16_t kSnmpPort = 161;
 // Largest UDP payload over IPv4: room for any request we send and any answer.
 constexpr size_t kDatagramRoom = 65507;
 
-uint16_t defaultPort() {
-  const char* env = std::getenv("OIDSCOPE_SNMP_PORT");
-  if (!env || !*env) return kSnmpPort;
-  char* end = nullptr;
-  long port = std::strtol(env, &end, 10);
-  if (*end != '\0' || port < 1 || port > 65535) return kSnmpPort;
-  return static_cast<uint16_t>(port);
-}
-
 // Splits "host:port"; a text with no colon, or more than one (which no IPv4
 // address or host name has), is taken whole with the default port.
-bool splitAgent(const std::string& agent, std::string* host, uint16_t* port) {
+bool splitAgent(const std::string& agent, uint16_t defaultPort, std::string* host, uint16_t* port) {
   size_t colon = agent.find(':');
   if (colon == std::string::npos || agent.find(':', colon + 1) != std::string::npos) {
     *host = agent;
-    *port = defaultPort();
+    *port = defaultPort;
     return !host->empty();
   }
   std::string digits = agent.substr(colon + 1);
@@ -54,17 +45,19 @@ bool splitAgent(const std::string& agent, std::string* host, uint16_t* port) {
   return !host->empty();
 }
 
-bool resolveAgent(const std::string& host, uint16_t port, sockaddr_in* out) {
-  std::memset(out, 0, sizeof *out);
-  out->sin_family = AF_INET;
-  out->sin_port = htons(port);
-  if (inet_pton(AF_INET, host.c_str(), &out->sin_addr) == 1) return true;
+bool resolveAgent(const std::string& host, uint16_t port, UdpEndpoint* out) {
+  out->port = port;
+  in_addr address{};
+  if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
+    out->address = address.s_addr;
+    return true;
+  }
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_DGRAM;
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-  out->sin_addr = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+  out->address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
   freeaddrinfo(found);
   return true;
 }
@@ -74,11 +67,6 @@ int32_t nextRequestId() {
   // Positive 31-bit ids, never 0.
   uint32_t id = counter.fetch_add(1) & 0x7FFFFFFF;
   return static_cast<int32_t>(id ? id : 1);
-}
-
-bool fromAgent(const sockaddr_in& from, const sockaddr_in& agent) {
-  return from.sin_family == AF_INET && from.sin_addr.s_addr == agent.sin_addr.s_addr &&
-         from.sin_port == agent.sin_port;
 }
 
 // Per-thread buffers: sessions are short-lived and many are opened in a row
@@ -92,79 +80,38 @@ std::vector<uint8_t>& receiveRoom() {
   return room;
 }
 
-// Refused: the agent's host reported that nothing listens on the port
-// (ICMP port unreachable, seen through the connected socket). Abandoned: the
-// session's abandon check asked to give up.
-enum class WaitResult { Answered, TimedOut, Refused, Failed, Abandoned };
+// The process's session settings: set at start-up or by a test, else those
+// of the environment, read when the first session is opened. Sessions open
+// on many threads; each takes the settings current when it opens.
+std::mutex settingsMutex;
+std::shared_ptr<const SnmpSessionSettings>& settingsSlot() {
+  static std::shared_ptr<const SnmpSessionSettings> slot;
+  return slot;
+}
+std::shared_ptr<const SnmpSessionSettings> currentSettings() {
+  std::lock_guard lock(settingsMutex);
+  std::shared_ptr<const SnmpSessionSettings>& slot = settingsSlot();
+  if (!slot) slot = std::make_shared<const SnmpSessionSettings>(SnmpSessionSettingsFromEnvironment());
+  return slot;
+}
 
 // How often a wait asks a session's abandon check: short enough that a
 // stopped walk ends at once for the operator, long enough to cost nothing.
-constexpr int kAbandonPollMs = 10;
+constexpr std::chrono::milliseconds kAbandonPoll{10};
 
-// Waits up to timeoutMs for the answer to requestId; the answer is decoded
-// into *answer. Datagrams that are not that answer are dropped.
-WaitResult awaitAnswer(const SnmpMgrSession& s, int32_t requestId, size_t bindingsAsked, int timeoutMs,
-                       ber::Message* answer) {
-  using Clock = std::chrono::steady_clock;
-  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  std::vector<uint8_t>& room = receiveRoom();
-  for (;;) {
-    // Rounded up: a wait cut short by rounding would end the try early.
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left < 0) left = 0;
-    if (s.abandon && s.abandon()) return WaitResult::Abandoned;
-    const bool sliced = s.abandon && left > kAbandonPollMs;
-    pollfd p{s.socket, POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(sliced ? kAbandonPollMs : left));
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return WaitResult::Failed;
-    }
-    if (ready == 0 && sliced) continue;
-    if (ready == 0) return WaitResult::TimedOut;
+// The session's side of the exchange: its abandon check, and the answer's
+// type and binding count.
+class SessionHooks final : public SnmpExchangeHooks {
+ public:
+  SessionHooks(const SnmpMgrSession& session, size_t bindingsAsked)
+      : session_(session), bindingsAsked_(bindingsAsked) {}
+  bool abandoned() override { return session_.abandon && session_.abandon(); }
+  bool accept(const ber::Message& answer) override { return snmpmgr::answerFits(answer, bindingsAsked_); }
 
-    sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    ssize_t n = recvfrom(s.socket, room.data(), room.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from),
-                         &fromLength);
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-      return errno == ECONNREFUSED ? WaitResult::Refused : WaitResult::Failed;
-    }
-    if (!fromAgent(from, s.agent)) continue;
-    if (!snmpmgr::decodeAnswer({room.data(), static_cast<size_t>(n)}, requestId, bindingsAsked, answer, s.version)) continue;
-    return WaitResult::Answered;
-  }
-}
-
-}  // namespace
-
-LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries) {
-  snmpmgr_seam::noteOpen({agent ? agent : "", community ? community : "", timeoutMs, retries});
-  if (!agent || !community) return nullptr;
-  std::string host;
-  uint16_t port = 0;
-  sockaddr_in address{};
-  if (!splitAgent(agent, &host, &port) || !resolveAgent(host, port, &address)) return nullptr;
-  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return nullptr;
-  // Connected to the agent, so that the kernel reports a closed port on the
-  // agent's host at once instead of the session waiting out every retry.
-  // Answers are still checked against the agent's address and port.
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  auto* session = new SnmpMgrSession;
-  session->socket = fd;
-  session->agent = address;
-  session->community = community;
-  session->timeoutMs = snmpmgr_seam::timeoutFor(timeoutMs < 0 ? 0 : timeoutMs);
-  session->retries = retries < 0 ? 0 : retries;
-  return session;
-}
-
-namespace {
+ private:
+  const SnmpMgrSession& session_;
+  size_t bindingsAsked_;
+};
 
 // Sends the request (its type, bindings and, for a getbulk, the repetition
 // counts already in it) and waits for the answer through the retries.
@@ -182,27 +129,80 @@ bool exchange(LPSNMP_MGR_SESSION session, ber::Message& request, SnmpVarBindList
   std::span<const uint8_t> datagram;
   if (ber::encodeMessage(request, room, &datagram) != ber::kAsnOk) return false;
 
+  SessionHooks hooks(*session, bulk ? snmpmgr::kAnyBindingCount : request.bindings.size());
+  SnmpExchange x;
+  x.transport = session->transport.get();
+  x.agent = session->agent;
+  x.request = datagram;
+  x.requestId = request.requestId;
+  x.tryTimeout = std::chrono::milliseconds(session->timeoutMs);
+  x.retries = session->retries;
+  x.decode = snmpmgr::answerDecodeOptions(session->version);
+  x.receiveRoom = receiveRoom();
+  x.abandonPoll = session->abandon ? kAbandonPoll : std::chrono::milliseconds(0);
+  x.hooks = &hooks;
   ber::Message answer;
-  for (int attempt = 0; attempt <= session->retries; ++attempt) {
-    ssize_t sent = sendto(session->socket, datagram.data(), datagram.size(), 0,
-                          reinterpret_cast<const sockaddr*>(&session->agent), sizeof session->agent);
-    if (sent < 0 && errno != EINTR) return false;  // includes a refusal reported for an earlier try
-    snmpmgr_seam::noteDatagramSent();
-    // A late answer to an earlier try carries the same request id and counts.
-    WaitResult r = awaitAnswer(*session, request.requestId, bulk ? snmpmgr::kAnyBindingCount : request.bindings.size(),
-                               session->timeoutMs, &answer);
-    if (r == WaitResult::Failed || r == WaitResult::Refused || r == WaitResult::Abandoned) return false;
-    if (r == WaitResult::TimedOut) continue;
-    bool sameCount = bulk || answer.bindings.size() == variables->len;
-    if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;
-    if (errorStatus) *errorStatus = answer.errorStatus;
-    if (errorIndex) *errorIndex = answer.errorIndex;
-    return true;
-  }
-  return false;
+  // Refused, abandoned, unanswered or failed alike: no answer.
+  if (RunSnmpExchange(x, &answer).outcome != SnmpExchangeOutcome::Answered) return false;
+  bool sameCount = bulk || answer.bindings.size() == variables->len;
+  if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;
+  if (errorStatus) *errorStatus = answer.errorStatus;
+  if (errorIndex) *errorIndex = answer.errorIndex;
+  return true;
 }
 
 }  // namespace
+
+std::unique_ptr<SnmpTransport> SnmpMgrUdpTransport(const SnmpSessionOpening& opening) {
+  auto udp = std::make_unique<UdpSocket>();
+  if (!udp->open(0) || !udp->connect(opening.address)) return nullptr;
+  return udp;
+}
+
+SnmpSessionSettings SnmpSessionSettingsFromEnvironment() {
+  SnmpSessionSettings settings;
+  settings.defaultPort = kSnmpPort;
+  const char* env = std::getenv("OIDSCOPE_SNMP_PORT");
+  if (!env || !*env) return settings;
+  char* end = nullptr;
+  long port = std::strtol(env, &end, 10);
+  if (*end == '\0' && port >= 1 && port <= 65535) settings.defaultPort = static_cast<uint16_t>(port);
+  return settings;
+}
+
+void SnmpMgrSetSessionSettings(SnmpSessionSettings settings) {
+  auto fresh = std::make_shared<const SnmpSessionSettings>(std::move(settings));
+  std::lock_guard lock(settingsMutex);
+  settingsSlot() = std::move(fresh);
+}
+
+SnmpSessionSettings SnmpMgrSessionSettings() { return *currentSettings(); }
+
+LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries) {
+  return SnmpMgrOpen(agent, community, timeoutMs, retries, *currentSettings());
+}
+
+LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries,
+                               const SnmpSessionSettings& settings) {
+  if (!agent || !community) return nullptr;
+  SnmpSessionOpening opening{agent, community, timeoutMs, retries, {}};
+  std::string host;
+  uint16_t port = 0;
+  if (!splitAgent(opening.agent, settings.defaultPort, &host, &port) || !resolveAgent(host, port, &opening.address))
+    return nullptr;
+  std::unique_ptr<SnmpTransport> transport =
+      settings.makeTransport ? settings.makeTransport(opening) : SnmpMgrUdpTransport(opening);
+  if (!transport) return nullptr;
+  auto* session = new SnmpMgrSession;
+  session->transport = std::move(transport);
+  session->agent = opening.address;
+  session->community = community;
+  session->timeoutMs = timeoutMs < 0 ? 0 : timeoutMs;
+  if (settings.longestTryMs > 0 && session->timeoutMs > settings.longestTryMs)
+    session->timeoutMs = settings.longestTryMs;
+  session->retries = retries < 0 ? 0 : retries;
+  return session;
+}
 
 bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList* variables,
                     AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
@@ -243,10 +243,15 @@ void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> ch
   if (session) session->abandon = std::move(check);
 }
 
+void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::stop_token stop) {
+  // A token no stop can come to needs no check (and no sliced waits).
+  if (!stop.stop_possible()) return SnmpMgrSetAbandonCheck(session, std::function<bool()>());
+  SnmpMgrSetAbandonCheck(session, [stop = std::move(stop)] { return stop.stop_requested(); });
+}
+
 bool SnmpMgrClose(LPSNMP_MGR_SESSION session) {
   if (!session) return false;
-  bool closed = ::close(session->socket) == 0;
+  const bool closed = session->transport->close();
   delete session;
-  if (snmpmgr_seam::takeCloseFailure()) return false;
   return closed;
 }

@@ -2,28 +2,76 @@
 // version 1 unless SnmpMgrSetVersion makes them version 2c.
 //
 // A session holds the agent's resolved address, the community, the timeout
-// of one try and the number of retries. SnmpMgrRequest sends one request and
-// waits for its answer: each try waits the timeout, then the request is sent
-// again, up to the retries. An answer counts only when it comes from the
-// agent's address and port, is a response, carries the request id sent and
-// decodes cleanly; anything else is dropped and the wait goes on.
+// of one try, the number of retries and the transport its datagrams go over.
+// SnmpMgrRequest sends one request and waits for its answer through the
+// exchange shared with zuzavi's engine (mibdb/transport/snmp_exchange.h):
+// each try waits the timeout, then the request is sent again, up to the
+// retries. An answer counts only when it comes from the agent's address and
+// port, is a response, carries the request id sent and decodes cleanly;
+// anything else is dropped and the wait goes on.
 //
 // The agent text is a dotted IPv4 address or a host name, optionally followed
-// by ":port". Without a port the agent is asked on the port named by the
-// environment variable OIDSCOPE_SNMP_PORT, else on 161.
+// by ":port". Without a port the agent is asked on the default port of the
+// session settings.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <stop_token>
+#include <string>
 
+#include "mibdb/transport/snmp_transport.h"
 #include "platform/snmpmgr/snmp_types.h"
 
 struct SnmpMgrSession;
 using LPSNMP_MGR_SESSION = SnmpMgrSession*;
 
-// Opens a session; nullptr when the agent text does not resolve to an IPv4
-// address or no socket can be had. The timeout is in milliseconds.
+// What a session is being opened with, handed to the maker of its transport.
+struct SnmpSessionOpening {
+  std::string agent;      // the agent text as given
+  std::string community;
+  int timeoutMs = 0;      // as given
+  int retries = 0;
+  UdpEndpoint address;    // what the agent text resolved to
+};
+
+// Makes the transport of a session being opened; nullptr fails the open.
+using SnmpTransportMaker = std::function<std::unique_ptr<SnmpTransport>(const SnmpSessionOpening&)>;
+
+// The transport the sessions use unless told otherwise: a UDP socket
+// connected to the agent, so that the kernel reports a closed port on the
+// agent's host at once instead of the session waiting out every retry.
+// nullptr when no socket can be had.
+std::unique_ptr<SnmpTransport> SnmpMgrUdpTransport(const SnmpSessionOpening& opening);
+
+// How sessions reach agents.
+struct SnmpSessionSettings {
+  uint16_t defaultPort = 161;        // of an agent text without ":port"
+  SnmpTransportMaker makeTransport;  // empty: SnmpMgrUdpTransport
+  // When above 0, the longest a try of a session waits, whatever timeout
+  // its opener asked: tests against silent agents pass the pages' timeouts
+  // of seconds in milliseconds this way.
+  int longestTryMs = 0;
+};
+
+// The settings the environment asks for: the port in OIDSCOPE_SNMP_PORT
+// (1 to 65535) as the default port when it is set, else 161; UDP.
+SnmpSessionSettings SnmpSessionSettingsFromEnvironment();
+
+// The settings of the sessions SnmpMgrOpen opens from now on; sessions
+// already open keep theirs. Until this is called the process has those of
+// the environment, read once, when the first session is opened.
+void SnmpMgrSetSessionSettings(SnmpSessionSettings settings);
+SnmpSessionSettings SnmpMgrSessionSettings();
+
+// Opens a session with the process's session settings; nullptr when the
+// agent text does not resolve to an IPv4 address or no transport can be had.
+// The timeout is in milliseconds.
 LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries);
+// As above, with the settings given.
+LPSNMP_MGR_SESSION SnmpMgrOpen(const char* agent, const char* community, int timeoutMs, int retries,
+                               const SnmpSessionSettings& settings);
 
 // Sends a request of the PDU type (SNMP_PDU_GET, SNMP_PDU_GETNEXT or
 // SNMP_PDU_SET) for the bindings of *variables. True when an answer came: the
@@ -41,6 +89,9 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
 // retries. The check runs on the requesting thread; an empty function
 // removes it.
 void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::function<bool()> check);
+// The same for a worker's stop token: the requests are abandoned once a stop
+// is requested on it.
+void SnmpMgrSetAbandonCheck(LPSNMP_MGR_SESSION session, std::stop_token stop);
 
 // Makes the session's requests version 1 (SNMP_VERSION_1, the default) or
 // version 2c (SNMP_VERSION_2C); only answers of that version are taken.
@@ -62,7 +113,7 @@ int SnmpMgrSetRetries(LPSNMP_MGR_SESSION session, int retries);
 bool SnmpMgrRequestBulk(LPSNMP_MGR_SESSION session, int nonRepeaters, int maxRepetitions,
                         SnmpVarBindList* variables, AsnInteger32* errorStatus, AsnInteger32* errorIndex);
 
-// Closes the session and releases it. False when the socket could not be
+// Closes the session and releases it. False when its transport could not be
 // closed cleanly (the session is released all the same).
 bool SnmpMgrClose(LPSNMP_MGR_SESSION session);
 

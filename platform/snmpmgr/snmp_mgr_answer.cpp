@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "mibdb/ber/ber_reader.h"
-
 #include "platform/snmpmgr/snmp_util.h"
 
 namespace snmpmgr {
@@ -77,17 +75,25 @@ bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out) {
   return true;
 }
 
-bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out,
-                  int version) {
+ber::DecodeOptions answerDecodeOptions(int version) {
   ber::DecodeOptions lenient;
   lenient.version = version == SNMP_VERSION_2C ? ber::kVersion2c : ber::kVersion1;
   // Agents that send a counter of 2^31 or more without its leading zero
   // octet are common; such values are read as the unsigned numbers they mean.
   lenient.strict = false;
-  if (ber::decodeMessage(datagram, out, lenient) != ber::kAsnOk) return false;
-  if (out->type != ber::PduType::Response || out->requestId != requestId) return false;
+  return lenient;
+}
+
+bool answerFits(const ber::Message& message, size_t bindingsAsked) {
+  if (message.type != ber::PduType::Response) return false;
   // A clean answer lists the variables asked; an error answer need not.
-  return out->errorStatus != 0 || bindingsAsked == kAnyBindingCount || out->bindings.size() == bindingsAsked;
+  return message.errorStatus != 0 || bindingsAsked == kAnyBindingCount || message.bindings.size() == bindingsAsked;
+}
+
+bool decodeAnswer(std::span<const uint8_t> datagram, int32_t requestId, size_t bindingsAsked, ber::Message* out,
+                  int version) {
+  if (ber::decodeMessage(datagram, out, answerDecodeOptions(version)) != ber::kAsnOk) return false;
+  return out->requestId == requestId && answerFits(*out, bindingsAsked);
 }
 
 bool takeAnswerBindings(const std::vector<ber::VarBind>& bindings, SnmpVarBindList* variables) {

@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "mibdb/ber/ber_reader.h"
 #include "mibdb/ber/snmp_message.h"
 #include "mibdb/ber/snmp_value.h"
 #include "platform/snmpmgr/snmp_types.h"
@@ -23,6 +24,15 @@ bool fromCodecBinding(const ber::VarBind& binding, SnmpVarBind* out);
 
 // Bindings asked of a getbulk: an answer may hold any number.
 inline constexpr size_t kAnyBindingCount = SIZE_MAX;
+
+// How answers of a session's version (SNMP_VERSION_1 or SNMP_VERSION_2C)
+// are decoded: only that version, and leniently (see decodeAnswer).
+ber::DecodeOptions answerDecodeOptions(int version);
+
+// True when a decoded message with the request id sent is the answer: a
+// response and, when its error status is 0, with exactly the number of
+// bindings asked (any number for kAnyBindingCount).
+bool answerFits(const ber::Message& message, size_t bindingsAsked);
 
 // True when the datagram is the answer to the request: a response of the
 // session's version (SNMP_VERSION_1 or SNMP_VERSION_2C) that decodes cleanly

@@ -13,13 +13,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "agents/discovery/discovery_control.h"
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
 #include "agents/hostinfo/host_info_dlg.h"
 #include "gui/program_dir.h"
 #include "namespace_snmpd.h"
 #include "page_driver.h"
+#include "platform/worker/live_threads.h"
 #include "private_network.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/program_env.h"
@@ -237,6 +237,7 @@ TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {
 }
 
 TEST_F(DiscoveryTest, ShutdownWaitsForBothThreadsAndStoresTheRows) {
+  const int threadsBefore = worker::LiveThreads();
   makePage(1);
   driver_->addRow("gamma", kGamma);
   startSweep("10.77.0.1", "10.77.0.254");
@@ -247,6 +248,9 @@ TEST_F(DiscoveryTest, ShutdownWaitsForBothThreadsAndStoresTheRows) {
   ASSERT_EQ(AgentList().size(), 1u);
   EXPECT_EQ(AgentList()[0]->m_strIPAddress, kGamma);
   EXPECT_FALSE(page().IsBusy());
+  // Every thread the page started has ended (a name lookup the stop left
+  // behind ends by itself).
+  EXPECT_TRUE(waitUntil([&] { return worker::LiveThreads() == threadsBefore; }));
 }
 
 TEST_F(DiscoveryTest, WithoutIcmpBothThreadsSayIt) {

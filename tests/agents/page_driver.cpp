@@ -1,5 +1,6 @@
 #include "page_driver.h"
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -10,6 +11,7 @@
 #include <QTest>
 
 #include "agents/grid/agent_grid.h"
+#include "agents/model/agent_list_model.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/stored_text.h"
 
@@ -25,6 +27,8 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
 
 PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory) {
   page_ = std::make_unique<CAutoDiscoveryPage>();
+  modelTester_ = std::make_unique<QAbstractItemModelTester>(page_->Model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
   page_->SetTimings(DiscoveryTimings{}.Shortened(timingDivisor));
   page_->SetIcmpSocketFactory(factory ? std::move(factory) : echoes_.factory());
   page_->resize(1000, 700);
@@ -32,7 +36,10 @@ PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory) {
   page_->SetUp();
 }
 
-PageDriver::~PageDriver() { page_.reset(); }
+PageDriver::~PageDriver() {
+  modelTester_.reset();
+  page_.reset();
+}
 
 CAgentGrid& PageDriver::grid() { return *page_->Grid(); }
 

@@ -12,6 +12,7 @@
 #include "recording_icmp.h"
 
 class CAgentGrid;
+class QAbstractItemModelTester;
 
 // Processes events until pred holds or timeoutMs passed; gives pred().
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
@@ -19,7 +20,8 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 class PageDriver {
  public:
   // A shown page with shortened timings (divisor) and a recording ICMP
-  // socket; SetUp runs here (the status monitor starts).
+  // socket; SetUp runs here (the status monitor starts). The page's agent
+  // model runs under Qt's model checker throughout.
   explicit PageDriver(int timingDivisor = 20, IcmpSocketFactory factory = nullptr);
   ~PageDriver();
 
@@ -52,4 +54,5 @@ class PageDriver {
   EchoRecord echoes_;
   QStringList checked_;
   std::unique_ptr<CAutoDiscoveryPage> page_;
+  std::unique_ptr<QAbstractItemModelTester> modelTester_;
 };

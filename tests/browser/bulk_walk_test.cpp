@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "browser/walk/walk_agent.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "recording_sink.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
@@ -20,6 +19,7 @@
 #include "snmp/request/agent_versions.h"
 #include "snmp/request/subtree_walk.h"
 #include "support/scripted_agent.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -33,16 +33,14 @@ using browsertest::Row;
 class BulkWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    snmpmgr_seam::reset();
     CAgentVersions::Instance().Reset();
     ASSERT_TRUE(dir_.isValid());
     // Version finding on, as the program has it after start-up.
     ASSERT_TRUE(CAgentVersions::Instance().Load(dir_.filePath(CAgentVersions::kFileName).toStdString()));
   }
-  void TearDown() override {
-    CAgentVersions::Instance().Reset();
-    snmpmgr_seam::reset();
-  }
+  void TearDown() override { CAgentVersions::Instance().Reset(); }
+
+  testsupport::SessionTransports sessions_;
 
   static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
   static CSNMPObject recordFor(const std::string& agentText, const std::string& oid) {
@@ -78,12 +76,12 @@ TEST_F(BulkWalkTest, ListsTheRowsOfSnmpbulkwalkAndOfTheVersion1Walk) {
   for (const char* root : roots) {
     SCOPED_TRACE(root);
     CAgentVersions::Instance().Forget(agent().peer());
-    snmpmgr_seam::reset();
+    sessions_.reset();
     RecordingSink bulk;
     CSNMPObject r = recordFor(agent().peer(), root);
     ASSERT_EQ(WalkAgent(r, bulk), WALK_RESULT_OK);
     EXPECT_EQ(versionOf(agent().peer()), SNMP_VERSION_2C);
-    const uint64_t bulkDatagrams = snmpmgr_seam::datagramsSent();
+    const uint64_t bulkDatagrams = sessions_.datagramsSent();
 
     std::vector<browsertest::ReferenceRow> theirs;
     ASSERT_TRUE(browsertest::ReferenceBulkWalk(agent().peer(), "public", root, &theirs));
@@ -103,11 +101,11 @@ TEST_F(BulkWalkTest, ListsTheRowsOfSnmpbulkwalkAndOfTheVersion1Walk) {
 
     // The version-1 walk of the same subtree.
     CAgentVersions::Instance().Force(agent().peer(), SNMP_VERSION_1);
-    snmpmgr_seam::reset();
+    sessions_.reset();
     RecordingSink v1;
     CSNMPObject again = recordFor(agent().peer(), root);
     ASSERT_EQ(WalkAgent(again, v1), WALK_RESULT_OK);
-    const uint64_t v1Datagrams = snmpmgr_seam::datagramsSent();
+    const uint64_t v1Datagrams = sessions_.datagramsSent();
     std::vector<std::string> bulkOids, v1Oids;
     for (const Row& row : ours)
       if (row.type != ASN_COUNTER64) bulkOids.push_back(row.oid);
@@ -132,7 +130,7 @@ TEST_F(BulkWalkTest, ListsTheRowsOfSnmpbulkwalkAndOfTheVersion1Walk) {
 // then on; a version-2c agent gets getbulks of 50 after the first get-next.
 // A known version is used from the first request.
 TEST_F(BulkWalkTest, TheAgentsVersionIsFoundAndKept) {
-  snmpmgr_seam::setTimeoutOverride(40);
+  sessions_.setTryTimeout(40);
   const struct {
     const char* what;
     int32_t speaks;
@@ -147,8 +145,8 @@ TEST_F(BulkWalkTest, TheAgentsVersionIsFoundAndKept) {
     SCOPED_TRACE(c.what);
     ScriptedAgent scripted(browsertest::RowsBelowRoot(3), c.speaks);
     for (int walk = 0; walk < 2; ++walk) {
-      snmpmgr_seam::reset();
-      snmpmgr_seam::setTimeoutOverride(40);
+      sessions_.reset();
+      sessions_.setTryTimeout(40);
       RecordingSink sink;
       CSNMPObject r = recordFor(scripted.agentText(), ".1.3.6.1.4.1.99998");
       ASSERT_EQ(WalkAgent(r, sink), WALK_RESULT_OK) << "walk " << walk;
@@ -156,7 +154,7 @@ TEST_F(BulkWalkTest, TheAgentsVersionIsFoundAndKept) {
       EXPECT_EQ(sink.rows[2].oid, ".1.3.6.1.4.1.99998.1.3");
       EXPECT_EQ(sink.rows[2].value, "row 3");
       EXPECT_EQ(versionOf(scripted.agentText()), c.found);
-      EXPECT_EQ(snmpmgr_seam::datagramsSent(), walk == 0 ? c.datagrams : 4u) << "walk " << walk;
+      EXPECT_EQ(sessions_.datagramsSent(), walk == 0 ? c.datagrams : 4u) << "walk " << walk;
     }
     const auto requests = scripted.requests();
     ASSERT_EQ(requests.size(), 8u);
@@ -191,20 +189,20 @@ TEST_F(BulkWalkTest, StopEndsABulkWalkAsItEndsAGetNextWalk) {
   const auto took = std::chrono::steady_clock::now() - begin;
   stopper.join();
   EXPECT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 4u) << "the pending getbulk is not sent again";
+  EXPECT_EQ(sessions_.datagramsSent(), 4u) << "the pending getbulk is not sent again";
   EXPECT_EQ(scripted.requests().back().type, ber::PduType::GetBulk);
   EXPECT_LT(took, 3s) << "far below the 16 s of one try and three retries";
 
   // snmpd answers 50 rows at a time: a stop at the 75th row ends the walk
   // inside the second getbulk's answer.
   ASSERT_TRUE(agent().running()) << agent().error();
-  snmpmgr_seam::reset();
+  sessions_.reset();
   RecordingSink refusing;
   refusing.stopAfterRows = 75;
   CSNMPObject whole = recordFor(agent().peer(), ".1.3");
   EXPECT_EQ(WalkAgent(whole, refusing), WALK_RESULT_OK);
   EXPECT_EQ(refusing.rows.size(), 75u);
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u) << "a get-next and two getbulks";
+  EXPECT_EQ(sessions_.datagramsSent(), 3u) << "a get-next and two getbulks";
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "browser/walk/walk_agent.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "recording_sink.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "snmp/render/snmp_value_text.h"
 #include "support/scripted_agent.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -29,8 +29,7 @@ using browsertest::Row;
 
 class WalkAgentTest : public ::testing::Test {
  protected:
-  void SetUp() override { snmpmgr_seam::reset(); }
-  void TearDown() override { snmpmgr_seam::reset(); }
+  testsupport::SessionTransports sessions_;
 
   static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
   static CSNMPObject recordFor(const std::string& agentText, const std::string& oid) {
@@ -110,9 +109,9 @@ TEST_F(WalkAgentTest, ResultCodes) {
       {"silent agent: every retry", nullptr, ".1.3.6.1.4.1.99998", 0, WALK_RESULT_NO_ANSWER, 0, -1},
   };
   for (const auto& c : cases) {
-    snmpmgr_seam::reset();
-    snmpmgr_seam::setTimeoutOverride(40);
-    snmpmgr_seam::failNextCloses(c.closeFailures);
+    sessions_.reset();
+    sessions_.setTryTimeout(40);
+    sessions_.failNextCloses(c.closeFailures);
     std::unique_ptr<ScriptedAgent> scripted;
     std::unique_ptr<testsupport::SilentUdpPort> silent;
     std::string agentText;
@@ -129,7 +128,7 @@ TEST_F(WalkAgentTest, ResultCodes) {
     EXPECT_EQ(sink.rows.size(), c.rows) << c.what;
     if (c.requests >= 0) { EXPECT_EQ(scripted->requestsSeen(), c.requests) << c.what; }
     if (silent) {
-      EXPECT_EQ(snmpmgr_seam::datagramsSent(), uint64_t(kWalkRetries + 1)) << "one try and three retries";
+      EXPECT_EQ(sessions_.datagramsSent(), uint64_t(kWalkRetries + 1)) << "one try and three retries";
     }
   }
   // An agent text that names no port gives no session at all.
@@ -141,7 +140,7 @@ TEST_F(WalkAgentTest, ResultCodes) {
 // A stop while the walk waits for an answer abandons that request at once:
 // no retries, no waiting out the four-second timeout.
 TEST_F(WalkAgentTest, StopAbandonsThePendingRequest) {
-  snmpmgr_seam::reset();
+  sessions_.reset();
   ScriptedAgent scripted(browsertest::RowsBelowRoot(-1, 0ms, /*silentAfter=*/3));
   RecordingSink sink;
   CSNMPObject r = recordFor(scripted.agentText(), ".1.3.6.1.4.1.99998");
@@ -155,7 +154,7 @@ TEST_F(WalkAgentTest, StopAbandonsThePendingRequest) {
   const auto took = std::chrono::steady_clock::now() - begin;
   stopper.join();
   EXPECT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 4u) << "the fourth request is not sent again";
+  EXPECT_EQ(sessions_.datagramsSent(), 4u) << "the fourth request is not sent again";
   // Far below the 16 s of one try and three retries.
   EXPECT_LT(took, 3s);
   EXPECT_GT(sink.stopQuestions.load(), 0);

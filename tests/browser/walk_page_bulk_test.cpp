@@ -14,12 +14,12 @@
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_page.h"
 #include "platform/messages/message_service.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "snmp/request/agent_versions.h"
 #include "snmp/request/snmp_events.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "walk_page_fixture.h"
 #include "widgets/animation/animate_ctrl.h"
@@ -55,7 +55,7 @@ TEST_F(WalkPageBulkTest, BulkWalkListsTheRowsOfTheVersion1Walk) {
 
   ASSERT_TRUE(walk());
   EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_2C) << "found at the walk's first request";
-  const uint64_t bulkDatagrams = snmpmgr_seam::datagramsSent();
+  const uint64_t bulkDatagrams = sessions_.datagramsSent();
   const auto bulk = listedRows();
   const int bulkCount = page_->WalkRowCount();
   EXPECT_EQ(page_->WalkRowCapacity(), ((bulkCount - 1) / 200 + 1) * 200);
@@ -126,7 +126,7 @@ TEST_F(WalkPageBulkTest, StopEndsABulkWalkAtOnce) {
 // an agent that answers neither version gets the Browser Warning, once the
 // version-2c try and the version-1 tries are spent, and no version is kept.
 TEST_F(WalkPageBulkTest, AVersion1AgentIsWalkedAndASilentOneWarned) {
-  snmpmgr_seam::setTimeoutOverride(30);
+  sessions_.setTryTimeout(30);
   const char* const kWarning = "Browser Warning: SNMP Agent from {Host: localhost } {IP Address: 127.0.0.1 } "
                                "is not responding!";
   {
@@ -140,14 +140,14 @@ TEST_F(WalkPageBulkTest, AVersion1AgentIsWalkedAndASilentOneWarned) {
     EXPECT_TRUE(dir_->messageTexts().empty());
   }
   CAgentVersions::Instance().Forget("127.0.0.1");
-  snmpmgr_seam::reset();
-  snmpmgr_seam::setTimeoutOverride(30);
+  sessions_.reset();
+  sessions_.setTryTimeout(30);
   testsupport::SilentUdpPort silent;
   useAgent(silent.port());
   ASSERT_TRUE(walk(10000));
   ASSERT_TRUE(QTest::qWaitFor([this] { return !dir_->messages().empty(); }, 1000));
   EXPECT_EQ(dir_->messageTexts(), std::vector<std::string>{kWarning});
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 5u) << "one version-2c try, then one try and three retries";
+  EXPECT_EQ(sessions_.datagramsSent(), 5u) << "one version-2c try, then one try and three retries";
   EXPECT_FALSE(versionOf("127.0.0.1").has_value());
   EXPECT_EQ(page_->WalkRowCount(), 0);
 }
@@ -173,12 +173,12 @@ TEST_F(WalkPageBulkTest, A64BitCounterRowIsListedAndReadAgain) {
   EXPECT_EQ(rows[0].access, "R");
   const unsigned long long walked = std::stoull(rows[0].value);
 
-  snmpmgr_seam::reset();
+  sessions_.reset();
   rightClickCell(CWalkGrid::kColName, 0, "Get");
   ASSERT_TRUE(QTest::qWaitFor(
-      [this] { return snmpmgr_seam::datagramsSent() >= 1 && page_->ThreadsRunning() == 0; }, 5000));
+      [this] { return sessions_.datagramsSent() >= 1 && page_->ThreadsRunning() == 0; }, 5000));
   QTest::qWait(50);  // the answer's hand-over to the page
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 1u) << "asked in version 2c at once";
+  EXPECT_EQ(sessions_.datagramsSent(), 1u) << "asked in version 2c at once";
   const std::string read = cell(CWalkGrid::kColGetValue, 0);
   ASSERT_FALSE(read.empty());
   EXPECT_GE(std::stoull(read), walked) << read;
@@ -197,7 +197,7 @@ TEST_F(WalkPageBulkTest, StopWhileTheVersionIsBeingFound) {
   useAgent(silent.port());
   click(page_->StartButton());
   QTest::qWait(150);
-  ASSERT_GE(snmpmgr_seam::datagramsSent(), 1u);
+  ASSERT_GE(sessions_.datagramsSent(), 1u);
   click(page_->StopButton());
   EXPECT_TRUE(page_->StartButton()->isEnabled());
   ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "not the 20 s of both tries";

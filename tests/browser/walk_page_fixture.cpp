@@ -17,7 +17,6 @@
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/request/agent_versions.h"
 #include "snmp/request/snmp_events.h"
 #include "widgets/grid/grid_model.h"
@@ -28,7 +27,6 @@
 
 void WalkPageTest::SetUp() {
   dir_ = std::make_unique<TestProgramDir>();
-  snmpmgr_seam::reset();
   CAgentVersions::Instance().Reset();  // version 1 unless a test turns finding on
   StopWalkEvent.reset();
   WalkStoppedEvent.reset();
@@ -49,8 +47,6 @@ void WalkPageTest::TearDown() {
   tree_.reset();
   TheMibInfoPane = nullptr;
   pane_.reset();
-  ::unsetenv("OIDSCOPE_SNMP_PORT");
-  snmpmgr_seam::reset();
   CAgentVersions::Instance().Reset();
   dir_.reset();
 }
@@ -80,7 +76,7 @@ void WalkPageTest::selectInTree(const char* name) {
 }
 
 void WalkPageTest::useAgent(uint16_t port, const std::string& hostName) {
-  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(port).c_str(), 1);
+  sessions_.setDefaultPort(port);
   CSNMPAgent agent;
   agent.m_strHostName = hostName;
   agent.m_strIPAddress = "127.0.0.1";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/program_dir.h"
+#include "support/session_transports.h"
 
 class CMibInfoPane;
 class CMyTreeView;
@@ -30,8 +31,8 @@ class WalkPageTest : public ::testing::Test {
   // Selects the object in the tree as the operator's Go to does.
   void selectInTree(const char* name);
 
-  // The default agent: 127.0.0.1 (the session layer asks the port given
-  // here), with the host name and the fixture's communities.
+  // The default agent: 127.0.0.1 (the sessions' default port is the one
+  // given here), with the host name and the fixture's communities.
   void useAgent(uint16_t port, const std::string& hostName = "localhost");
 
   void click(QPushButton* button);
@@ -62,6 +63,8 @@ class WalkPageTest : public ::testing::Test {
   bool typeSetValue(int row, const QString& text);
   bool isEditing() const;
 
+  // The sessions the page opens: the agent's port, counts and records.
+  testsupport::SessionTransports sessions_;
   std::unique_ptr<TestProgramDir> dir_;
   std::unique_ptr<CMibInfoPane> pane_;
   std::unique_ptr<CMyTreeView> tree_;

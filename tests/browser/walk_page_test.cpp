@@ -18,11 +18,11 @@
 #include "browser/walk/walk_page.h"
 #include "browser/info/mib_info_pane.h"
 #include "mibdb/interp/command_interpreter.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "platform/messages/message_service.h"
 #include "snmp/request/snmp_events.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "walk_page_fixture.h"
 #include "widgets/animation/animate_ctrl.h"
@@ -227,7 +227,7 @@ TEST_F(WalkPageTest, StopEndsTheWalkAtOnce) {
 // An agent that does not answer, or whose walk does not advance: the page is
 // Idle again when the Browser Warning names the agent.
 TEST_F(WalkPageTest, AnAgentThatFailsEndsIdleWithTheBrowserWarning) {
-  snmpmgr_seam::setTimeoutOverride(30);
+  sessions_.setTryTimeout(30);
   // One row, then the name asked again: a walk that would never advance.
   ScriptedAgent::Behaviour sameName = [](const ber::Message& request, int seen) {
     ber::Message answer = ScriptedAgent::answerTo(request, ber::Value::makeInteger(1));
@@ -314,13 +314,13 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
   // Set, answered No, then Cancel: nothing is sent.
   ASSERT_TRUE(typeSetValue(contact, QStringLiteral("set from the page")));
   EXPECT_EQ(cell(CWalkGrid::kColSetValue, contact), "set from the page");
-  snmpmgr_seam::setRecording(true);
+  sessions_.setRecording(true);
   for (MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Cancel}) {
     dir_->answer({answer});
     rightClickCell(CWalkGrid::kColName, contact, "Set");
   }
   QTest::qWait(100);
-  EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty());
+  EXPECT_TRUE(sessions_.recordedOpens().empty());
   EXPECT_EQ(toolGet(kSysContact), "changed by another manager");
 
   // Yes: the agent has the new value; the grid still shows the value read.
@@ -328,7 +328,7 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
   rightClickCell(CWalkGrid::kColName, contact, "Set");
   ASSERT_TRUE(QTest::qWaitFor([] { return toolGet(kSysContact) == "set from the page"; }, 5000));
   ASSERT_TRUE(waitIdle());
-  const auto opens = snmpmgr_seam::recordedOpens();
+  const auto opens = sessions_.recordedOpens();
   ASSERT_EQ(opens.size(), 1u);
   EXPECT_EQ(opens[0].community, "private") << "the write community";
   EXPECT_EQ(opens[0].timeoutMs, 4000);
@@ -345,21 +345,21 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
   ASSERT_EQ(cell(CWalkGrid::kColAccess, admin), "R/W");
   ASSERT_TRUE(typeSetValue(admin, QStringLiteral("upward")));
   MessageService::instance().clearHistory();
-  snmpmgr_seam::reset();
-  snmpmgr_seam::setRecording(true);
+  sessions_.reset();
+  sessions_.setRecording(true);
   dir_->answer({MessageAnswer::Yes});
   rightClickCell(CWalkGrid::kColName, admin, "Set");
   ASSERT_TRUE(QTest::qWaitFor([this] { return dir_->messages().size() == 2; }, 5000));
   EXPECT_EQ(dir_->messages()[1].text,
             "Cannot set \"upward\": it is not a valid INTEGER value. Nothing was sent to the agent.");
   EXPECT_EQ(dir_->messages()[1].icon, MessageIcon::Stop);
-  EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty()) << "no session, no datagram";
+  EXPECT_TRUE(sessions_.recordedOpens().empty()) << "no session, no datagram";
 
   // A Get that is not answered: the notice, and the value column shows what
   // the failed request left (nothing).
   testsupport::SilentUdpPort silent;
   useAgent(silent.port(), "mute");
-  snmpmgr_seam::setTimeoutOverride(100);
+  sessions_.setTryTimeout(100);
   MessageService::instance().clearHistory();
   rightClickCell(CWalkGrid::kColName, contact, "Get");
   // The request waits on its own thread: the page is back at once.
@@ -593,7 +593,7 @@ TEST_F(WalkPageTest, PageGoneWhileAGetWaitsOnASilentAgentEndsTheGetAtOnce) {
     ScriptedAgent mute([](const ber::Message&, int) { return std::vector<ScriptedAgent::Reply>{}; });
     useAgent(mute.port(), "mute");
     // Three tries of 2 s each: waited out, the Get outlasts the page's bound.
-    snmpmgr_seam::setTimeoutOverride(2000);
+    sessions_.setTryTimeout(2000);
     rightClickCell(CWalkGrid::kColName, 0, "Get");
     ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > 0; }, 5000));
     ASSERT_EQ(page_->ThreadsRunning(), 1);
@@ -607,7 +607,7 @@ TEST_F(WalkPageTest, PageGoneWhileAGetWaitsOnASilentAgentEndsTheGetAtOnce) {
     EXPECT_EQ(BackgroundRequests::LiveThreads(), 0) << "shut down first: " << shutDownFirst;
     QTest::qWait(50);  // nothing late reaches the page that is gone
     EXPECT_TRUE(dir_->messageTexts().empty());
-    snmpmgr_seam::reset();
+    sessions_.reset();
   }
 }
 

@@ -207,8 +207,9 @@ TEST_F(AgentTest, RequestsThatCannotBeSent) {
       {"walk system", {{13, "A valid agent name has not been specified."}}},
       {"agent 127.0.0.1; bulk system", {{17, "Bulk only available with SNMP version 2."}}},
       {"agent 127.0.0.1; getbulk sysDescr.0", {{17, "Bulk only available with SNMP version 2."}}},
-      {"agent 127.0.0.1; port 70000; get sysDescr.0", {{20, "Error sending SNMP packet: port 70000 is not a UDP port"}}},
-      {"agent 127.0.0.1; port 0; get sysDescr.0", {{20, "Error sending SNMP packet: port 0 is not a UDP port"}}},
+      // A port no datagram can go to is refused as it is given, so no request goes to it.
+      {"agent 127.0.0.1; port 70000", {{6, "Port must be between 1 and 65535."}}},
+      {"agent 127.0.0.1; port 0", {{6, "Port must be between 1 and 65535."}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

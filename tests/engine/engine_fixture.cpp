@@ -73,6 +73,7 @@ void EngineTest::TearDown() {
   zuzavi_set_warning_handler({});
   zuzavi_engine_set_value_output(nullptr);
   zuzavi_engine_set_line_reader({});
+  zuzavi_engine_set_transport(nullptr);  // back to UDP after a test's own transport
   zuzavi_set_request_runner({});
   zuzavi_reset_settings();
 }

@@ -1,13 +1,21 @@
-// The request cycle against an agent that misbehaves: every answer that is
-// not the agent's, or not for the request sent, is dropped; damaged and
-// wrong answers end the command with their warnings; a walk never loops.
+// The request cycle against an agent that misbehaves: every datagram that is
+// not the agent's, not for the request sent, or not a message at all is
+// dropped and the wait goes on (the time-out says how many were dropped and
+// why); wrong answers end the command with their warnings, and so does an
+// answer beyond the codec's limits, with its cause; a walk never loops.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/engine_fixture.h"
+#include "mibdb/engine/zuzavi_engine.h"
+#include "mibdb/transport/snmp_transport.h"
+#include "support/ber_by_hand.h"
 #include "support/scripted_agent.h"
 
 namespace {
@@ -29,6 +37,16 @@ Message answered(const Message& request, const std::string& text) {
 }
 
 Bytes encoded(const Message& m) { return ScriptedAgent::encode(m); }
+
+// An answer whose one binding names an identifier of the given length.
+Bytes answerWithOid(const Message& request, ber::Oid name) {
+  name[0] = 1;
+  name[1] = 3;
+  return berhand::responseNaming(request, {name});
+}
+Bytes answerWithBindings(const Message& request, size_t count) {
+  return berhand::responseNaming(request, std::vector<ber::Oid>(count, kSysDescr));
+}
 
 // The behaviours of the cases.
 ScriptedAgent::Behaviour always(std::function<std::vector<Reply>(const Message&)> f) {
@@ -58,13 +76,37 @@ TEST_F(ScriptedAgentTest, AnswersThatAreNotTakenOrWrong) {
          stale.requestId = r.requestId - 1;
          return std::vector<Reply>{{encoded(stale)}};
        }),
-       "get sysDescr.0", "", {{7, "Receive timeout, giving up."}}},
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 1 answer was dropped: 1 with another request id than the one sent."}}},
       {"answer from another port first", always([](const Message& r) {
          return std::vector<Reply>{{encoded(answered(r, "spoofed")), true}, {encoded(answered(r, "right"))}};
        }),
        "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
+      {"only answers from another port", always([](const Message& r) {
+         return std::vector<Reply>{{encoded(answered(r, "spoofed")), true}};
+       }),
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 1 answer was dropped: 1 from another address or port than the agent's."}}},
+      {"wrong ids and another port", always([](const Message& r) {
+         Message stale = answered(r, "stale");
+         stale.requestId = r.requestId + 7;
+         return std::vector<Reply>{{encoded(stale)}, {encoded(answered(r, "spoofed")), true}, {encoded(stale)}};
+       }),
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 3 answers were dropped: 2 with another request id than the one sent, "
+            "1 from another address or port than the agent's."}}},
       {"garbage from another port first", always([](const Message& r) {
          return std::vector<Reply>{{Bytes{0x30, 0x83, 0xFF}, true}, {encoded(answered(r, "right"))}};
+       }),
+       "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
+      {"garbage from the agent's port first", always([](const Message& r) {
+         return std::vector<Reply>{{Bytes{0xde, 0xad, 0xbe, 0xef}}, {encoded(answered(r, "right"))}};
+       }),
+       "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
+      {"a truncated answer first", always([](const Message& r) {
+         Bytes cut = encoded(answered(r, "cut"));
+         cut.resize(cut.size() - 3);
+         return std::vector<Reply>{{cut}, {encoded(answered(r, "right"))}};
        }),
        "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
       {"a get in place of a response", always([](const Message& r) {
@@ -109,24 +151,42 @@ TEST_F(ScriptedAgentTest, AnswersThatAreNotTakenOrWrong) {
          return std::vector<Reply>{{encoded(m)}};
        }),
        "get sysDescr.0", "", {{8, "Error returned from agent: error 42"}, {8, "Variable number 0 in error."}}},
-      {"truncated message", always([](const Message& r) {
+      {"only a truncated message", always([](const Message& r) {
          Bytes b = encoded(answered(r, "right"));
          b.resize(b.size() / 2);
          return std::vector<Reply>{{b}};
        }),
-       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: message too short"}}},
-      {"length octet 0x83", always([](const Message& r) {
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 1 answer was dropped: 1 that could not be decoded (message too short)."}}},
+      {"only a length octet 0x83", always([](const Message& r) {
          Bytes b = encoded(answered(r, "right"));
          b[1] = 0x83;
          return std::vector<Reply>{{b}};
        }),
-       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: bad length"}}},
-      {"version 2c answer", always([](const Message& r) {
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 1 answer was dropped: 1 that could not be decoded (bad length)."}}},
+      {"only a version 2c answer", always([](const Message& r) {
          Bytes b = encoded(answered(r, "right"));
          b[4] = 1;
          return std::vector<Reply>{{b}};
        }),
-       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: SNMP version not 1"}}},
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 1 answer was dropped: 1 that could not be decoded (SNMP version not 1)."}}},
+      {"an identifier of 129 sub-identifiers", always([](const Message& r) {
+         return std::vector<Reply>{{answerWithOid(r, ber::Oid(129, 1))}};
+       }),
+       "get sysDescr.0", "",
+       {{99, "Could not decode SNMP packet: incorrectly encoded value (an object identifier of more than 128 "
+             "sub-identifiers)"}}},
+      {"257 bindings", always([](const Message& r) { return std::vector<Reply>{{answerWithBindings(r, 257)}}; }),
+       "get sysDescr.0", "",
+       {{99, "Could not decode SNMP packet: bad length (more than 256 variable bindings)"}}},
+      {"an answer beyond the limits with another id is dropped", always([](const Message& r) {
+         Message other = r;
+         other.requestId = r.requestId + 1;
+         return std::vector<Reply>{{answerWithBindings(other, 257)}, {encoded(answered(r, "right"))}};
+       }),
+       "get sysDescr.0", "sysDescr.0 \t\"right\"\n", {}},
       {"value type unlike the MIB's", always([](const Message& r) { return std::vector<Reply>{{encoded(answered(r, "soon"))}}; }),
        "checktype on; get sysUpTime.0",
        "sysUpTime.0 \t\"soon\"\n",
@@ -169,6 +229,12 @@ TEST_F(ScriptedAgentTest, WalksEndAndNeverLoop) {
       {kSysDescr, "d"}, {kSysName, "n"}, {{1, 3, 6, 1, 2, 1, 2, 1, 0}, "outside"}};
   const std::vector<Case> cases = {
       {"leaving the subtree", tableOf(system, true), "walk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
+      {"garbage before every answer", [](const Message& r, int seen) {
+         std::vector<Reply> replies = tableOf({{kSysDescr, "d"}, {kSysName, "n"}}, true)(r, seen);
+         replies.insert(replies.begin(), Reply{Bytes{0x30, 0x10, 0x02, 0x01, 0x00}});
+         return replies;
+       },
+       "walk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
       {"end of the agent's view by noSuchName", tableOf({{kSysDescr, "d"}}, true), "walk system",
        "sysDescr.0 \t\"d\"\n", {}},
       {"end of MIB view values", tableOf({{kSysDescr, "d"}}, false), "walk system", "sysDescr.0 \t\"d\"\n", {}},
@@ -238,12 +304,12 @@ TEST_F(ScriptedAgentTest, BulkWalksInVersion2c) {
       {"rows up to the subtree's end", bulkTableOf(system), "bulk system", "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
       {"rows up to the end of the view", bulkTableOf({{kSysDescr, "d"}, {kSysName, "n"}}), "bulk sysDescr sysName",
        "sysDescr.0 \t\"d\"\nsysName.0 \t\"n\"\n", {}},
-      {"an empty answer ends the walk", always([](const Message& r) {
+      {"an empty answer ends the walk, said", always([](const Message& r) {
          Message m = ScriptedAgent::responseTo(r);
          m.bindings.clear();
          return std::vector<Reply>{{encoded(m)}};
        }),
-       "bulk system", "", {}},
+       "bulk system", "", {{8, "Agent answered with no variables; walk stopped."}}},
       {"an answer going backwards within one getbulk", always([](const Message& r) {
          Message m = ScriptedAgent::responseTo(r);
          m.bindings = {{kSysName, Value::makeOctets(ValueType::OctetString, "n")},
@@ -268,7 +334,8 @@ TEST_F(ScriptedAgentTest, BulkWalksInVersion2c) {
          m.version = ber::kVersion1;
          return std::vector<Reply>{{encoded(m)}};
        }),
-       "get sysDescr.0", "", {{99, "Could not decode SNMP packet: SNMP version not 1"}}},
+       "get sysDescr.0", "",
+       {{7, "Receive timeout, giving up. 1 answer was dropped: 1 that could not be decoded (SNMP version not 1)."}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -310,6 +377,72 @@ TEST_F(ScriptedAgentTest, RetrySendsTheSameRequestAgain) {
   EXPECT_EQ(requests[2].requestId, requests[1].requestId + 1);
   EXPECT_EQ(requests[0].community, "public");
   EXPECT_EQ(requests[0].bindings[0].value.type, ValueType::Null);
+}
+
+// A transport of the test's own in place of UDP: each request sent is
+// answered with the datagrams the script gives, as if from the agent; with
+// nothing to give, a wait lasts until its deadline.
+class ScriptedTransport final : public SnmpTransport {
+ public:
+  using Script = std::function<std::vector<Bytes>(const Message& request)>;
+  explicit ScriptedTransport(Script script, std::string sendError = {})
+      : script_(std::move(script)), sendError_(std::move(sendError)) {}
+
+  bool send(const UdpEndpoint& to, std::span<const uint8_t> datagram) override {
+    if (!sendError_.empty()) {
+      error_ = sendError_;
+      return false;
+    }
+    ++sends_;
+    agent_ = to;
+    Message request;
+    if (ber::decodeMessage(datagram, &request, {true, ber::kAnyVersion}) == ber::kAsnOk)
+      for (Bytes& b : script_(request)) queue_.push_back(std::move(b));
+    return true;
+  }
+  Wait receive(std::chrono::steady_clock::time_point deadline, std::span<uint8_t> room, size_t* size,
+               UdpEndpoint* from) override {
+    if (queue_.empty()) {
+      std::this_thread::sleep_until(deadline);
+      return Wait::Timeout;
+    }
+    const Bytes b = std::move(queue_.front());
+    queue_.pop_front();
+    *size = std::min(b.size(), room.size());
+    std::copy_n(b.begin(), *size, room.begin());
+    *from = agent_;
+    return Wait::Datagram;
+  }
+  bool close() override { return true; }
+  const std::string& errorText() const override { return error_; }
+
+  int sends() const { return sends_; }
+
+ private:
+  Script script_;
+  std::string sendError_;
+  std::string error_;
+  std::deque<Bytes> queue_;
+  UdpEndpoint agent_;
+  int sends_ = 0;
+};
+
+TEST_F(ScriptedAgentTest, RequestsGoOverTheTransportHandedIn) {
+  auto owned = std::make_unique<ScriptedTransport>([](const Message& r) {
+    return std::vector<Bytes>{{0x30, 0x03, 0x02, 0x01}, encoded(answered(r, "in memory"))};
+  });
+  ScriptedTransport* transport = owned.get();
+  zuzavi_engine_set_transport(std::move(owned));
+  EXPECT_EQ(run(agentAt(161, "public") + "timeout 1; retry 2; get sysDescr.0; get sysName.0"),
+            "sysDescr.0 \t\"in memory\"\nsysName.0 \t\"in memory\"\n");
+  EXPECT_TRUE(warnings_.empty());
+  EXPECT_EQ(transport->sends(), 2) << "one datagram a request: the damaged one before each answer is skipped";
+
+  // A transport that cannot send says why.
+  zuzavi_engine_set_transport(
+      std::make_unique<ScriptedTransport>([](const Message&) { return std::vector<Bytes>{}; }, "Network is unreachable"));
+  EXPECT_EQ(run(agentAt(161, "public") + "get sysDescr.0"), "");
+  EXPECT_EQ(warnings_, (std::vector<EngineWarning>{{20, "Error sending SNMP packet: Network is unreachable"}}));
 }
 
 }  // namespace

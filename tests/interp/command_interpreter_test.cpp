@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <regex.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "interp/interp_fixture.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "mibdb/interp/command_table.h"
+#include "mibdb/interp/find_pattern.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/request_engine.h"
 
@@ -159,6 +162,13 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
       {"print", {{6, "Syntax error, syntax is: PRint [decimal | hex | type]...\t"}}},
       {"timeout 0", {{6, "Timeout must be greater than 0."}}},
       {"timeout x", {{6, "Syntax error, syntax is: TImeout <timeout value>\t\t"}}},
+      {"timeout 99999999999999", {{6, "Timeout must be at most 86400 seconds."}}},
+      {"timeout 86401", {{6, "Timeout must be at most 86400 seconds."}}},
+      {"port 99999999999", {{6, "Port must be between 1 and 65535."}}},
+      {"port 65536", {{6, "Port must be between 1 and 65535."}}},
+      {"port 0", {{6, "Port must be between 1 and 65535."}}},
+      {"retry 1001", {{6, "Retry count must be at most 1000."}}},
+      {"repeat 99999999999", {{6, "Repeat time must be at most 86400 seconds."}}},
       {"retry 2 3", {{6, "Syntax error, syntax is: REtry <retry count>\t\t"}}},
       {"shortnames maybe", {{6, "Syntax error, syntax is: SHORTnames [off | on]\t\t"}}},
       {"timestamp decimal", {}},
@@ -177,6 +187,8 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
   EXPECT_EQ(s.printFormat, kZuzaviPrintHex | kZuzaviPrintType);
   EXPECT_EQ(s.timeout, 5);
   EXPECT_EQ(s.retry, 1);
+  EXPECT_EQ(s.port, 161);
+  EXPECT_EQ(s.repeat, 0);
   EXPECT_EQ(s.timestamps, kZuzaviTimestampDecimal);
   EXPECT_EQ(s.dumpStyle, 0);  // restored to what it was before the command
 
@@ -272,6 +284,12 @@ TEST_F(CommandTest, FindMatchesFullNamesCaseInsensitively) {
   EXPECT_EQ(warnings_[0].text.rfind("Error in find regular expression: ", 0), 0u) << warnings_[0].text;
 }
 
+std::string repeated(const std::string& part, int times, const std::string& separator) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += (i ? separator : "") + part;
+  return out;
+}
+
 TEST_F(CommandTest, FindRefusesPatternsThatExplode) {
   // The C library copies a repeated part once per repetition operator; these
   // would take gigabytes to compile.
@@ -286,6 +304,15 @@ TEST_F(CommandTest, FindRefusesPatternsThatExplode) {
       {"a{1000}", false},
       {"[[:alpha:]]+(in|out)+octets", false},
       {std::string(50, '(') + "ifin" + std::string(50, ')'), false},
+      // Optional parts and alternatives in a row: few nodes, but closures
+      // that grow with the square of their number.
+      {repeated("a?", 3000, "|"), true},
+      {repeated("a?", 2500, ""), true},
+      {"x{0,5000}", true},
+      {"(a|b?){0,3000}", true},
+      {repeated("a?", 500, "|"), false},
+      {repeated("if(in|out)?", 100, "|"), false},
+      {"x{0,1000}", false},
   };
   for (const Case& c : cases) {
     warnings_.clear();
@@ -300,6 +327,64 @@ TEST_F(CommandTest, FindRefusesPatternsThatExplode) {
   }
   EXPECT_EQ(run(std::string("find ") + std::string(50, '(') + "ifin" + std::string(50, ')') + "oct"),
             ".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifInOctets\r\n");
+}
+
+// The matcher's states for "^.*[a-m].{20}" grow by tens of megabytes over a
+// few thousand names; the find matcher drops them when the process grew by
+// kFindMatcherMaxGrowth, and matches as a matcher compiled anew would. Run in
+// a child process, whose peak memory is its own.
+TEST(FindMatcherTest, FindMatcherMemoryStaysBounded) {
+  const char* pattern = "^.*[a-m].{20}";
+  std::vector<std::string> names;
+  unsigned seed = 1;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name;
+    const int length = 40 + static_cast<int>(rand_r(&seed) % 30);
+    for (int j = 0; j < length; ++j) name += "abcdefghijklmnopqrstuvwxyz.-"[rand_r(&seed) % 28];
+    names.push_back(name);
+  }
+  auto peakKiB = [] {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1L;
+  };
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    const long before = peakKiB();
+    ZuzaviFindMatcher matcher;
+    long matched = 0, agreed = 0;
+    bool ok = matcher.compile(pattern).empty();
+    for (size_t i = 0; ok && i < names.size(); ++i) {
+      const bool found = matcher.matches(names[i].c_str(), names[i].size());
+      matched += found;
+      if (i % 500 == 0) {  // a fresh compile of its own agrees
+        regex_t fresh;
+        regcomp(&fresh, pattern, REG_EXTENDED | REG_NOSUB);
+        agreed += (regexec(&fresh, names[i].c_str(), 0, nullptr, 0) == 0) == found;
+        regfree(&fresh);
+      }
+    }
+    const long report[] = {ok, peakKiB() - before, matcher.recompilations(), matched, agreed};
+    if (write(fds[1], report, sizeof report) != sizeof report) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  long report[5] = {};
+  const ssize_t got = read(fds[0], report, sizeof report);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(got, static_cast<ssize_t>(sizeof report));
+  ASSERT_TRUE(report[0]);
+  EXPECT_LT(report[1], 2 * static_cast<long>(kFindMatcherMaxGrowth >> 10)) << "grew by " << report[1] << " KiB";
+  EXPECT_GT(report[2], 0);
+  EXPECT_GT(report[3], 0);
+  EXPECT_EQ(report[4], 6);
 }
 
 TEST_F(CommandTest, FindBoundsBackReferenceMatching) {
@@ -497,7 +582,7 @@ TEST_F(CommandTest, TrapListenNeedsTheSuperuser) {
     EXPECT_TRUE(warnings_.empty());
   } else {
     EXPECT_TRUE(engine.runs.empty());
-    EXPECT_EQ(warnings_, (std::vector<Warning>{{16, "Must be root user to use this command."}}));
+    EXPECT_EQ(warnings_, (std::vector<Warning>{{16, "Must be root user to use this command. Port 162 is below 1024; a port above 1023 (such as traplisten 10162) works without privileges."}}));
   }
 }
 

@@ -146,8 +146,24 @@ TEST_F(ZuzaviToolTest, UnresolvableAgentInIsolatedNetwork) {
   }
 }
 
+// 20,000 and 40,000 optional letters as alternatives took gigabytes to
+// compile; refused before compiling. The tool runs with 1 GB of address
+// space, so that without the bound the compiler fails instead of the machine.
+TEST_F(ZuzaviToolTest, FindBoundsThePatternsMemory) {
+  for (int alternatives : {20000, 40000}) {
+    std::string pattern = "a?";
+    for (int i = 1; i < alternatives; ++i) pattern += "|a?";
+    ProcessResult r = runProcess({"sh", "-c", "ulimit -v 1048576; exec \"$0\" \"$@\"", ZUZAVI_PROGRAM, "-f", db_,
+                                  "find", pattern},
+                                 "", {"SNMP_VARIABLES_FILE", "NMS_HOME"});
+    EXPECT_EQ(r.status, 1) << alternatives;
+    EXPECT_EQ(r.out, "") << alternatives;
+    EXPECT_EQ(r.err, "zuzavi: Error in find regular expression: pattern too complex\n") << alternatives;
+  }
+}
+
 TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
-  std::vector<std::string> args = {ZUZAVI_PROGRAM, "traplisten"};
+  std::vector<std::string> args = {ZUZAVI_PROGRAM, "traplisten 162"};
   if (geteuid() == 0) {
     if (runProcess({"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZUZAVI_PROGRAM, "--help"}).status != 0)
       GTEST_SKIP() << "cannot run the tool as an ordinary user";
@@ -155,7 +171,7 @@ TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {
   }
   ProcessResult r = runProcess(args);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "zuzavi: Must be root user to use this command.\n");
+  EXPECT_EQ(r.err, "zuzavi: Must be root user to use this command. Port 162 is below 1024; a port above 1023 (such as traplisten 10162) works without privileges.\n");
 }
 
 TEST_F(ZuzaviToolTest, InterruptEndsAReceiveWait) {

@@ -275,7 +275,8 @@ TEST_F(FixtureDatabaseTest, NodesNoModuleNamesCarryParentNameAndArc) {
 // A module that cannot be loaded alone in the list: exactly the annotated
 // messages, and no database is written, as nothing of the list remains.
 TEST(LoaderFaultTest, MessagesAreTheAnnotatedOnes) {
-  for (const char* f : {"broken/UNKNOWN-IMPORT-MIB.my", "broken/ORPHAN-MIB.my", "broken/DUPLICATES-MIB.my"}) {
+  for (const char* f : {"broken/UNKNOWN-IMPORT-MIB.my", "broken/ORPHAN-MIB.my", "broken/DUPLICATES-MIB.my",
+                        "broken/DEEP-CHAIN-MIB.my"}) {
     SCOPED_TRACE(f);
     mibtest::TempFolder dir;
     compileInto(f, dir.path() + "module.int");

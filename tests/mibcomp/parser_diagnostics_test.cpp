@@ -2,6 +2,8 @@
 // exactly those written beside the faulty text (see diagnostic_expectations.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "compiler/smi/compile_source.h"
 #include "mibcomp/diagnostic_expectations.h"
 #include "mibcomp/test_support.h"
@@ -40,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ParserDiagnosticsTest,
                                          FixtureCase{"broken/BAD-SYNTAX-MIB.my", false},
                                          FixtureCase{"broken/UNTERMINATED-MIB.my", false},
                                          FixtureCase{"broken/NOT-A-MODULE.my", false},
+                                         FixtureCase{"broken/DEEP-NESTING-MIB.my", false},
                                          FixtureCase{"broken/DUPLICATES-MIB.my", true},
                                          FixtureCase{"broken/UNKNOWN-IMPORT-MIB.my", true},
                                          FixtureCase{"broken/ORPHAN-MIB.my", true}),
@@ -49,6 +52,44 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ParserDiagnosticsTest,
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
                          });
+
+// Brackets nested a million levels deep, where the parser skips groups: one
+// error at the first bracket too deep, no exhausted stack, and the next
+// definition is read.
+TEST(ParserDiagnosticsLimitsTest, MillionNestedBracketsEndInOneError) {
+  struct Case {
+    const char* head;  // the text before the brackets, on the line of the brackets
+    char open, close;
+    const char* message;
+  } cases[] = {
+      {"    SYNTAX Integer32 ", '(', ')', "'(' opens a group nested more than 64 levels deep"},
+      {"    SYNTAX Integer32\n    MAX-ACCESS read-only\n    STATUS current\n    DEFVAL ", '{', '}',
+       "'{' opens a group nested more than 64 levels deep"},
+      {"    SYNTAX Integer32\n    MAX-ACCESS read-only\n    STATUS current\n    X-CLAUSE ", '[', ']',
+       "'[' opens a group nested more than 64 levels deep"},
+  };
+  constexpr size_t kLevels = 1000000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string head = c.head;
+    std::string text = "DEEP DEFINITIONS ::= BEGIN\nIMPORTS OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI;\n"
+                       "a OBJECT-TYPE\n" + head + std::string(kLevels, c.open) + "0" + std::string(kLevels, c.close) +
+                       "\n    ::= { enterprises 1 }\n"
+                       "b OBJECT IDENTIFIER ::= { enterprises 2 }\nEND\n";
+    const unsigned line = 3 + static_cast<unsigned>(std::count(head.begin(), head.end(), '\n')) + 1;
+    const unsigned column = static_cast<unsigned>(head.size() - (head.rfind('\n') + 1)) + 65;
+    smi::SourceFile file("deep.my", text);
+    smi::DiagnosticSink diags;
+    std::vector<smi::Module> modules = smi::compileSource(file, diags);
+    std::vector<mibtest::ExpectedDiag> errors;
+    for (const auto& d : mibtest::parsePrinted(smi::renderAll(diags.all()), "deep.my"))
+      if (d.severity == "error") errors.push_back(d);
+    EXPECT_EQ(errors, (std::vector<mibtest::ExpectedDiag>{{"error", line, column, c.message}}));
+    ASSERT_EQ(modules.size(), 1u);
+    ASSERT_FALSE(modules[0].definitions.empty());
+    EXPECT_EQ(modules[0].definitions.back().name, "b");
+  }
+}
 
 // What the parser keeps of a module: every construct as written, unresolved.
 TEST(ParserContentTest, KeepsConstructsAsWritten) {

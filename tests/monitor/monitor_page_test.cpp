@@ -30,9 +30,9 @@
 #include "monitor/monitor_fixture.h"
 #include "monitor/poll/background_call.h"
 #include "monitor/poll/poll_worker.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/snmp_setting_doc.h"
@@ -75,7 +75,6 @@ class MonitorPageTest : public ::testing::Test {
     CAgentVersions::Instance().Reset();
     page_.reset();
     dir_.reset();
-    snmpmgr_seam::reset();
   }
 
   CMonitorGrid* grid() { return page_->Grid(); }
@@ -124,6 +123,7 @@ class MonitorPageTest : public ::testing::Test {
     return values;
   }
 
+  testsupport::SessionTransports sessions_;  // the page's sessions, with tries cut short on demand
   std::unique_ptr<MonitorProgramDir> dir_;
   std::unique_ptr<CMonitorPage> page_;
   std::unique_ptr<QAbstractItemModelTester> tester_;
@@ -191,7 +191,7 @@ TEST_F(MonitorPageTest, RefusedVariablesAndSilentAgentsAddNoRow) {
                                                             "Please choose a MIB Variable of type Counter or Integer!"}));
 
   // An agent that answers neither .0 nor .1; the GUI thread keeps running meanwhile.
-  snmpmgr_seam::setTimeoutOverride(150);
+  sessions_.setTryTimeout(150);
   agent.setSilent(true);
   int beats = 0;
   QTimer heartbeat;
@@ -465,7 +465,7 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
   ASSERT_EQ(addPoint(agentAt(live.address()), 0, testoid::kTestInteger), 0);
   ASSERT_EQ(addPoint(agentAt(mute.address()), 0, testoid::kTestInteger), 1);
   start();
-  snmpmgr_seam::setTimeoutOverride(300);  // three tries: about 0.9 s for the silent point
+  sessions_.setTryTimeout(300);  // three tries: about 0.9 s for the silent point
   mute.setSilent(true);
 
   QElapsedTimer clock;
@@ -509,7 +509,7 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   ASSERT_EQ(addPoint(agentAt(mute.address()), 0, testoid::kTestInteger), 0);
   start();
   // Three tries of 2 s each: the tick and the add would wait 6 s.
-  snmpmgr_seam::setTimeoutOverride(2000);
+  sessions_.setTryTimeout(2000);
   mute.setSilent(true);
   const int before = mute.requestsSeen();
   page_->OnTimerTick();

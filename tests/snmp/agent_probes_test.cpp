@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "workspace/workspace_lists.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/netsnmp_tools.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/probes/network_performance.h"
 #include "snmp/snmp_test_mib.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -21,11 +21,7 @@ const std::string kIfIndex = "1";
 class AgentProbesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { loadSnmpTestMib(); }
-  void SetUp() override {
-    ASSERT_TRUE(agent().running()) << agent().error();
-    snmpmgr_seam::reset();
-  }
-  void TearDown() override { snmpmgr_seam::reset(); }
+  void SetUp() override { ASSERT_TRUE(agent().running()) << agent().error(); }
 
   static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
 
@@ -47,12 +43,14 @@ class AgentProbesTest : public ::testing::Test {
   static uint32_t referenceCounter(const std::string& oid) {
     return static_cast<uint32_t>(std::stoul(reference({oid}).at(0)));
   }
+
+  testsupport::SessionTransports sessions_;
 };
 
 TEST_F(AgentProbesTest, SysObjectIdProbeAnswersWhetherAnAgentIsThere) {
   testsupport::SilentUdpPort silent;
   std::string silentAgent = "127.0.0.1:" + std::to_string(silent.port());
-  snmpmgr_seam::setTimeoutOverride(100);
+  sessions_.setTryTimeout(100);
   struct Case {
     std::string address;
     std::string community;
@@ -80,7 +78,7 @@ TEST_F(AgentProbesTest, SystemGroupGivesContactLocationAndDescription) {
   ASSERT_EQ(GetSystemGroup(r), 1);
   EXPECT_EQ(r.m_arrValues, reference({".1.3.6.1.2.1.1.4.0", ".1.3.6.1.2.1.1.6.0", ".1.3.6.1.2.1.1.1.0"}));
 
-  snmpmgr_seam::setTimeoutOverride(100);
+  sessions_.setTryTimeout(100);
   r.m_strReadCommunity = "not-the-community";
   EXPECT_EQ(GetSystemGroup(r), 0);
 }
@@ -99,7 +97,7 @@ TEST_F(AgentProbesTest, InterfaceDescriptionsFillTheTextAndThePendingAgent) {
   EXPECT_EQ(PendingAgent().Get().m_strIfDescr, expected);
 
   testsupport::SilentUdpPort silent;
-  snmpmgr_seam::setTimeoutOverride(50);
+  sessions_.setTryTimeout(50);
   PendingAgent().SetInterfaceDescriptions("pending");
   a.m_strIPAddress = "127.0.0.1:" + std::to_string(silent.port());
   text = "unchanged";
@@ -171,7 +169,7 @@ TEST_F(AgentProbesTest, NetworkPerformanceAgainstTheAgent) {
 
   // An agent that stops answering freezes the counters and marks them.
   testsupport::SilentUdpPort silent;
-  snmpmgr_seam::setTimeoutOverride(30);
+  sessions_.setTryTimeout(30);
   r.m_strAgent = "127.0.0.1:" + std::to_string(silent.port());
   uint32_t in = sample.m_nCurInOctets;
   EXPECT_EQ(ComputeNetworkPerformance(r, "Utilization", kIfIndex, sample, 10), sample.m_nPrevUtilization);

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/snmpmgr/snmp_mgr.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "platform/snmpmgr/snmp_util.h"
 #include "support/scripted_agent.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -38,8 +45,7 @@ struct OneVariable {
 
 class SnmpMgrTest : public ::testing::Test {
  protected:
-  void SetUp() override { snmpmgr_seam::reset(); }
-  void TearDown() override { snmpmgr_seam::reset(); }
+  testsupport::SessionTransports sessions_;
 };
 
 TEST(SnmpMgrOidText, ConvertsDottedDecimalBothWays) {
@@ -191,7 +197,7 @@ TEST_F(SnmpMgrTest, ASilentAgentGetsOneTryPlusTheRetriesEachWaitingTheTimeout) {
   EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
   EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(240));
   EXPECT_EQ(silent.drain(), 3);
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u);
+  EXPECT_EQ(sessions_.datagramsSent(), 3u);
   SnmpMgrClose(session);
 }
 
@@ -204,14 +210,46 @@ TEST_F(SnmpMgrTest, AClosedPortEndsTheRequestWithoutRetrying) {
   OneVariable vars;
   AsnInteger32 status = 0, index = 0;
   EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 1u);
+  EXPECT_EQ(sessions_.datagramsSent(), 1u);
   SnmpMgrClose(session);
 }
 
-TEST_F(SnmpMgrTest, TheDefaultPortComesFromTheEnvironment) {
+TEST_F(SnmpMgrTest, TheDefaultPortComesFromTheSessionSettings) {
   testsupport::SilentUdpPort silent;
-  setenv("OIDSCOPE_SNMP_PORT", std::to_string(silent.port()).c_str(), 1);
+  sessions_.setDefaultPort(silent.port());
   LPSNMP_MGR_SESSION session = SnmpMgrOpen("127.0.0.1", "public", 10, 0);
+  ASSERT_NE(session, nullptr);
+  OneVariable vars;
+  AsnInteger32 status = 0, index = 0;
+  EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(silent.drain(), 1);
+  SnmpMgrClose(session);
+}
+
+// The environment is read when the settings are made (at start-up), never
+// when a session opens.
+TEST_F(SnmpMgrTest, TheEnvironmentsPortIsReadIntoTheSettings) {
+  struct Case {
+    const char* value;  // nullptr: unset
+    uint16_t port;
+  } cases[] = {{nullptr, 161}, {"", 161}, {"16100", 16100}, {"1", 1}, {"65535", 65535},
+               {"0", 161},     {"65536", 161}, {"16x", 161}, {"-5", 161}};
+  for (const auto& c : cases) {
+    if (c.value) {
+      setenv("OIDSCOPE_SNMP_PORT", c.value, 1);
+    } else {
+      unsetenv("OIDSCOPE_SNMP_PORT");
+    }
+    const SnmpSessionSettings settings = SnmpSessionSettingsFromEnvironment();
+    EXPECT_EQ(settings.defaultPort, c.port) << (c.value ? c.value : "(unset)");
+    EXPECT_FALSE(settings.makeTransport);
+  }
+  unsetenv("OIDSCOPE_SNMP_PORT");
+  testsupport::SilentUdpPort silent;
+  SnmpSessionSettings settings;
+  settings.defaultPort = silent.port();
+  setenv("OIDSCOPE_SNMP_PORT", "9", 1);  // too late: sessions take their settings, not the environment
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen("127.0.0.1", "public", 10, 0, settings);
   unsetenv("OIDSCOPE_SNMP_PORT");
   ASSERT_NE(session, nullptr);
   OneVariable vars;
@@ -250,14 +288,127 @@ TEST_F(SnmpMgrTest, ErrorStatusAndIndexComeBackWithTheAnswer) {
   }
 }
 
-TEST_F(SnmpMgrTest, CloseFailureCanBeForcedThroughTheSeam) {
-  snmpmgr_seam::failNextCloses(1);
+TEST_F(SnmpMgrTest, CloseFailureOfTheTransportIsTheClosesResult) {
+  sessions_.failNextCloses(1);
   LPSNMP_MGR_SESSION first = SnmpMgrOpen("127.0.0.1", "public", 10, 0);
   LPSNMP_MGR_SESSION second = SnmpMgrOpen("127.0.0.1", "public", 10, 0);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_FALSE(SnmpMgrClose(first));
   EXPECT_TRUE(SnmpMgrClose(second));
+}
+
+// An agent in memory behind the transport a session is handed: each
+// request is answered with a damaged datagram, then the answer (the value
+// "in memory"), both from the address the request went to. With `silent`
+// nothing comes, and each wait first runs `onWait`.
+class InMemoryAgent final : public SnmpTransport {
+ public:
+  bool send(const UdpEndpoint& to, std::span<const uint8_t> datagram) override {
+    sentTo.push_back(to);
+    ber::Message request;
+    if (silent || ber::decodeMessage(datagram, &request, {true, ber::kAnyVersion}) != ber::kAsnOk) return true;
+    queue_.push_back({0x30, 0x05, 0x02});
+    queue_.push_back(ScriptedAgent::encode(
+        ScriptedAgent::answerTo(request, ber::Value::makeOctets(ber::ValueType::OctetString, "in memory"))));
+    return true;
+  }
+  Wait receive(std::chrono::steady_clock::time_point deadline, std::span<uint8_t> room, size_t* size,
+               UdpEndpoint* from) override {
+    if (queue_.empty()) {
+      if (onWait) onWait();
+      std::this_thread::sleep_until(deadline);
+      return Wait::Timeout;
+    }
+    const std::vector<uint8_t> b = std::move(queue_.front());
+    queue_.pop_front();
+    *size = std::min(b.size(), room.size());
+    std::copy_n(b.begin(), *size, room.begin());
+    *from = sentTo.back();
+    return Wait::Datagram;
+  }
+  bool close() override {
+    closed = true;
+    return true;
+  }
+  const std::string& errorText() const override { return error_; }
+
+  bool silent = false;
+  std::function<void()> onWait;
+  std::vector<UdpEndpoint> sentTo;
+  bool closed = false;
+
+ private:
+  std::deque<std::vector<uint8_t>> queue_;
+  std::string error_;
+};
+
+std::string valueText(const SnmpVarBindList& list) {
+  const AsnOctetString& s = list.list[0].value.asnValue.string;
+  return std::string(reinterpret_cast<const char*>(s.stream), s.length);
+}
+
+TEST_F(SnmpMgrTest, SessionsGoOverTheTransportTheirSettingsMake) {
+  std::vector<SnmpSessionOpening> openings;
+  InMemoryAgent* agent = nullptr;
+  SnmpSessionSettings settings;
+  settings.defaultPort = 16161;
+  settings.makeTransport = [&](const SnmpSessionOpening& opening) {
+    openings.push_back(opening);
+    auto made = std::make_unique<InMemoryAgent>();
+    agent = made.get();
+    return made;
+  };
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen("127.0.0.1", "secret", 500, 2, settings);
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(openings.size(), 1u);
+  EXPECT_EQ(openings[0].agent, "127.0.0.1");
+  EXPECT_EQ(openings[0].community, "secret");
+  EXPECT_EQ(openings[0].timeoutMs, 500);
+  EXPECT_EQ(openings[0].retries, 2);
+  const UdpEndpoint expected{htonl(INADDR_LOOPBACK), 16161};
+  EXPECT_EQ(openings[0].address, expected);
+
+  OneVariable vars;
+  AsnInteger32 status = -1, index = -1;
+  ASSERT_TRUE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(valueText(vars.list), "in memory") << "the damaged datagram before the answer was skipped";
+  EXPECT_EQ(agent->sentTo, std::vector<UdpEndpoint>{expected});
+  EXPECT_TRUE(SnmpMgrClose(session));
+
+  // A maker that has no transport to give fails the open.
+  settings.makeTransport = [](const SnmpSessionOpening&) { return std::unique_ptr<SnmpTransport>(); };
+  EXPECT_EQ(SnmpMgrOpen("127.0.0.1", "public", 10, 0, settings), nullptr);
+}
+
+// A stop requested on the worker's token while the request waits ends it:
+// no retry goes out. A token no stop can come to changes nothing.
+TEST_F(SnmpMgrTest, AStopTokenAbandonsTheWaitingRequest) {
+  InMemoryAgent* agent = nullptr;
+  std::stop_source stop;
+  SnmpSessionSettings settings;
+  settings.makeTransport = [&](const SnmpSessionOpening&) {
+    auto made = std::make_unique<InMemoryAgent>();
+    made->silent = true;
+    made->onWait = [&stop] { stop.request_stop(); };
+    agent = made.get();
+    return made;
+  };
+  LPSNMP_MGR_SESSION session = SnmpMgrOpen("127.0.0.1", "public", 2000, 3, settings);
+  ASSERT_NE(session, nullptr);
+  SnmpMgrSetAbandonCheck(session, stop.get_token());
+  OneVariable vars;
+  AsnInteger32 status = 0, index = 0;
+  EXPECT_FALSE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  EXPECT_EQ(agent->sentTo.size(), 1u) << "abandoned in the first try's wait";
+  SnmpMgrClose(session);
+
+  settings.makeTransport = [](const SnmpSessionOpening&) { return std::make_unique<InMemoryAgent>(); };
+  session = SnmpMgrOpen("127.0.0.1", "public", 2000, 3, settings);
+  ASSERT_NE(session, nullptr);
+  SnmpMgrSetAbandonCheck(session, std::stop_token());
+  EXPECT_TRUE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index));
+  SnmpMgrClose(session);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "snmp/netsnmp_tools.h"
 #include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
 #include "support/scripted_agent.h"
 #include "snmp/snmp_test_mib.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -30,12 +30,10 @@ class SnmpRequestTest : public ::testing::Test {
   static void SetUpTestSuite() { loadSnmpTestMib(); }
   void SetUp() override {
     ASSERT_TRUE(agent().running()) << agent().error();
-    snmpmgr_seam::reset();
     StopWalkEvent.reset();
     WalkStoppedEvent.reset();
     SnmpCancelEvent.reset();
   }
-  void TearDown() override { snmpmgr_seam::reset(); }
 
   static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
 
@@ -56,6 +54,8 @@ class SnmpRequestTest : public ::testing::Test {
     for (const auto& [oid, value] : lines) values.push_back(netsnmp::unquote(value));
     return values;
   }
+
+  testsupport::SessionTransports sessions_;
 };
 
 TEST_F(SnmpRequestTest, NewRecordDefaults) {
@@ -94,7 +94,7 @@ TEST_F(SnmpRequestTest, GetAndGetNextFillNameValueAndTypeUnderEveryProfile) {
 }
 
 TEST_F(SnmpRequestTest, EachOperationOpensItsSessionWithItsProfile) {
-  snmpmgr_seam::setRecording(true);
+  sessions_.setRecording(true);
   struct Case {
     const char* what;
     std::function<int(CSNMPObject&)> run;
@@ -123,12 +123,12 @@ TEST_F(SnmpRequestTest, EachOperationOpensItsSessionWithItsProfile) {
       {"walk", [](CSNMPObject& r) { return SnmpWalkCollect(r); }, 4000, 2, false},
   };
   for (const auto& c : cases) {
-    snmpmgr_seam::reset();
-    snmpmgr_seam::setRecording(true);
+    sessions_.reset();
+    sessions_.setRecording(true);
     CSNMPObject r = recordFor(kSysDescr);
     r.m_arrOids = {kSysDescr};
     EXPECT_EQ(c.run(r), SNMP_RESULT_OK) << c.what;
-    auto opens = snmpmgr_seam::recordedOpens();
+    auto opens = sessions_.recordedOpens();
     ASSERT_EQ(opens.size(), 1u) << c.what;
     EXPECT_EQ(opens[0].agent, agent().peer()) << c.what;
     EXPECT_EQ(opens[0].timeoutMs, c.timeoutMs) << c.what;
@@ -217,18 +217,18 @@ TEST_F(SnmpRequestTest, FailuresGiveTheirCodes) {
        [](CSNMPObject& r) { return SnmpRequest(r, SNMP_KIND_GET); }, SNMP_RESULT_NO_SESSION, true},
   };
   for (const auto& c : cases) {
-    snmpmgr_seam::reset();
-    snmpmgr_seam::setRecording(true);
-    snmpmgr_seam::setTimeoutOverride(150);  // the wrong community and the silent agent never answer
+    sessions_.reset();
+    sessions_.setRecording(true);
+    sessions_.setTryTimeout(150);  // the wrong community and the silent agent never answer
     CSNMPObject r = recordFor();
     c.prepare(r);
     r.m_arrValues = {"kept"};
     EXPECT_EQ(c.run(r), c.code) << c.what;
     EXPECT_EQ(r.m_arrValues, std::vector<std::string>{"kept"}) << c.what;
     if (c.sendsNothing) {
-      EXPECT_EQ(snmpmgr_seam::datagramsSent(), 0u) << c.what;
+      EXPECT_EQ(sessions_.datagramsSent(), 0u) << c.what;
       if (c.code != SNMP_RESULT_NO_SESSION) {
-        EXPECT_TRUE(snmpmgr_seam::recordedOpens().empty()) << c.what;
+        EXPECT_TRUE(sessions_.recordedOpens().empty()) << c.what;
       }
     }
   }
@@ -236,17 +236,17 @@ TEST_F(SnmpRequestTest, FailuresGiveTheirCodes) {
 
 TEST_F(SnmpRequestTest, AFailedCloseReplacesTheRequestsCode) {
   CSNMPObject get = recordFor(kSysDescr);
-  snmpmgr_seam::failNextCloses(1);
+  sessions_.failNextCloses(1);
   EXPECT_EQ(SnmpRequest(get, SNMP_KIND_GET), SNMP_RESULT_CLOSE_FAILED);
   EXPECT_FALSE(get.m_strValue.empty()) << "the answer was taken before the close";
 
   CSNMPObject walk = recordFor(kIfDescr);
-  snmpmgr_seam::failNextCloses(1);
+  sessions_.failNextCloses(1);
   EXPECT_EQ(SnmpWalkCollect(walk), SNMP_RESULT_CLOSE_FAILED);
 
   CSNMPObject list = recordFor();
   list.m_arrOids = {".1.3.6.1.2.1.1.99.0"};
-  snmpmgr_seam::failNextCloses(1);
+  sessions_.failNextCloses(1);
   EXPECT_EQ(SnmpRequestList(list, SNMP_KIND_GET), SNMP_RESULT_CLOSE_FAILED) << "replaces 4 as well";
 }
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "platform/snmpmgr/snmp_mgr.h"
-#include "platform/snmpmgr/snmp_mgr_test_seam.h"
 #include "platform/snmpmgr/snmp_util.h"
 #include "snmp/netsnmp_tools.h"
 #include "snmp/probes/counter_point.h"
@@ -26,6 +25,7 @@
 #include "snmp/request/subtree_walk.h"
 #include "snmp/snmp_test_mib.h"
 #include "support/scripted_agent.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -38,7 +38,6 @@ class SnmpV2cTest : public ::testing::Test {
   static void SetUpTestSuite() { loadSnmpTestMib(); }
   void SetUp() override {
     ASSERT_TRUE(agent().running()) << agent().error();
-    snmpmgr_seam::reset();
     std::string pattern = (fs::temp_directory_path() / "agent-versions-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
@@ -46,7 +45,6 @@ class SnmpV2cTest : public ::testing::Test {
   }
   void TearDown() override {
     CAgentVersions::Instance().Reset();
-    snmpmgr_seam::reset();
     fs::remove_all(dir_);
   }
   static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
@@ -56,6 +54,7 @@ class SnmpV2cTest : public ::testing::Test {
     return s.str();
   }
   std::string dir_, file_;
+  testsupport::SessionTransports sessions_;
 };
 
 // An agent that speaks version 1 only: version-2c requests go unanswered.
@@ -68,7 +67,7 @@ ScriptedAgent::Behaviour versionOneOnly() {
 
 TEST_F(SnmpV2cTest, FirstContactFindsTheVersionAndRemembersIt) {
   ASSERT_TRUE(CAgentVersions::Instance().Load(file_));  // no file yet: empty memory
-  snmpmgr_seam::setTimeoutOverride(300);
+  sessions_.setTryTimeout(300);
   ScriptedAgent v1only(versionOneOnly());
 
   CSNMPObject r;
@@ -79,11 +78,11 @@ TEST_F(SnmpV2cTest, FirstContactFindsTheVersionAndRemembersIt) {
   EXPECT_EQ(r.m_strValue, "7");
   // One try in 2c (which the agent cannot even read), then one in 1; from
   // now on version 1 at once.
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 2u);  // 2c once, without the profile's retries
+  EXPECT_EQ(sessions_.datagramsSent(), 2u);  // 2c once, without the profile's retries
   ASSERT_EQ(v1only.requestsSeen(), 1);
   EXPECT_EQ(v1only.requests()[0].version, ber::kVersion1);
   ASSERT_EQ(SnmpRequest(r, SNMP_KIND_GET), SNMP_RESULT_OK);
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 3u);
+  EXPECT_EQ(sessions_.datagramsSent(), 3u);
   EXPECT_EQ(v1only.requestsSeen(), 2);
 
   // net-snmp's agent answers version 2c.
@@ -107,11 +106,11 @@ TEST_F(SnmpV2cTest, FirstContactFindsTheVersionAndRemembersIt) {
   CSNMPObject q;
   q.m_strAgent = "127.0.0.1:" + std::to_string(silent.port());
   q.m_strOid = ".1.3.6.1.2.1.1.1.0";
-  snmpmgr_seam::reset();
-  snmpmgr_seam::setTimeoutOverride(100);
+  sessions_.reset();
+  sessions_.setTryTimeout(100);
   EXPECT_EQ(SnmpRequest(q, SNMP_KIND_GET, SnmpRequestProfile::ProbeThorough), SNMP_RESULT_NO_ANSWER);
   EXPECT_FALSE(CAgentVersions::Instance().Find(q.m_strAgent).has_value());
-  EXPECT_EQ(snmpmgr_seam::datagramsSent(), 1u + 4u);  // 2c once, then 1 with its 3 retries
+  EXPECT_EQ(sessions_.datagramsSent(), 1u + 4u);  // 2c once, then 1 with its 3 retries
   EXPECT_EQ(silent.drain(), 5);
 }
 

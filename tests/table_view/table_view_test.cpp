@@ -31,6 +31,7 @@
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/request/agent_versions.h"
 #include "support/scripted_agent.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
@@ -92,7 +93,7 @@ class TableViewTest : public ::testing::Test {
   void SetUp() override {
     auto& agent = testsupport::SnmpdFixture::shared();
     ASSERT_TRUE(agent.running()) << agent.error();
-    ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(agent.port()).c_str(), 1);
+    sessions_.setDefaultPort(agent.port());
     CSNMPAgent record;
     record.m_strIPAddress = "127.0.0.1";
     record.m_strReadCommunity = agent.readCommunity();
@@ -169,6 +170,7 @@ class TableViewTest : public ::testing::Test {
     return rows;
   }
 
+  testsupport::SessionTransports sessions_;
   QTemporaryDir versionsDir_;
 };
 

@@ -26,6 +26,7 @@
 #include "browser/tree/my_tree_view.h"
 #include "mibdb/ber/snmp_ber.h"
 #include "gui/main_window_fixture.h"
+#include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_log_window.h"
@@ -90,7 +91,8 @@ TEST_F(OperatorWindowsTest, TrapLogFromTheViewMenuListensAndDescribesTheSelected
 TEST_F(OperatorWindowsTest, TableViewFromTheTreeMenuReadsTheTable) {
   auto& agent = testsupport::SnmpdFixture::shared();
   ASSERT_TRUE(agent.running()) << agent.error();
-  ::setenv("OIDSCOPE_SNMP_PORT", std::to_string(agent.port()).c_str(), 1);
+  testsupport::SessionTransports sessions;
+  sessions.setDefaultPort(agent.port());
   CSNMPAgent record;
   record.m_strIPAddress = "127.0.0.1";
   record.m_strReadCommunity = agent.readCommunity();

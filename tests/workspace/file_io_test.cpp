@@ -142,6 +142,13 @@ TEST(ReadWholeFile, AMissingFileIsToldFromOneThatCannotBeRead) {
     std::string bytes, error;
     EXPECT_EQ(ReadWholeFile(scratch.file(c.name), bytes, error), c.status) << c.name;
   }
+  // A bound on the size: a larger file is not read.
+  std::string bytes = "old", error;
+  EXPECT_EQ(ReadWholeFile(scratch.file("file"), bytes, error, 1), FileReadStatus::kOk);
+  EXPECT_EQ(bytes, "x");
+  EXPECT_EQ(ReadWholeFile(scratch.file("file"), bytes, error, 0), FileReadStatus::kTooLarge);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(error, scratch.file("file") + " is larger than 0 bytes");
 }
 
 // A file that was not read whole is kept beside itself, one copy: the old

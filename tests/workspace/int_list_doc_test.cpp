@@ -6,6 +6,7 @@
 
 #include "archive_bytes.h"
 #include "compiler/lists/int_list_doc.h"
+#include "workspace/file_io.h"
 
 using namespace archive_bytes;
 
@@ -139,6 +140,45 @@ TEST(IntListDoc, StartUpKeepsAListFileItCouldNotReadWhole) {
   EXPECT_LT(damaged.List(3).size(), 300u);
   ASSERT_TRUE(damaged.OnSaveDocument(intFiles).ok());
   EXPECT_EQ(ReadFile(intFiles + ".damaged"), cut);
+}
+
+// Bytes after the four lists, or a file far larger than the program ever
+// writes: reported and kept as "IntFiles.Dat.damaged" at start-up. The lists
+// read before trailing bytes stay; a file too large is not read, and the
+// lists come from the seed list files as for an unreadable one.
+TEST(IntListDoc, TrailingBytesOrAnOversizedFileAreDamaged) {
+  ScratchFolder scratch;
+  const std::string intFiles = scratch.file(CIntListDoc::kFileName);
+  WriteFile(scratch.file("user.lst"), "SEED-MIB.int\n");
+  const std::string lists = Word(1) + ShortText("A.int") + Word(0) + Word(0) + Word(0);
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    DocResult::Status status;
+    const char* says;
+    CIntListDoc::EntryList user;
+  } cases[] = {
+      {"junk after the lists", lists + "AAAA", DocResult::kDamaged, "4 bytes follow the lists", {"A.int"}},
+      {"larger than 16 MiB", lists + std::string(kMaxOwnDataFileBytes, 'A'), DocResult::kFailed,
+       "is larger than 16 MiB", {"SEED-MIB.int"}},
+      {"exactly the lists", lists, DocResult::kOk, "", {"A.int"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(intFiles + ".damaged");
+    WriteFile(intFiles, c.bytes);
+    CIntListDoc doc;
+    const DocResult r = doc.LoadAtStartUp(intFiles, scratch.folder());
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(doc.List(1), c.user);
+    if (c.status == DocResult::kOk) {
+      EXPECT_FALSE(std::filesystem::exists(intFiles + ".damaged"));
+      continue;
+    }
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("IntFiles.Dat.damaged"), std::string::npos) << r.message;
+    EXPECT_EQ(std::filesystem::file_size(intFiles + ".damaged"), c.bytes.size());
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "workspace/file_io.h"
 #include "workspace/snmp_setting_doc.h"
 #include "archive_bytes.h"
 
@@ -121,6 +122,50 @@ TEST_F(SettingDocTest, StartUpKeepsAFileItCouldNotReadWhole) {
   EXPECT_EQ(r.status, DocResult::kMissing);
   EXPECT_TRUE(r.message.empty());
   EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+}
+
+// A file with bytes after the settings, or far larger than the program ever
+// writes, is not taken as it is: the operator hears of it and the file is
+// kept as "Options.Dat.damaged". Bytes after the settings leave what was read
+// before them; a file too large is not read at all and gives the defaults.
+TEST_F(SettingDocTest, TrailingBytesOrAnOversizedFileAreDamaged) {
+  const std::string good = ShortText("rd") + ShortText("wr") + DWord(2) + DWord(1) + Word(1) + ShortText("/a.my");
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    DocResult::Status status;
+    const char* says;
+    std::string read;
+    std::vector<std::string> files;
+  } cases[] = {
+      {"junk after the settings", good + "junk", DocResult::kDamaged, "4 bytes follow the settings", "rd", {"/a.my"}},
+      {"one byte after the settings", good + std::string(1, '\0'), DocResult::kDamaged, "1 bytes follow the settings",
+       "rd", {"/a.my"}},
+      {"larger than 16 MiB", ShortText("rd") + std::string(kMaxOwnDataFileBytes, 'A'), DocResult::kFailed,
+       "is larger than 16 MiB", "public", {}},
+      {"a text of 16 MiB", ShortText("rd") + Bytes({0xFF, 0xFF, 0xFF}) + DWord(kMaxOwnDataFileBytes) +
+                               std::string(kMaxOwnDataFileBytes, 'A'),
+       DocResult::kFailed, "is larger than 16 MiB", "public", {}},
+      {"exactly the settings", good, DocResult::kOk, "", "rd", {"/a.my"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path + ".damaged");
+    WriteFile(path, c.bytes);
+    CSNMPSettingDoc doc;
+    const DocResult r = doc.LoadAtStartUp(path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(doc.m_strReadCommunity, c.read);
+    EXPECT_EQ(doc.MibFileList, c.files);
+    if (c.status == DocResult::kOk) {
+      EXPECT_TRUE(r.message.empty()) << r.message;
+      EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+      continue;
+    }
+    EXPECT_NE(r.message.find(c.says), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("Options.Dat.damaged"), std::string::npos) << r.message;
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), c.bytes.size());
+  }
 }
 
 }  // namespace

@@ -85,8 +85,13 @@ const Placement* Linker::place(LoadedModule& m, const smi::Definition& d, int de
     memo_[&d].state = State::Failed;
     return nullptr;
   };
-  if (d.oid.empty() || depth > kMaxPlacementDepth) {
-    diags_.report(smi::DiagId::err_oid_cycle, m.at(d.where), {smi::quoted(d.name)});
+  if (d.oid.empty()) {
+    diags_.report(smi::DiagId::err_no_oid_root, m.at(d.where), {smi::quoted(d.name)});
+    return fail();
+  }
+  if (depth > kMaxPlacementDepth) {
+    diags_.report(smi::DiagId::err_oid_chain_too_deep, m.at(d.where),
+                  {smi::quoted(d.name), std::to_string(kMaxPlacementDepth)});
     return fail();
   }
   Placement p;
@@ -128,7 +133,8 @@ const Placement* Linker::place(LoadedModule& m, const smi::Definition& d, int de
     p.oid.push_back(d.trapNumber);
   }
   if (p.oid.size() > kMibMaxSubIds) {
-    diags_.report(smi::DiagId::err_oid_cycle, m.at(d.where), {smi::quoted(d.name)});
+    diags_.report(smi::DiagId::err_oid_too_long, m.at(d.where),
+                  {smi::quoted(d.name), std::to_string(p.oid.size()), std::to_string(kMibMaxSubIds)});
     return fail();
   }
   Memo& done = memo_[&d];  // the map may have grown while the parent was placed

@@ -329,12 +329,16 @@ int CGridList::CompareCells(int column, int rowA, int rowB) const {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-void CGridList::SortByColumn(int column, bool ascending) {
-  if (column < -1 || column >= ColumnCount()) return;
+void CGridList::SortRows(int column, bool ascending) {
   model_->SortRows(FilledRowCount(), [this, column, ascending](int a, int b) {
     const int order = CompareCells(column, a, b);
     return ascending ? order < 0 : order > 0;
   });
+}
+
+void CGridList::SortByColumn(int column, bool ascending) {
+  if (column < -1 || column >= ColumnCount()) return;
+  SortRows(column, ascending);
   sortColumn_ = column;
   sortAscending_ = ascending;
   QHeaderView* heading = view_->horizontalHeader();

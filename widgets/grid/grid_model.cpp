@@ -270,10 +270,16 @@ void CGridModel::RedrawRow(int row) {
 void CGridModel::SortRows(int count, const std::function<bool(int, int)>& less) {
   count = std::clamp(count, 0, GridRowCount());
   if (count < 2) return;
-  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> order(count);
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), less);
+  ReorderRows(order);
+}
+
+void CGridModel::ReorderRows(const std::vector<int>& order) {
+  const int count = static_cast<int>(order.size());
+  if (count < 2 || count > GridRowCount()) return;
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newPlace(count);
   for (int to = 0; to < count; ++to) newPlace[order[to]] = to;
   CGridRows sorted;

@@ -75,6 +75,9 @@ class CGridModel : public QAbstractTableModel {
   // Reorders rows 0..count-1 by `less` (a stable sort), keeping persistent
   // indexes (selection, current row) on their rows.
   void SortRows(int count, const std::function<bool(int rowA, int rowB)>& less);
+  // Puts the first order.size() rows in a new order: new row i is the old
+  // row order[i] (a permutation). Persistent indexes follow their rows.
+  void ReorderRows(const std::vector<int>& order);
 
   // Last row holding any non-empty cell, plus one.
   int FilledRowCount() const;

@@ -1,4 +1,4 @@
-#include "agents/grid/ip_address_order.h"
+#include "agents/model/ip_address_order.h"
 
 #include <arpa/inet.h>
 

@@ -1,0 +1,161 @@
+// The model under the agent list, on its own and under Qt's model checker:
+// the texts as shown and as stored, the sort, the operator's switches and the
+// status monitor's answers.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QPersistentModelIndex>
+#include <QSignalSpy>
+#include <memory>
+
+#include "agents/model/agent_columns.h"
+#include "agents/model/agent_list_model.h"
+
+namespace {
+
+CAgentEntry entry(const std::string& host, const std::string& address, int snmp = 0, int monitor = 1) {
+  CAgentEntry e;
+  e.agent.m_strHostName = host;
+  e.agent.m_strIPAddress = address;
+  e.agent.m_nSNMP = snmp;
+  e.agent.m_nMonitor = monitor;
+  e.agentImage = snmp ? kImageAgent : -1;
+  return e;
+}
+
+class AgentListModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    model_ = std::make_unique<CAgentListModel>();
+    tester_ = std::make_unique<QAbstractItemModelTester>(model_.get(),
+                                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+  }
+  std::vector<std::string> column(int c) const {
+    std::vector<std::string> out;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+      const QByteArray bytes = model_->index(row, c).data(AgentBytesRole).toByteArray();
+      out.emplace_back(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    return out;
+  }
+  std::unique_ptr<CAgentListModel> model_;
+  std::unique_ptr<QAbstractItemModelTester> tester_;
+};
+
+TEST_F(AgentListModelTest, TextsShowAsTheListShowsThemAndKeepTheirBytes) {
+  CAgentEntry e = entry("host", "127.0.0.5", 1);
+  e.agent.m_strReadCommunity = std::string("caf\xE9", 4);  // a stored text: one character per byte
+  e.agent.m_strContact = "Jos\xC3\xA9";                    // an agent's UTF-8
+  e.agent.m_strLocation = "K\xF6ln";                       // an 8-bit agent's text
+  model_->AppendEntry(e);
+  ASSERT_EQ(model_->rowCount(), 1);
+  ASSERT_EQ(model_->columnCount(), kAgentColumnCount);
+  const struct {
+    int column;
+    QString shown;
+    std::string bytes;
+  } cells[] = {
+      {kColRead, QStringLiteral("caf") + QChar(0xE9), e.agent.m_strReadCommunity},
+      {kColContact, QStringLiteral("Jos") + QChar(0xE9), e.agent.m_strContact},
+      {kColLocation, QStringLiteral("K") + QChar(0xF6) + QStringLiteral("ln"), e.agent.m_strLocation},
+      {kColOnline, QString(), ""},
+  };
+  for (const auto& c : cells) {
+    const QModelIndex at = model_->index(0, c.column);
+    EXPECT_EQ(at.data(Qt::DisplayRole).toString(), c.shown) << c.column;
+    const QByteArray bytes = at.data(AgentBytesRole).toByteArray();
+    EXPECT_EQ(std::string(bytes.constData(), bytes.size()), c.bytes) << c.column;
+  }
+  EXPECT_EQ(model_->index(0, kColSnmp).data(AgentNumberRole).toInt(), 1);
+  EXPECT_EQ(model_->index(0, kColAgent).data(AgentImageRole).toInt(), kImageAgent);
+  EXPECT_EQ(model_->index(0, kColMonitor).data(Qt::CheckStateRole).value<Qt::CheckState>(), Qt::Checked);
+  EXPECT_EQ(model_->headerData(0, Qt::Horizontal).toString(), QStringLiteral("bOnline"));
+
+  // Only the communities are edited, only the Monitor box is switched; an
+  // edit stores the text's bytes.
+  for (int c = 0; c < kAgentColumnCount; ++c) {
+    const Qt::ItemFlags flags = model_->flags(model_->index(0, c));
+    EXPECT_EQ(bool(flags & Qt::ItemIsEditable), c == kColRead || c == kColWrite) << c;
+    EXPECT_EQ(bool(flags & Qt::ItemIsUserCheckable), c == kColMonitor) << c;
+  }
+  EXPECT_FALSE(model_->setData(model_->index(0, kColHost), QStringLiteral("other")));
+  ASSERT_TRUE(model_->setData(model_->index(0, kColWrite), QStringLiteral("w") + QChar(0xFC)));
+  EXPECT_EQ(model_->Agent(0).m_strWriteCommunity, "w\xFC");
+  EXPECT_EQ(model_->Agent(0).m_strHostName, "host");
+}
+
+TEST_F(AgentListModelTest, SortIsStableAddressesByNumberOthersByBytesAndIndexesFollowTheRows) {
+  model_->ResetEntries({entry("b", "127.0.0.10"), entry("a", "127.0.0.9"), entry("C", "not-an-address"),
+                        entry("a", "127.0.0.100"), entry("e", "127.0.0.2")});
+  const QPersistentModelIndex held(model_->index(2, kColHost));  // "C"
+  const struct {
+    int column;
+    Qt::SortOrder order;
+    int expectedColumn;
+    std::vector<std::string> expected;
+  } sorts[] = {
+      {kColAddress, Qt::AscendingOrder, kColAddress,
+       {"127.0.0.2", "127.0.0.9", "127.0.0.10", "127.0.0.100", "not-an-address"}},
+      {kColAddress, Qt::DescendingOrder, kColAddress,
+       {"not-an-address", "127.0.0.100", "127.0.0.10", "127.0.0.9", "127.0.0.2"}},
+      // Equal names keep the order they had (the addresses descending).
+      {kColHost, Qt::AscendingOrder, kColAddress,
+       {"not-an-address", "127.0.0.100", "127.0.0.9", "127.0.0.10", "127.0.0.2"}},
+  };
+  for (const auto& s : sorts) {
+    model_->sort(s.column, s.order);
+    EXPECT_EQ(column(s.expectedColumn), s.expected) << s.column << " " << s.order;
+    ASSERT_TRUE(held.isValid());
+    EXPECT_EQ(held.data().toString(), QStringLiteral("C"));
+    EXPECT_EQ(model_->index(held.row(), kColAddress).data().toString(), QStringLiteral("not-an-address"));
+  }
+}
+
+TEST_F(AgentListModelTest, MonitorSwitchesAndPingAnswers) {
+  model_->ResetEntries({entry("a", "127.0.0.2"), entry("b", "127.0.0.3"), entry("c", "127.0.0.4", 0, 0)});
+  const auto status = [&](int row) { return model_->headerData(row, Qt::Vertical, AgentImageRole).toInt(); };
+  const auto online = [&](int row) { return model_->index(row, kColOnline).data().toString().toStdString(); };
+
+  EXPECT_TRUE(model_->ApplyStatus(0, "127.0.0.2", true));
+  EXPECT_EQ(online(0), "TRUE");
+  EXPECT_EQ(status(0), kImageOnline);
+  EXPECT_TRUE(model_->ApplyStatus(1, "127.0.0.3", false));
+  EXPECT_EQ(online(1), "FALSE");
+  EXPECT_EQ(status(1), kImageOffline);
+  // An answer for a row that changed since the ping, or is not watched.
+  EXPECT_FALSE(model_->ApplyStatus(1, "127.0.0.2", true));
+  EXPECT_FALSE(model_->ApplyStatus(2, "127.0.0.4", true));
+  EXPECT_FALSE(model_->ApplyStatus(7, "127.0.0.4", true));
+  EXPECT_EQ(online(2), "");
+
+  // The operator's box: through setData, as a view switches it.
+  QSignalSpy changed(model_.get(), &QAbstractItemModel::dataChanged);
+  ASSERT_TRUE(model_->setData(model_->index(0, kColMonitor), Qt::Unchecked, Qt::CheckStateRole));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(model_->Agent(0).m_nMonitor, 0);
+  EXPECT_EQ(online(0), "FALSE");
+  EXPECT_EQ(status(0), kImageNotMonitored);
+  model_->SetMonitor(0, true);
+  EXPECT_EQ(status(0), kImageMonitored);
+
+  // Turn All OFF marks every row; Turn All ON forgets every answer and keeps
+  // the images.
+  model_->SetAllMonitoring(false);
+  for (int row = 0; row < 3; ++row) EXPECT_EQ(status(row), kImageNotMonitored) << row;
+  model_->ApplyStatus(1, "127.0.0.3", true);
+  EXPECT_EQ(online(1), "FALSE");  // not watched
+  model_->SetAllMonitoring(true);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(model_->Agent(row).m_nMonitor, 1) << row;
+    EXPECT_EQ(online(row), "FALSE") << row;
+    EXPECT_EQ(status(row), kImageNotMonitored) << row;
+  }
+
+  model_->RemoveEntries({2, 0, 2});
+  ASSERT_EQ(model_->rowCount(), 1);
+  EXPECT_EQ(model_->Agent(0).m_strHostName, "b");
+  EXPECT_EQ(model_->FindAddress("127.0.0.3"), 0);
+  EXPECT_EQ(model_->FindAddress("127.0.0.2"), -1);
+}
+
+}  // namespace
