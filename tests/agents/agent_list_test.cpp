@@ -271,10 +271,14 @@ TEST_F(AgentListTest, PauseTwiceThenResumeOnceLetsTheMonitorGoOn) {
   driver_->rightClickHeading(kColMonitor, "Pause");
   driver_->rightClickHeading(kColMonitor, "Pause");
   EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Paused"));
-  QTest::qWait(200);  // a step under way when Pause came ends
+  // A step under way when Pause came ends; the monitor shows no sign of
+  // being held, so this waits a step's time.
+  QTest::qWait(200);
   driver_->rightClickHeading(kColMonitor, "Turn All ON");
   EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
-  QTest::qWait(400);  // several cycles' worth at the shortened timings
+  // Nothing to wait for: the point is that several cycles' worth at the
+  // shortened timings go by without a ping.
+  QTest::qWait(400);
   EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
   driver_->rightClickHeading(kColMonitor, "Resume");
   EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Status"));
@@ -349,12 +353,15 @@ TEST_F(AgentListTest, TelnetRunsInTheTerminalEmulatorWithTheAddress) {
   qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
   driver_->clickCell(kColHost, 0);
   driver_->rightClickCell(kColHost, 0, "Telnet");
-  ASSERT_TRUE(waitUntil([&] { return QFile(argsFile).size() > 0; }));
-  QTest::qWait(50);
-  std::ifstream in(argsFile.toStdString());
-  std::stringstream got;
-  got << in.rdbuf();
-  EXPECT_EQ(got.str(), "-e\ntelnet\n127.0.0.7\n");
+  auto written = [&] {
+    std::ifstream in(argsFile.toStdString());
+    std::stringstream got;
+    got << in.rdbuf();
+    return got.str();
+  };
+  // The script writes its arguments line by line.
+  waitUntil([&] { return written() == "-e\ntelnet\n127.0.0.7\n"; });
+  EXPECT_EQ(written(), "-e\ntelnet\n127.0.0.7\n");
 
   QTemporaryDir empty;
   qputenv("PATH", empty.path().toLocal8Bit());

@@ -209,9 +209,10 @@ TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
   ASSERT_TRUE(window_->IsPaused());
   sender.sendTrap(2);
   sender.sendTrap(3);
-  QTest::qWait(4 * CTrapLogWindow::kDrainInterval);
+  // Both reach the window and are held there, not listed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusLine()->text().contains("2 held while paused"); }, 5000))
+      << window_->StatusLine()->text().toStdString();
   EXPECT_EQ(window_->TrapCount(), 1u);
-  EXPECT_TRUE(window_->StatusLine()->text().contains("2 held while paused"));
   QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
   EXPECT_FALSE(window_->IsPaused());
   EXPECT_EQ(window_->TrapCount(), 3u);
