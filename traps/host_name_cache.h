@@ -8,11 +8,14 @@
 // lookup (it may take the name server's whole timeout).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/worker/worker_thread.h"
 
 class CHostNameCache {
  public:
@@ -20,6 +23,9 @@ class CHostNameCache {
   // a flood from many senders must not grow either without end.
   static constexpr size_t kMaxNames = 1024;
   static constexpr size_t kMaxQueued = 256;
+  // How long Stop waits for a thread that is between lookups to leave; one
+  // in a lookup is left to end by itself.
+  static constexpr std::chrono::milliseconds kStopWait{50};
 
   CHostNameCache();
   ~CHostNameCache();
@@ -38,4 +44,5 @@ class CHostNameCache {
 
  private:
   std::shared_ptr<State> state_;
+  worker::WorkerThread thread_;
 };

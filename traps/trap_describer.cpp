@@ -110,6 +110,16 @@ void DescribeTrap(const ber::Message& trap, CTrapRecord* record) {
   record->enterprise = summary.enterprise.empty() ? std::string() : nameOrNumber(summary.enterprise);
   record->upTime = "(" + std::to_string(summary.timeStamp) + ") " + FormatTimeTicksDuration(summary.timeStamp);
   record->bindings.clear();
-  record->bindings.reserve(trap.bindings.size());
-  for (const auto& b : trap.bindings) record->bindings.emplace_back(nameOrNumber(b.oid), valueText(b));
+  // A datagram holds thousands of small variables at most; those beyond what
+  // a record keeps are counted, not named and rendered.
+  size_t rendered = 0;
+  size_t characters = 0;
+  for (const auto& b : trap.bindings) {
+    if (characters > CTrapRecord::kMaxKeptBindings) break;
+    auto& [name, value] = record->bindings.emplace_back(CTrapRecord::CutText(nameOrNumber(b.oid)),
+                                                        CTrapRecord::CutText(valueText(b)));
+    characters += name.size() + value.size();
+    ++rendered;
+  }
+  record->Bound(trap.bindings.size() - rendered);
 }

@@ -14,6 +14,7 @@
 // a version-2c message carries no snmpTrapOID.0.
 ber::Oid TrapIdentifier(const ber::Message& trap);
 
-// Fills every field but time, address, port and host name. Takes the MIB
+// Fills every field but time, address, port and host name, within the
+// bounds of what a record keeps (CTrapRecord::Bound). Takes the MIB
 // library's lock for each lookup.
 void DescribeTrap(const ber::Message& trap, CTrapRecord* record);

@@ -39,8 +39,12 @@ CGridRow rowOf(const CTrapRecord& r) {
 
 }  // namespace
 
-CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandardPort, QWidget* parent)
-    : QWidget(parent, Qt::Tool), settingsPath_(settingsPath), tryStandardPort_(tryStandardPort) {
+CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandardPort, QWidget* parent,
+                               uint16_t standardPort)
+    : QWidget(parent, Qt::Tool),
+      settingsPath_(settingsPath),
+      tryStandardPort_(tryStandardPort),
+      standardPort_(standardPort) {
   setWindowTitle(tr(kCaption));
   setObjectName("TrapLogWindow");
   resize(900, 500);
@@ -54,8 +58,8 @@ CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandard
   auto* portLabel = new QLabel(tr("P&ort:"), this);
   portBox_ = new QSpinBox(this);
   portBox_->setRange(1, 65535);
-  portBox_->setWhatsThis(tr("The UDP port to listen on when the standard trap port 162 cannot be had. "
-                            "It is kept for the next run."));
+  portBox_->setWhatsThis(tr("The UDP port the window listens on. Type another and press Listen to listen on it "
+                            "when the standard trap port 162 cannot be had; it is kept for the next run."));
   portLabel->setBuddy(portBox_);
   listen_ = new QPushButton(tr("&Listen"), this);
   listen_->setWhatsThis(tr("Keeps the port and listens again: on port 162 when it may, else on this port."));
@@ -101,7 +105,8 @@ CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandard
 
   CTrapSettings settings;
   settings.Load(settingsPath_);
-  portBox_->setValue(settings.port);
+  settingsPort_ = settings.port;
+  portBox_->setValue(settingsPort_);
 
   receiver_ = std::make_unique<CTrapReceiver>();
   drainTimer_ = new QTimer(this);
@@ -115,18 +120,20 @@ CTrapLogWindow::~CTrapLogWindow() { StopListening(); }
 void CTrapLogWindow::StartListening() {
   receiver_->Stop();
   std::vector<uint16_t> ports;
-  if (tryStandardPort_) ports.push_back(CTrapSettings::kStandardPort);
-  uint16_t port = static_cast<uint16_t>(portBox_->value());
-  if (!tryStandardPort_ || port != CTrapSettings::kStandardPort) ports.push_back(port);
+  if (tryStandardPort_) ports.push_back(standardPort_);
+  if (!tryStandardPort_ || settingsPort_ != standardPort_) ports.push_back(settingsPort_);
   if (receiver_->Start(ports)) {
     listenText_ = tr("Listening for traps on UDP port %1").arg(receiver_->Port());
-    if (tryStandardPort_ && receiver_->Port() != CTrapSettings::kStandardPort)
-      listenText_ += tr(" (port 162 cannot be had)");
+    if (tryStandardPort_ && receiver_->Port() != standardPort_)
+      listenText_ += tr(" (port %1 cannot be had)").arg(standardPort_);
+    // The box shows the port in use, whichever of the two it is.
+    portBox_->setValue(receiver_->Port());
     drainTimer_->start();
   } else {
     listenText_ = tr("Cannot listen for traps on UDP port %1: %2")
-                      .arg(port)
+                      .arg(settingsPort_)
                       .arg(QString::fromLocal8Bit(receiver_->Error().c_str()));
+    portBox_->setValue(settingsPort_);
     drainTimer_->stop();
   }
   updateWidgets();
@@ -142,24 +149,36 @@ uint16_t CTrapLogWindow::ListeningPort() const { return receiver_->Running() ? r
 uint64_t CTrapLogWindow::DroppedCount() const { return dropped_ + receiver_->DroppedInMailbox(); }
 
 void CTrapLogWindow::OnListen() {
-  CTrapSettings settings;
-  settings.port = static_cast<uint16_t>(portBox_->value());
-  std::string error;
-  if (!settings.Save(settingsPath_, &error))
-    MessageService::instance().show("The trap port could not be kept: " + error, MessageIcon::Exclamation);
+  const auto port = static_cast<uint16_t>(portBox_->value());
+  // The box shows the standard port while that one is in use; it is tried
+  // first anyway, so it is no port for when it cannot be had: the kept one
+  // stays.
+  if (!tryStandardPort_ || port != standardPort_) {
+    settingsPort_ = port;
+    CTrapSettings settings;
+    settings.port = port;
+    std::string error;
+    if (!settings.Save(settingsPath_, &error))
+      MessageService::instance().show("The trap port could not be kept: " + error, MessageIcon::Exclamation);
+  }
   StartListening();
 }
 
 void CTrapLogWindow::SetPaused(bool paused) {
   if (paused_ == paused) return;
   paused_ = paused;
-  if (!paused_ && !held_.empty()) AddRows(std::exchange(held_, {}));
+  if (!paused_ && !held_.empty()) {
+    heldBytes_ = 0;
+    AddRows(std::exchange(held_, {}));
+  }
   updateWidgets();
 }
 
 void CTrapLogWindow::Clear() {
   rows_.clear();
   held_.clear();
+  keptBytes_ = 0;
+  heldBytes_ = 0;
   dropped_ = 0;
   grid_->ResetGrid(CTrapGrid::kColumnCount, 0);
   detail_->clear();
@@ -174,66 +193,108 @@ void CTrapLogWindow::Drain() {
     return;
   }
   if (paused_) {
-    for (auto& r : records) held_.push_back(std::move(r));
-    if (held_.size() > kMaxRows) {
-      size_t excess = held_.size() - kMaxRows;
-      held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(excess));
-      dropped_ += excess;
-    }
-    UpdateStatus();
-    return;
+    HoldRows(std::move(records));
+  } else {
+    AddRows(std::move(records));
   }
-  AddRows(std::move(records));
+}
+
+size_t CTrapLogWindow::bytesOf(const Row& row) {
+  size_t bytes = sizeof(Row) + row.record.KeptBytes() + row.cells.cells.capacity() * sizeof(CGridCell);
+  for (const CGridCell& cell : row.cells.cells) bytes += size_t(cell.text().capacity()) * sizeof(QChar);
+  return bytes;
+}
+
+void CTrapLogWindow::HoldRows(std::vector<CTrapRecord> records) {
+  for (auto& r : records) {
+    r.Bound();
+    heldBytes_ += r.KeptBytes();
+    held_.push_back(std::move(r));
+  }
+  size_t excess = 0;
+  while (excess < held_.size() && (held_.size() - excess > kMaxRows || heldBytes_ > kMaxLogBytes)) {
+    heldBytes_ -= held_[excess].KeptBytes();
+    ++excess;
+  }
+  if (excess > 0) {
+    held_.erase(held_.begin(), held_.begin() + std::ptrdiff_t(excess));
+    dropped_ += excess;
+  }
+  updateWidgets();
 }
 
 void CTrapLogWindow::AddRows(std::vector<CTrapRecord> records) {
-  // Of a block larger than the log only its newest part can be shown.
-  size_t skip = records.size() > kMaxRows ? records.size() - kMaxRows : 0;
-  dropped_ += skip;
-  CGridRows block;
-  block.reserve(records.size() - skip);
-  for (size_t i = skip; i < records.size(); ++i) {
-    if (records[i].hostName.empty()) {
-      auto known = foundNames_.find(records[i].address);
-      if (known != foundNames_.end()) records[i].hostName = known->second;
+  // Rows are made from the newest back, as long as the log can hold them:
+  // of a block larger than the log only its newest part can be shown.
+  std::vector<Row> fresh;
+  size_t freshBytes = 0;
+  for (size_t i = records.size(); i-- > 0 && fresh.size() < kMaxRows;) {
+    CTrapRecord& record = records[i];
+    record.Bound();
+    if (record.hostName.empty()) {
+      auto known = foundNames_.find(record.address);
+      if (known != foundNames_.end()) record.hostName = known->second;
     }
-    Row row{std::move(records[i]), {}};
+    Row row{std::move(record), {}, 0};
     row.cells = rowOf(row.record);
-    block.push_back(row.cells);
-    rows_.push_back(std::move(row));
+    row.bytes = bytesOf(row);
+    if (!fresh.empty() && freshBytes + row.bytes > kMaxLogBytes) break;
+    freshBytes += row.bytes;
+    fresh.push_back(std::move(row));
+  }
+  dropped_ += records.size() - fresh.size();
+  CGridRows block;
+  block.reserve(fresh.size());
+  for (auto it = fresh.rbegin(); it != fresh.rend(); ++it) {
+    block.push_back(it->cells);
+    keptBytes_ += it->bytes;
+    rows_.push_back(std::move(*it));
   }
   const bool followEnd = grid_->CurrentRow() < 0 || grid_->CurrentRow() == grid_->RowCount() - 1;
-  if (rows_.size() > kMaxRows) {
-    // The oldest go, in one model removal; the selection stays on its rows.
-    const size_t excess = rows_.size() - kMaxRows;
+  // The oldest go while the log holds too many or too much; the new block
+  // fits by itself, so they are rows the grid already shows.
+  size_t excess = 0;
+  while (excess < rows_.size() && (rows_.size() - excess > kMaxRows || keptBytes_ > kMaxLogBytes)) {
+    keptBytes_ -= rows_[excess].bytes;
+    ++excess;
+  }
+  if (excess > 0) {
+    // In one model removal; the selection stays on its rows.
     dropped_ += excess;
     rows_.erase(rows_.begin(), rows_.begin() + std::ptrdiff_t(excess));
     const int shown = grid_->RowCount();
     const int fromGrid = int(std::min<size_t>(excess, size_t(shown)));
     grid_->DeleteRows(0, fromGrid);
-    // Of a block larger than the log, only its newest rows reach the grid.
     const size_t fromBlock = excess - size_t(fromGrid);
     block.erase(block.begin(), block.begin() + std::ptrdiff_t(std::min(fromBlock, block.size())));
   }
   grid_->AppendRows(std::move(block));
   if (followEnd) grid_->view()->scrollToBottom();
-  UpdateStatus();
+  // Clear and the status line follow the rows.
+  updateWidgets();
 }
 
 void CTrapLogWindow::FillInHostNames() {
-  for (const auto& [address, name] : receiver_->TakeFoundNames()) {
+  for (const auto& [address, found] : receiver_->TakeFoundNames()) {
+    const std::string name = CTrapRecord::CutText(found);
     // Traps of this sender still in the receiver's mailbox get it as they come.
     if (foundNames_.size() >= CHostNameCache::kMaxNames) foundNames_.clear();
     foundNames_[address] = name;
     for (size_t i = 0; i < rows_.size(); ++i) {
-      CTrapRecord& r = rows_[i].record;
-      if (r.address != address || !r.hostName.empty()) continue;
-      r.hostName = name;
-      rows_[i].cells.cells[CTrapGrid::kColHostName] = CGridCell::Text(fromBytes(name));
+      Row& row = rows_[i];
+      if (row.record.address != address || !row.record.hostName.empty()) continue;
+      row.record.hostName = name;
+      row.cells.cells[CTrapGrid::kColHostName] = CGridCell::Text(fromBytes(name));
       grid_->SetCellText(CTrapGrid::kColHostName, int(i), fromBytes(name));
+      keptBytes_ -= row.bytes;
+      row.bytes = bytesOf(row);
+      keptBytes_ += row.bytes;
     }
     for (CTrapRecord& r : held_) {
-      if (r.address == address && r.hostName.empty()) r.hostName = name;
+      if (r.address != address || !r.hostName.empty()) continue;
+      heldBytes_ -= r.KeptBytes();
+      r.hostName = name;
+      heldBytes_ += r.KeptBytes();
     }
   }
 }

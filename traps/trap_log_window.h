@@ -3,10 +3,13 @@
 //
 // It listens on UDP 162 when it may, else on the port of its settings file
 // (TrapLog.Dat), and says in its status line which port it listens on or why
-// it cannot. The receiver thread describes each trap; the GUI thread takes
-// the finished rows every kDrainInterval ms in one block, so a flood costs
-// the window a bounded piece of work per interval, never one repaint per
-// trap. At most kMaxRows traps are kept; older ones go and are counted.
+// it cannot; the Port box shows the port in use. The receiver thread
+// describes each trap; the GUI thread takes the finished rows every
+// kDrainInterval ms in one block, so a flood costs the window a bounded
+// piece of work per interval, never one repaint per trap. At most kMaxRows
+// traps and kMaxLogBytes of them are kept (each record bounded as
+// trap_record.h says); older ones go and are counted. The traps held while
+// paused are bounded the same way.
 #pragma once
 
 #include <QWidget>
@@ -18,6 +21,7 @@
 #include <string>
 
 #include "traps/trap_record.h"
+#include "traps/trap_settings.h"
 #include "widgets/grid/grid_cell.h"
 
 class QLabel;
@@ -33,11 +37,16 @@ class CTrapLogWindow : public QWidget {
  public:
   static constexpr const char* kCaption = "Trap Log";
   static constexpr size_t kMaxRows = 10000;
+  // Bytes of the listed traps at most (records and the grid's texts); as
+  // many again for the traps held while paused.
+  static constexpr size_t kMaxLogBytes = size_t{32} << 20;
   static constexpr int kDrainInterval = 100;
 
   // settingsPath: the trap log's settings file. With tryStandardPort the
-  // window first tries UDP 162 (tests turn that off to stay on their port).
-  CTrapLogWindow(const std::string& settingsPath, bool tryStandardPort = true, QWidget* parent = nullptr);
+  // window first tries the standard trap port (tests turn that off to stay
+  // on their port, or give a port of their own to stand for it).
+  CTrapLogWindow(const std::string& settingsPath, bool tryStandardPort = true, QWidget* parent = nullptr,
+                 uint16_t standardPort = CTrapSettings::kStandardPort);
   ~CTrapLogWindow() override;
 
   // (Re)starts listening: 162 when allowed and free, else the set port.
@@ -53,6 +62,8 @@ class CTrapLogWindow : public QWidget {
   // receiver's mailbox overflowed).
   size_t TrapCount() const { return rows_.size(); }
   uint64_t DroppedCount() const;
+  // Bytes the log keeps: the listed traps and those held while paused.
+  size_t KeptBytes() const { return keptBytes_ + heldBytes_; }
   const CTrapRecord& Record(int row) const { return rows_[size_t(row)].record; }
 
   CTrapGrid* Grid() const { return grid_; }
@@ -71,10 +82,15 @@ class CTrapLogWindow : public QWidget {
   struct Row {
     CTrapRecord record;
     CGridRow cells;  // the texts shown, shared with the grid's copy
+    size_t bytes = 0;  // what the row keeps, record and texts
   };
+
+  static size_t bytesOf(const Row& row);
 
   void Drain();
   void AddRows(std::vector<CTrapRecord> records);
+  // Keeps the traps received while paused, the newest within the bounds.
+  void HoldRows(std::vector<CTrapRecord> records);
   // Rows listed before their sender's name was known get it now.
   void FillInHostNames();
   void OnCurrentRowChanged(int row);
@@ -84,10 +100,16 @@ class CTrapLogWindow : public QWidget {
 
   std::string settingsPath_;
   bool tryStandardPort_;
+  uint16_t standardPort_;
+  // The port of the settings file: listened on when the standard one cannot
+  // be had. The Port box shows the port in use instead while listening.
+  uint16_t settingsPort_ = CTrapSettings::kDefaultPort;
   std::unique_ptr<CTrapReceiver> receiver_;
   std::deque<Row> rows_;
   std::vector<CTrapRecord> held_;  // received while paused
   std::map<std::string, std::string> foundNames_;  // names found after a sender's first trap
+  size_t keptBytes_ = 0;  // of rows_
+  size_t heldBytes_ = 0;  // of held_
   uint64_t dropped_ = 0;
   bool paused_ = false;
   QString listenText_;

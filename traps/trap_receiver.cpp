@@ -49,44 +49,41 @@ bool CTrapReceiver::Start(const std::vector<uint16_t>& ports) {
     // A larger receive buffer rides out bursts while the thread describes traps.
     int size = 4 << 20;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    fd_ = fd;
     port_ = port;
-    stop_ = false;
-    thread_ = std::thread([this] { Run(); });
+    thread_.Start([fd, inbox = inbox_](std::stop_token stop) {
+      Run(fd, *inbox, stop);
+      ::close(fd);
+    });
     return true;
   }
   return false;
 }
 
-void CTrapReceiver::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void CTrapReceiver::Stop() { thread_.Shutdown(); }
 
 std::vector<CTrapRecord> CTrapReceiver::TakePending() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::vector<CTrapRecord> out(std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
-  pending_.clear();
+  std::lock_guard<std::mutex> lock(inbox_->mutex);
+  std::vector<CTrapRecord> out(std::make_move_iterator(inbox_->pending.begin()),
+                               std::make_move_iterator(inbox_->pending.end()));
+  inbox_->pending.clear();
   return out;
 }
 
-void CTrapReceiver::Run() {
+void CTrapReceiver::Run(int fd, Inbox& inbox, std::stop_token stop) {
   std::vector<uint8_t> buffer(kMaxDatagram + 1);
   std::vector<uint8_t> reply(kMaxDatagram);
   ber::Message message;
-  while (!stop_) {
-    pollfd p{fd_, POLLIN, 0};
+  while (!stop.stop_requested()) {
+    pollfd p{fd, POLLIN, 0};
     int ready = ::poll(&p, 1, kStopCheckMs);
     if (ready <= 0) continue;
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    ssize_t n = ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
+    ssize_t n = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
                            &fromLength);
     if (n < 0) continue;
     if (static_cast<size_t>(n) > kMaxDatagram || fromLength != sizeof from || from.sin_family != AF_INET) {
-      ++rejected_;
+      ++inbox.rejected;
       continue;
     }
     ber::DecodeOptions options;
@@ -95,7 +92,7 @@ void CTrapReceiver::Run() {
     if (ber::decodeMessage({buffer.data(), static_cast<size_t>(n)}, &message, options) != ber::kAsnOk ||
         (message.type != ber::PduType::Trap && message.type != ber::PduType::TrapV2 &&
          message.type != ber::PduType::Inform)) {
-      ++rejected_;
+      ++inbox.rejected;
       continue;
     }
     if (message.type == ber::PduType::Inform) {
@@ -106,7 +103,7 @@ void CTrapReceiver::Run() {
       answer.errorIndex = 0;
       std::span<const uint8_t> bytes;
       if (ber::encodeMessage(answer, reply, &bytes) == ber::kAsnOk)
-        ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
     }
     CTrapRecord record;
     record.time = localTimeText();
@@ -114,13 +111,13 @@ void CTrapReceiver::Run() {
     ::inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof dotted);
     record.address = dotted;
     record.port = ntohs(from.sin_port);
-    record.hostName = names_.Find(from.sin_addr.s_addr);
+    record.hostName = inbox.names.Find(from.sin_addr.s_addr);
     DescribeTrap(message, &record);
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (pending_.size() >= kMaxPending) {
-      pending_.pop_front();
-      ++mailboxDrops_;
+    std::lock_guard<std::mutex> lock(inbox.mutex);
+    if (inbox.pending.size() >= kMaxPending) {
+      inbox.pending.pop_front();
+      ++inbox.mailboxDrops;
     }
-    pending_.push_back(std::move(record));
+    inbox.pending.push_back(std::move(record));
   }
 }

@@ -12,11 +12,13 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "platform/worker/worker_thread.h"
 #include "traps/host_name_cache.h"
 #include "traps/trap_record.h"
 
@@ -24,7 +26,7 @@ class CTrapReceiver {
  public:
   static constexpr size_t kMaxDatagram = 65507;
   static constexpr size_t kMaxPending = 10000;
-  // How often the thread looks at its stop flag while no datagram comes.
+  // How often the thread looks at its stop token while no datagram comes.
   static constexpr int kStopCheckMs = 100;
 
   CTrapReceiver() = default;
@@ -36,32 +38,38 @@ class CTrapReceiver {
   // and starts the thread. False when none could be bound; Error() then says
   // why for the last one tried.
   bool Start(const std::vector<uint16_t>& ports);
-  // Sets the stop flag and joins the thread.
+  // Stops the thread and joins it (it sees the stop within kStopCheckMs).
   void Stop();
-  bool Running() const { return thread_.joinable(); }
+  bool Running() const { return thread_.Started(); }
   uint16_t Port() const { return port_; }
   const std::string& Error() const { return error_; }
 
   // Takes every record received since the last call (oldest first).
   std::vector<CTrapRecord> TakePending();
   // Records the mailbox had to drop because nobody took them in time.
-  uint64_t DroppedInMailbox() const { return mailboxDrops_.load(); }
+  uint64_t DroppedInMailbox() const { return inbox_->mailboxDrops.load(); }
   // Datagrams that were not a well-formed trap or inform.
-  uint64_t Rejected() const { return rejected_.load(); }
+  uint64_t Rejected() const { return inbox_->rejected.load(); }
   // Host names found after their first traps were listed (dotted address, name).
-  std::vector<std::pair<std::string, std::string>> TakeFoundNames() { return names_.TakeFound(); }
+  std::vector<std::pair<std::string, std::string>> TakeFoundNames() { return inbox_->names.TakeFound(); }
 
  private:
-  void Run();
+  // What the thread fills, shared with it, so that it stays while the
+  // thread runs.
+  struct Inbox {
+    std::mutex mutex;
+    std::deque<CTrapRecord> pending;
+    std::atomic<uint64_t> mailboxDrops{0};
+    std::atomic<uint64_t> rejected{0};
+    CHostNameCache names;
+  };
 
-  int fd_ = -1;
+  // The thread's body: receives on the socket (which it owns and closes)
+  // until a stop is requested.
+  static void Run(int fd, Inbox& inbox, std::stop_token stop);
+
   uint16_t port_ = 0;
   std::string error_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::mutex mutex_;
-  std::deque<CTrapRecord> pending_;
-  std::atomic<uint64_t> mailboxDrops_{0};
-  std::atomic<uint64_t> rejected_{0};
-  CHostNameCache names_;
+  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+  worker::WorkerThread thread_;
 };

@@ -1,12 +1,28 @@
 // One received notification as the trap log shows it: every text already
 // made on the receiver's thread, so the GUI thread only copies it into a row.
+//
+// A trap can carry 64 KB of values and the receiver takes traps from anyone,
+// so a record keeps bounded texts: each value (and every other text) up to
+// kMaxKeptText characters, the variables up to kMaxKeptBindings characters
+// in all, each cut said in the text itself. The grid's line shows less
+// (kMaxShownValue of each value); the detail box shows all that is kept.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 struct CTrapRecord {
+  // Characters of one text kept (a value, a name, the community, ...).
+  static constexpr size_t kMaxKeptText = 4096;
+  // Characters of the variables' names and values kept in all; the
+  // variables beyond are counted in a last line.
+  static constexpr size_t kMaxKeptBindings = 16384;
+  // Characters of one value in the grid's line, and of the whole line.
+  static constexpr size_t kMaxShownValue = 128;
+  static constexpr size_t kMaxShownLine = 1024;
+
   std::string time;          // local time of arrival, "2026-12-13 10:20:30"
   std::string address;       // sender's dotted address
   int port = 0;              // sender's UDP port
@@ -20,8 +36,21 @@ struct CTrapRecord {
   // Variable bindings: name in short form and value as the Browser page renders it.
   std::vector<std::pair<std::string, std::string>> bindings;
 
-  // "name = value; name = value" for the grid's column.
+  // "name = value; name = value" for the grid's column, each value cut to
+  // kMaxShownValue characters and the line to kMaxShownLine.
   std::string BindingsLine() const;
   // Every field, one per line, for the detail box and for copying.
   std::string DetailText() const;
+
+  // Cuts every text to the bounds above, saying so at each cut; the
+  // variables over kMaxKeptBindings (and `notRendered` more that the caller
+  // did not render at all) go, counted in a last line. A bounded record
+  // stays as it is.
+  void Bound(size_t notRendered = 0);
+  // The bytes the record holds: its texts and their bookkeeping.
+  size_t KeptBytes() const;
+
+  // The text cut to at most `limit` characters, the cut said at its end
+  // ("... [N more characters not kept]"); a text within the limit as it is.
+  static std::string CutText(std::string text, size_t limit = kMaxKeptText);
 };

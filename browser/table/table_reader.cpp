@@ -55,11 +55,11 @@ struct SessionCloser {
 
 }  // namespace
 
-int CTableReader::Read(const CTableReadRequest& request, const std::atomic<bool>& stop, const RowsSink& sink) {
+int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, const RowsSink& sink) {
   std::unique_ptr<SnmpMgrSession, SessionCloser> session(
       SnmpMgrOpen(request.agent.c_str(), request.community.c_str(), request.timeoutMs, request.retries));
   if (!session) return kTableReadNoSession;
-  SnmpMgrSetAbandonCheck(session.get(), [&stop] { return stop.load(); });
+  SnmpMgrSetAbandonCheck(session.get(), [&stop] { return stop.stop_requested(); });
 
   std::vector<Column> columns;
   for (const auto& c : request.columns) columns.push_back({c, c, false});
@@ -84,7 +84,7 @@ int CTableReader::Read(const CTableReadRequest& request, const std::atomic<bool>
     return it->second;
   };
 
-  while (!stop) {
+  while (!stop.stop_requested()) {
     std::vector<size_t> active;
     std::vector<const Ids*> asked;
     for (size_t c = 0; c < columns.size(); ++c) {
@@ -108,7 +108,7 @@ int CTableReader::Read(const CTableReadRequest& request, const std::atomic<bool>
                               : SnmpMgrRequest(session.get(), SNMP_PDU_GETNEXT, &vars.list, &errorStatus, &errorIndex);
     }
     firstRequest = false;
-    if (stop) return kTableReadStopped;
+    if (stop.stop_requested()) return kTableReadStopped;
     if (!answered) return kTableReadNoAnswer;
     if (errorStatus == SNMP_ERRORSTATUS_TOOBIG && bulk && repetitions > 1) {
       repetitions = std::max(1, repetitions / 2);
@@ -172,25 +172,14 @@ int CTableReader::Read(const CTableReadRequest& request, const std::atomic<bool>
       lastHandOver = now;
     }
   }
-  if (stop) return kTableReadStopped;
+  if (stop.stop_requested()) return kTableReadStopped;
   for (auto& [index, row] : rows) ready.push_back(std::move(row));
   if (!ready.empty()) sink(std::move(ready));
   return kTableReadComplete;
 }
 
 void CTableReader::Start(CTableReadRequest request, RowsSink rows, EndSink end) {
-  Stop();
-  stop_ = false;
-  running_ = true;
-  thread_ = std::thread([this, request = std::move(request), rows = std::move(rows), end = std::move(end)] {
-    int result = Read(request, stop_, rows);
-    running_ = false;
-    end(result);
+  thread_.Start([request = std::move(request), rows = std::move(rows), end = std::move(end)](std::stop_token stop) {
+    end(Read(request, stop, rows));
   });
-}
-
-void CTableReader::Stop() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-  running_ = false;
 }

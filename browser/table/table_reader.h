@@ -4,19 +4,19 @@
 // a sparse column just leaves its cells empty. A column ends when its answer
 // leaves the column, is an exception, or does not increase.
 //
-// Runs on a thread of its own; rows go to the sink in blocks at most every
-// kRowInterval ms, texts already rendered (values as the Browser page
+// Runs on a worker thread of its own; rows go to the sink in blocks at most
+// every kRowInterval ms, texts already rendered (values as the Browser page
 // renders them, the index decoded by the entry's INDEX clause).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "browser/table/table_index.h"
+#include "platform/worker/worker_thread.h"
 
 struct CTableRowData {
   std::vector<uint32_t> index;  // the index sub-identifiers
@@ -60,19 +60,19 @@ class CTableReader {
   CTableReader(const CTableReader&) = delete;
   CTableReader& operator=(const CTableReader&) = delete;
 
-  // Starts the thread; both sinks are called on it.
+  // Starts the thread; both sinks are called on it and own what they use.
   void Start(CTableReadRequest request, RowsSink rows, EndSink end);
-  // Abandons the pending request at once and joins the thread.
-  void Stop();
+  // Abandons the pending request at once and joins the thread (within the
+  // toolkit's bound).
+  void Stop() { thread_.Shutdown(); }
   // Asks the thread to end without waiting for it; the end sink follows.
-  void RequestStop() { stop_ = true; }
-  bool Running() const { return running_; }
+  void RequestStop() { thread_.RequestStop(); }
+  bool Running() const { return !thread_.Finished(); }
 
-  // The whole read on the calling thread (the thread's body).
-  static int Read(const CTableReadRequest& request, const std::atomic<bool>& stop, const RowsSink& rows);
+  // The whole read on the calling thread (the thread's body); it ends as
+  // stopped once a stop is requested on the token.
+  static int Read(const CTableReadRequest& request, std::stop_token stop, const RowsSink& rows);
 
  private:
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> running_{false};
+  worker::WorkerThread thread_;
 };

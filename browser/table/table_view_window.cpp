@@ -82,7 +82,8 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
 }
 
 CTableViewWindow::~CTableViewWindow() {
-  // The reader's sinks post to this window; joining first means none is left.
+  // Nothing the reader posts from now on reaches this window.
+  mailbox_->Close();
   reader_->Stop();
 }
 
@@ -116,15 +117,13 @@ void CTableViewWindow::Refresh() {
   reading_ = true;
   clock_.start();
   // Both sinks run on the reader's thread and hand over to this window
-  // queued; the window joins the reader before it goes, so they never
-  // outlive it.
+  // through its mailbox, which the window closes before it goes.
   reader_->Start(
       std::move(request),
-      [this](std::vector<CTableRowData> rows) {
-        QMetaObject::invokeMethod(this, [this, rows = std::move(rows)]() mutable { AppendRows(std::move(rows)); },
-                                  Qt::QueuedConnection);
+      [this, mailbox = mailbox_](std::vector<CTableRowData> rows) {
+        mailbox->Deliver(std::move(rows), [this](std::vector<CTableRowData> block) { AppendRows(std::move(block)); });
       },
-      [this](int result) { QMetaObject::invokeMethod(this, [this, result] { ReadEnded(result); }, Qt::QueuedConnection); });
+      [this, mailbox = mailbox_](int result) { mailbox->Deliver(result, [this](int code) { ReadEnded(code); }); });
   updateWidgets();
 }
 

@@ -17,6 +17,7 @@
 #include "browser/table/table_index.h"
 #include "browser/table/table_reader.h"
 #include "browser/table/table_shape.h"
+#include "platform/worker/worker_mailbox.h"
 #include "workspace/snmp_agent.h"
 
 class QLabel;
@@ -66,6 +67,8 @@ class CTableViewWindow : public QWidget {
   CTableShape shape_;
   CSNMPAgent agent_;
   std::vector<CTableIndexPart> index_;
+  // The reader's rows and end come to this window through the mailbox.
+  std::shared_ptr<worker::WorkerMailbox> mailbox_ = worker::WorkerMailbox::For(this);
   std::unique_ptr<CTableReader> reader_;
   bool reading_ = false;
   int rowCount_ = 0;

@@ -13,13 +13,11 @@
 #include "browser/table/table_view_window.h"
 #include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_grid.h"
-#include "browser/walk/walk_mailbox.h"
 #include "browser/walk/walk_names.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
 #include "snmp/render/agent_text.h"
 #include "snmp/request/request_abandon.h"
-#include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/command_ids.h"
@@ -41,7 +39,7 @@ std::string cellBytes(const CWalkGrid* grid, int column, int row) {
 
 }  // namespace
 
-CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent), mailbox_(std::make_shared<WalkMailbox>(this)) {
+CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent), mailbox_(worker::WorkerMailbox::For(this)) {
   walkGroup_ = new QGroupBox(tr("Walk"), this);
   start_ = new QPushButton(tr("&Start"), walkGroup_);
   stop_ = new QPushButton(tr("Sto&p"), walkGroup_);
@@ -83,7 +81,7 @@ CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent), mailbox_(std::make_sha
 
 CWalkPage::~CWalkPage() {
   // Nothing a worker posts from now on reaches this page.
-  mailbox_->close();
+  mailbox_->Close();
   for (auto& walk : walks_) walk->Stop();
   waitForThreads(shutDownDone_ ? std::chrono::milliseconds(0) : kShutdownWait);
   walks_.clear();  // threads still running end on their own
@@ -121,14 +119,11 @@ void CWalkPage::OnStart() {
   walkId_ = ++lastWalkId_;
   updateWidgets();
   reapWalkThreads();
-  StopWalkEvent.reset();
-  WalkStoppedEvent.reset();
   walks_.push_back(std::make_unique<WalkThread>(walkId_, mailbox_, this));
   walks_.back()->Start();
 }
 
 void CWalkPage::OnStop() {
-  StopWalkEvent.set();
   for (auto& walk : walks_)
     if (walk->Id() == walkId_) walk->Stop();
   // Idle at once: rows the walk hands over from now on are not listed.
@@ -278,15 +273,16 @@ void CWalkPage::getRow(int row) {
   record.m_strAgent = agent.m_strIPAddress;
   record.m_strReadCommunity = agent.m_strReadCommunity;
   const uint64_t generation = gridGeneration_;
-  requests_.Run([this, mailbox = mailbox_, record, agent, row, generation]() mutable {
+  requests_.Run([this, record, agent, row, generation](std::stop_token stop) mutable -> worker::BackgroundCalls::Continuation {
+    SnmpAbandonScope abandon(stop);
     const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
-    if (SnmpThreadAbandoned()) return;  // the page is going away: the agent is not at fault
-    mailbox->post([this, result, value = record.m_strValue, agent, row, generation] {
+    if (SnmpThreadAbandoned()) return {};  // the page is going away: the agent is not at fault
+    return [this, result, value = record.m_strValue, agent, row, generation] {
       if (result != SNMP_RESULT_OK) ShowAgentNotResponding(agent, kNoticeBrowser);
       if (generation != gridGeneration_ || row >= grid_->RowCount()) return;
       grid_->SetCell(CWalkGrid::kColGetValue, row, CWalkGrid::ValueCell(AgentTextToQString(value), IsValidUtf8(value)));
       grid_->RedrawRow(row);
-    });
+    };
   });
 }
 
@@ -309,10 +305,11 @@ void CWalkPage::setRow(int row) {
   record.m_strSetValue = grid_->SetValueBytes(row);
   record.m_strAgent = agent.m_strIPAddress;
   record.m_strWriteCommunity = agent.m_strWriteCommunity;
-  requests_.Run([mailbox = mailbox_, record, agent]() mutable {
+  requests_.Run([record, agent](std::stop_token stop) mutable -> worker::BackgroundCalls::Continuation {
+    SnmpAbandonScope abandon(stop);
     const int result = SnmpRequest(record, SNMP_KIND_SET, SnmpRequestProfile::Browser);
-    if (SnmpThreadAbandoned()) return;
-    mailbox->post([result, value = record.m_strSetValue, type = record.m_nType, agent] {
+    if (SnmpThreadAbandoned()) return {};
+    return [result, value = record.m_strSetValue, type = record.m_nType, agent] {
       if (result == SNMP_RESULT_BAD_VALUE) {
         // Nothing was sent: the operator's value is wrong, not the agent.
         MessageService::instance().show("Cannot set \"" + value + "\": it is not a valid " + AsnTypeName(type) +
@@ -321,7 +318,7 @@ void CWalkPage::setRow(int row) {
       } else if (result != SNMP_RESULT_OK) {
         ShowAgentNotResponding(agent, kNoticeBrowser);
       }
-    });
+    };
   });
 }
 
@@ -350,7 +347,7 @@ bool CWalkPage::waitForThreads(std::chrono::milliseconds bound) {
   };
   // Every request still waiting gives up now, so the threads end well
   // within the bound and are joined.
-  requests_.Abandon();
+  requests_.StopAll();
   bool all = true;
   for (auto it = walks_.begin(); it != walks_.end();) {
     if ((*it)->Wait(left())) {
@@ -364,7 +361,6 @@ bool CWalkPage::waitForThreads(std::chrono::milliseconds bound) {
 }
 
 void CWalkPage::ShutDown() {
-  StopWalkEvent.set();
   for (auto& walk : walks_) walk->Stop();
   walking_ = false;
   updateWidgets();

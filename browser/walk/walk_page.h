@@ -6,7 +6,7 @@
 //
 // The GUI thread owns the grid, the row counters and the buttons. The walk
 // runs on a WalkThread that hands its rows over in blocks (queued); Get and
-// Set run on threads of their own and hand their answer back the same way.
+// Set are background calls whose answer comes back the same way.
 #pragma once
 
 #include <chrono>
@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "browser/walk/background_requests.h"
 #include "browser/walk/walk_thread.h"
+#include "platform/worker/background_calls.h"
+#include "platform/worker/worker_mailbox.h"
 #include "widgets/pages/tab_page.h"
 
 class QGroupBox;
@@ -24,7 +25,6 @@ class QMenu;
 class QPushButton;
 class CAnimateCtrl;
 class CWalkGrid;
-class WalkMailbox;
 
 class CWalkPage : public CTabPage, public WalkListener {
   Q_OBJECT
@@ -46,7 +46,7 @@ class CWalkPage : public CTabPage, public WalkListener {
   ~CWalkPage() override;
 
   void SetUp() override;
-  // Sets StopWalkEvent, stops the animation, writes the name style back to
+  // Stops a running walk, stops the animation, writes the name style back to
   // the settings, empties the grid, abandons the requests of a running walk,
   // Get or Set, and waits (bounded) for their threads to end.
   void ShutDown() override;
@@ -117,9 +117,10 @@ class CWalkPage : public CTabPage, public WalkListener {
   // of an earlier list is not written into the new one.
   uint64_t gridGeneration_ = 0;
 
-  std::shared_ptr<WalkMailbox> mailbox_;
+  std::shared_ptr<worker::WorkerMailbox> mailbox_;
   std::vector<std::unique_ptr<WalkThread>> walks_;
-  BackgroundRequests requests_;
+  // Get and Set, each on a call of its own.
+  worker::BackgroundCalls requests_{this};
 
   QGroupBox* walkGroup_;
   QGroupBox* infoGroup_;

@@ -1,7 +1,8 @@
 // One answer of a walk as the page lists it, made on the walk thread (names,
 // access and value text need the MIB database) and handed to the GUI thread
-// in blocks. Blocks travel by value inside queued functions (WalkMailbox),
-// never through QVariant, so they need no meta-type registration.
+// in blocks. Blocks travel by value inside queued functions (the page's
+// worker mailbox), never through QVariant, so they need no meta-type
+// registration.
 #pragma once
 
 #include <QList>

@@ -9,20 +9,16 @@
 #include "platform/snmpmgr/snmp_util.h"
 #include "snmp/render/agent_text.h"
 #include "snmp/render/snmp_value_text.h"
-#include "snmp/request/snmp_events.h"
 #include "workspace/shell_api/default_agent.h"
 
-struct WalkThread::State {
-  uint64_t id = 0;
-  std::shared_ptr<WalkMailbox> mailbox;
-  WalkListener* listener = nullptr;
-  std::atomic<bool> stop{false};
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool done = false;
-};
-
 namespace {
+
+// What the walk hands its rows and its end to.
+struct WalkOutlet {
+  uint64_t id = 0;
+  std::shared_ptr<worker::WorkerMailbox> mailbox;
+  WalkListener* listener = nullptr;  // reached on the mailbox's thread only
+};
 
 using Clock = std::chrono::steady_clock;
 // Room a new block starts with: a slow agent's blocks hold a row or two.
@@ -51,7 +47,7 @@ struct PendingRow {
 // database's work overlaps the agent's instead of delaying the next request.
 class BlockSink : public WalkRowSink {
  public:
-  explicit BlockSink(WalkThread::State& state) : state_(state) {
+  BlockSink(const WalkOutlet& outlet, std::stop_token stop) : outlet_(outlet), stop_(std::move(stop)) {
     block_.reserve(kFirstRoom);
     pending_.reserve(64);  // an answer's rows: one, or a getbulk's 50
   }
@@ -90,9 +86,9 @@ class BlockSink : public WalkRowSink {
   void HandOver() {
     buildPending();
     if (block_.isEmpty()) return;
-    WalkListener* listener = state_.listener;
-    const uint64_t id = state_.id;
-    state_.mailbox->post([listener, id, rows = std::move(block_)] { listener->OnWalkRows(id, rows); });
+    WalkListener* listener = outlet_.listener;
+    const uint64_t id = outlet_.id;
+    outlet_.mailbox->Post([listener, id, rows = std::move(block_)] { listener->OnWalkRows(id, rows); });
     block_ = WalkRowBlock();
     block_.reserve(kFirstRoom);
   }
@@ -100,17 +96,9 @@ class BlockSink : public WalkRowSink {
   bool stopped() const { return stopped_; }
 
  private:
-  // StopWalkEvent polled without waiting, or the walk's own flag; the first
-  // sight answers with WalkStoppedEvent. The event is polled even when the
-  // flag is set, so that a stop meant for this walk is consumed here and
-  // does not linger for the other walk that polls the event.
+  // Once seen, a stop stays seen for the rest of the walk.
   bool stopSeen() {
-    if (stopped_) return true;
-    const bool event = StopWalkEvent.wait(std::chrono::milliseconds(0));
-    if (event || state_.stop.load()) {
-      stopped_ = true;
-      WalkStoppedEvent.set();
-    }
+    if (!stopped_ && stop_.stop_requested()) stopped_ = true;
     return stopped_;
   }
 
@@ -141,14 +129,15 @@ class BlockSink : public WalkRowSink {
     pending_.clear();
   }
 
-  WalkThread::State& state_;
+  const WalkOutlet& outlet_;
+  std::stop_token stop_;
   std::vector<PendingRow> pending_;  // rows added, their texts not built yet
   WalkRowBlock block_;
   Clock::time_point oldest_{};
   bool stopped_ = false;
 };
 
-void runWalk(WalkThread::State& state) {
+void runWalk(const WalkOutlet& outlet, std::stop_token stop) {
   CSNMPObject record;
   const std::string selected = SelectedOid();
   record.m_strOid = selected.empty() ? ".1.3" : selected;
@@ -160,54 +149,23 @@ void runWalk(WalkThread::State& state) {
     record.m_strAgent = end.agent.m_strIPAddress;
     record.m_strReadCommunity = end.agent.m_strReadCommunity;
     record.m_nMode = 1;
-    BlockSink sink(state);
+    BlockSink sink(outlet, std::move(stop));
     end.result = WalkAgent(record, sink);
     sink.HandOver();  // the last rows go before the end
     end.stopped = sink.stopped();
   }
-  WalkListener* listener = state.listener;
-  const uint64_t id = state.id;
-  state.mailbox->post([listener, id, end] { listener->OnWalkEnded(id, end); });
+  WalkListener* listener = outlet.listener;
+  const uint64_t id = outlet.id;
+  outlet.mailbox->Post([listener, id, end] { listener->OnWalkEnded(id, end); });
 }
 
 }  // namespace
 
-WalkThread::WalkThread(uint64_t walkId, std::shared_ptr<WalkMailbox> mailbox, WalkListener* listener)
-    : id_(walkId), state_(std::make_shared<State>()) {
-  state_->id = walkId;
-  state_->mailbox = std::move(mailbox);
-  state_->listener = listener;
-}
+WalkThread::WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> mailbox, WalkListener* listener)
+    : id_(walkId), mailbox_(std::move(mailbox)), listener_(listener) {}
 
-WalkThread::~WalkThread() {
-  if (!thread_.joinable()) return;
-  state_->stop = true;
-  if (!Wait(std::chrono::milliseconds(0))) thread_.detach();
-}
+WalkThread::~WalkThread() { thread_.Shutdown(std::chrono::milliseconds(0)); }
 
 void WalkThread::Start() {
-  std::shared_ptr<State> state = state_;
-  thread_ = std::thread([state] {
-    runWalk(*state);
-    std::lock_guard lock(state->mutex);
-    state->done = true;
-    state->cv.notify_all();
-  });
-}
-
-void WalkThread::Stop() { state_->stop = true; }
-
-bool WalkThread::Finished() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->done;
-}
-
-bool WalkThread::Wait(std::chrono::milliseconds bound) {
-  if (!thread_.joinable()) return true;
-  {
-    std::unique_lock lock(state_->mutex);
-    if (!state_->cv.wait_for(lock, bound, [this] { return state_->done; })) return false;
-  }
-  thread_.join();
-  return true;
+  thread_.Start([outlet = WalkOutlet{id_, mailbox_, listener_}](std::stop_token stop) { runWalk(outlet, stop); });
 }

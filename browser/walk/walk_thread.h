@@ -3,21 +3,17 @@
 // The thread reads the tree's selection and the default agent when it
 // starts, runs WalkAgent, and hands its rows (in blocks) and its end to the
 // page through the page's mailbox; it never touches a widget or the page's
-// state. It stops when StopWalkEvent is set or when its own stop flag is
-// set: the flag keeps a stopped walk stopped even when the next Start resets
-// the event before this thread has seen it.
+// state. It stops when a stop is requested on its token (Stop): each walk
+// has its own, so stopping one walk never reaches another.
 #pragma once
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
-#include "browser/walk/walk_mailbox.h"
 #include "browser/walk/walk_row.h"
+#include "platform/worker/worker_mailbox.h"
+#include "platform/worker/worker_thread.h"
 #include "workspace/snmp_agent.h"
 
 // How a walk ended.
@@ -47,26 +43,26 @@ class WalkThread {
   // per hand-over. (The grid itself still grows 200 rows at a time.)
   static constexpr int kBlockRows = 2000;
 
-  WalkThread(uint64_t walkId, std::shared_ptr<WalkMailbox> mailbox, WalkListener* listener);
-  // A thread still running is left to end on its own (it keeps what it
-  // uses and reaches the page only through the mailbox).
+  WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> mailbox, WalkListener* listener);
+  // Stops the walk without waiting: a thread still running is left to end
+  // on its own (it keeps what it uses and reaches the page only through the
+  // mailbox). The page waits for its walks, within its bound, before.
   ~WalkThread();
   WalkThread(const WalkThread&) = delete;
   WalkThread& operator=(const WalkThread&) = delete;
 
   void Start();
-  // Sets this walk's stop flag; the pending request is abandoned.
-  void Stop();
+  // Asks this walk to stop; the pending request is abandoned.
+  void Stop() { thread_.RequestStop(); }
   // Waits up to bound for the thread to end; true (and joined) when it did.
-  bool Wait(std::chrono::milliseconds bound);
+  bool Wait(std::chrono::milliseconds bound) { return thread_.Wait(bound); }
   // The thread has done its work (it may still be leaving).
-  bool Finished() const;
+  bool Finished() const { return thread_.Finished(); }
   uint64_t Id() const { return id_; }
-
-  struct State;
 
  private:
   uint64_t id_;
-  std::shared_ptr<State> state_;
-  std::thread thread_;
+  std::shared_ptr<worker::WorkerMailbox> mailbox_;
+  WalkListener* listener_;
+  worker::WorkerThread thread_;
 };

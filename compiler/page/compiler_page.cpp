@@ -1,6 +1,5 @@
 #include "compiler/page/compiler_page.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -245,28 +244,23 @@ void CCompilerPage::updateWidgets() {
 // ---- the MIB folder ----
 
 void CCompilerPage::startFolderWorker() {
-  if (worker_) return;
+  if (folderListed_) return;
+  folderListed_ = true;
   const std::string folder = ProgramEnv().mibFolder;
-  QPointer<CCompilerPage> page(this);
-  worker_ = QThread::create([folder, page] {
+  folderCalls_.Run([this, folder](std::stop_token) -> worker::BackgroundCalls::Continuation {
     const QStringList sources = MibSourceFiles(folder);
     const QStringList compiled = CompiledMibFiles(folder);
     // The lists are the page's widgets: they are filled on the GUI thread.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [page, sources, compiled] {
-          if (!page) return;
-          page->conciseMibs_->clear();
-          page->conciseMibs_->addItems(sources);
-          if (!compiled.isEmpty()) {
-            page->availableCompiled_->clear();
-            page->availableCompiled_->addItems(compiled);
-          }
-          emit page->folderListsFilled();
-        },
-        Qt::QueuedConnection);
+    return [this, sources, compiled] {
+      conciseMibs_->clear();
+      conciseMibs_->addItems(sources);
+      if (!compiled.isEmpty()) {
+        availableCompiled_->clear();
+        availableCompiled_->addItems(compiled);
+      }
+      emit folderListsFilled();
+    };
   });
-  worker_->start();
 }
 
 void CCompilerPage::fillConciseMibs() {
@@ -506,10 +500,8 @@ void CCompilerPage::ShutDown() {
   if (run_ == Run::kSave || switchAfterSave_) SaveInProgress = false;
   run_ = Run::kNone;
   switchAfterSave_ = false;
-  if (worker_) {
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
-  }
+  // Listing the folder takes moments; its lists still reach the page.
+  folderCalls_.WaitAll(worker::WorkerThread::kShutdownWait);
+  folderListed_ = false;
   for (CAnimateCtrl* animation : {setAsDefaultAnimation_, compileAnimation_, saveAnimation_}) animation->Close();
 }

@@ -10,12 +10,11 @@
 // run's animation plays.
 #pragma once
 
-#include <QPointer>
 #include <QStringList>
-#include <QThread>
 #include <functional>
 #include <string>
 
+#include "platform/worker/background_calls.h"
 #include "widgets/pages/tab_page.h"
 
 class CAnimateCtrl;
@@ -135,7 +134,9 @@ class CCompilerPage : public CTabPage {
   QPushButton* remove_;
   QListWidget* availableCompiled_;
   QPushButton* add_;
-  QThread* worker_ = nullptr;
+  // The set-up worker that lists the MIB folder, once per set-up.
+  worker::BackgroundCalls folderCalls_{this};
+  bool folderListed_ = false;
 
   CToolProcess* tool_;
   CDatabaseLoader* loader_;

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
+#include <cstdint>
+#include <memory>
 #include <string>
 
-class QThread;
+#include "platform/worker/worker_mailbox.h"
+#include "platform/worker/worker_thread.h"
 
 class CDatabaseLoader : public QObject {
   Q_OBJECT
@@ -18,7 +20,7 @@ class CDatabaseLoader : public QObject {
 
   // Loads programDir + file; false while a load is under way.
   bool Start(const std::string& file);
-  bool IsRunning() const { return thread_ != nullptr; }
+  bool IsRunning() const { return running_; }
   // Waits for a load under way (the page is going away; loads are short).
   void Wait();
 
@@ -27,6 +29,12 @@ class CDatabaseLoader : public QObject {
   void loaded(int result);
 
  private:
-  QThread* thread_ = nullptr;
-  std::atomic<int> result_{0};
+  void ended(uint64_t load, int result);
+
+  bool running_ = false;
+  // Counts the loads, so that the end of one that Wait() took over is not
+  // reported.
+  uint64_t load_ = 0;
+  std::shared_ptr<worker::WorkerMailbox> mailbox_ = worker::WorkerMailbox::For(this);
+  worker::WorkerThread thread_;
 };

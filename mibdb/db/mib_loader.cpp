@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +68,16 @@ bool convertTable(const unsigned char* area, uint32_t size, uint32_t entryPrefix
 bool sameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
+
+}  // namespace
+
+bool mibFileUnchanged(const MibDatabaseState& s) {
+  struct stat st;
+  return s.fd >= 0 && ::fstat(s.fd, &st) == 0 && uint64_t(st.st_size) == s.fileSize &&
+         sameTime(st.st_mtim, s.modifyTime);
+}
+
+namespace {
 
 void closeFile(MibDatabaseState& s) {
   if (s.fd >= 0) ::close(s.fd);
@@ -172,6 +181,9 @@ int mib_load() {
   s.checksSinceLoad = 0;
   if (::fstat(fd, &st) != 0 || !mibReadAt(fd, 8, header + 8, 8)) return failLoad(s, MIB_UNREADABLE);
   uint64_t fileSize = uint64_t(st.st_size);
+  s.changeTime = st.st_ctim;
+  s.modifyTime = st.st_mtim;
+  s.fileSize = fileSize;
   uint32_t dirLength = get32(header + 8);
   uint32_t dirOffset = get32(header + 12);
   if (dirLength < kDirectoryUsed || dirLength > kDirectoryMax) return failLoad(s, MIB_UNREADABLE);
@@ -179,17 +191,14 @@ int mib_load() {
   if (uint64_t(dirOffset) + dirLength > fileSize || !mibReadAt(fd, dirOffset, dir, dirLength))
     return failLoad(s, MIB_UNREADABLE);
 
-  // The node area is used where it lies in the file: mapping costs the same
-  // for any size, and only the pages of the nodes a call reaches are read.
+  // The node area is read in blocks as the calls reach its nodes: a load
+  // costs the same for any size (see MibDatabaseState::rawBlocks).
   uint32_t nodeSize = get32(dir + kDirNodeSize);
   uint32_t nodeOffset = get32(dir + kDirNodeOffset);
-  if (uint64_t(nodeOffset) + nodeSize > fileSize || fileSize > SIZE_MAX) return failLoad(s, MIB_UNREADABLE);
-  void* map = ::mmap(nullptr, size_t(fileSize), PROT_READ, MAP_PRIVATE, fd, 0);
-  if (map == MAP_FAILED) return failLoad(s, MIB_UNREADABLE);
-  s.map = static_cast<const unsigned char*>(map);
-  s.mapSize = size_t(fileSize);
-  s.raw = s.map + nodeOffset;
+  if (uint64_t(nodeOffset) + nodeSize > fileSize) return failLoad(s, MIB_UNREADABLE);
+  s.rawOffset = nodeOffset;
   s.rawSize = nodeSize;
+  s.rawBlocks.resize((uint64_t(nodeSize) + kMibRawBlockSize - 1) / kMibRawBlockSize);
   s.root = mibLazyRoot();
   if (!s.root) return failLoad(s, MIB_UNREADABLE);
 
@@ -216,8 +225,7 @@ int mib_load() {
     if (n && n->arc != arc) n = nullptr;
   }
   s.internet = n;
-  s.changeTime = st.st_ctim;
-  s.fileSize = fileSize;
+  if (s.fileChanged) return failLoad(s, MIB_UNREADABLE);  // changed while loading
   ++s.loadCount;
   return MIB_OK;
 }
@@ -250,6 +258,12 @@ int checkCurrency(MibDatabaseState& s) {
 
 int mib_ensure_loaded() {
   MibDatabaseState& s = mibState();
+  // A read found the file changed: the rest of the question fails with it
+  // (what its first calls found must stay valid), the next call loads anew.
+  if (s.fileChanged && s.loaded) {
+    if (s.questionDepth > 0) return MIB_UNREADABLE;
+    return mib_load();
+  }
   // Within a question the database was found current by its first call;
   // only a load or unload made since (loaded flag, root) is looked at.
   if (s.questionChecked && s.loaded && s.root) return MIB_OK;
@@ -267,11 +281,10 @@ MibQuestion::~MibQuestion() {
 
 void mib_unload() {
   MibDatabaseState& s = mibState();
-  if (s.map) ::munmap(const_cast<unsigned char*>(s.map), s.mapSize);
-  s.map = nullptr;
-  s.mapSize = 0;
-  s.raw = nullptr;
+  s.rawBlocks.clear();
+  s.rawOffset = 0;
   s.rawSize = 0;
+  s.fileChanged = false;
   s.fullTree = false;
   s.lazyNodes.clear();
   s.lazyAt.clear();

@@ -1,6 +1,8 @@
 // Links of the loaded tree, converted on first use until mib_root() asks
 // for the whole tree.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "mibdb/db/mib_format.h"
 #include "mibdb/db/mib_node_area.h"
@@ -16,29 +18,92 @@ enum : uint8_t { kLinkNext = 1, kLinkParent = 2, kLinkChild = 4, kLinkLeft = 8, 
 
 LazyNode* lazy(const MibNode* n) { return reinterpret_cast<LazyNode*>(const_cast<MibNode*>(n)); }
 
+// Block `index` of the node area, read on first use; nullptr when the read
+// came back short or the file changed meanwhile (then the file is marked
+// changed, and the calls fail until the next load).
+const unsigned char* rawBlock(MibDatabaseState& s, uint32_t index) {
+  if (index >= s.rawBlocks.size() || s.fileChanged) return nullptr;
+  std::unique_ptr<unsigned char[]>& block = s.rawBlocks[index];
+  if (!block) {
+    const uint32_t from = index * kMibRawBlockSize;
+    const uint32_t length = std::min(kMibRawBlockSize, s.rawSize - from);
+    std::unique_ptr<unsigned char[]> read(new unsigned char[length]);
+    if (!mibReadAt(s.fd, s.rawOffset + from, read.get(), length) || !mibFileUnchanged(s)) {
+      s.fileChanged = true;
+      return nullptr;
+    }
+    block = std::move(read);
+  }
+  return block.get();
+}
+
+// Copies `length` bytes at `at` of the node area (inside it) into `out`.
+bool rawBytes(MibDatabaseState& s, uint32_t at, uint32_t length, unsigned char* out) {
+  while (length > 0) {
+    const unsigned char* block = rawBlock(s, at / kMibRawBlockSize);
+    if (!block) return false;
+    const uint32_t offset = at % kMibRawBlockSize;
+    const uint32_t n = std::min(length, kMibRawBlockSize - offset);
+    std::memcpy(out, block + offset, n);
+    out += n;
+    at += n;
+    length -= n;
+  }
+  return true;
+}
+
+// The NUL-terminated text at `at`; false when it does not end inside the
+// area (or the area could not be read).
+bool rawText(MibDatabaseState& s, uint32_t at, std::string* out) {
+  out->clear();
+  while (at < s.rawSize) {
+    const unsigned char* block = rawBlock(s, at / kMibRawBlockSize);
+    if (!block) return false;
+    const uint32_t offset = at % kMibRawBlockSize;
+    const uint32_t n = std::min(s.rawSize - at, kMibRawBlockSize - offset);
+    const auto* begin = reinterpret_cast<const char*>(block + offset);
+    if (const void* nul = std::memchr(begin, 0, n)) {
+      out->append(begin, static_cast<const char*>(nul));
+      return true;
+    }
+    out->append(begin, n);
+    at += n;
+  }
+  return false;
+}
+
 // The node at `at` of the area, converted once; nullptr when it does not lie
-// inside the area with its descriptor.
+// inside the area with its descriptor, or could not be read.
 MibNode* nodeAt(MibDatabaseState& s, uint32_t at) {
   if (at == kNone || s.rawSize < kNodeFixed + 1 || at > s.rawSize - (kNodeFixed + 1)) return nullptr;
   if (auto it = s.lazyAt.find(at); it != s.lazyAt.end()) return it->second;
-  if (!textFits(s.raw, s.rawSize, uint64_t(at) + kNodeFixed)) return nullptr;
-  const unsigned char* p = s.raw + at;
+  unsigned char p[kNodeFixed];
+  std::string name;
+  if (!rawBytes(s, at, kNodeFixed, p) || !rawText(s, at + kNodeFixed, &name)) return nullptr;
   LazyNode& l = s.lazyNodes.emplace_back();
   l.at = at;
   l.rawParent = get32(p + kNodeParent);
+  l.rawNext = get32(p + kNodeNext);
+  l.rawChild = get32(p + kNodeChild);
+  l.rawLeft = get32(p + kNodeLeft);
+  l.rawRight = get32(p + kNodeRight);
   l.node.record = get32(p + kNodeRecord);
   l.node.arc = get32(p + kNodeArc);
-  l.node.name = reinterpret_cast<const char*>(p + kNodeFixed);
+  l.name = std::move(name);
+  l.node.name = l.name.c_str();
   s.lazyAt.emplace(at, &l.node);
   return &l.node;
 }
 
 // Follows one link of a lazy node, checking where it lands.
-MibNode* follow(const MibNode* from, uint8_t bit, uint32_t field, MibNode* MibNode::*slot) {
+MibNode* follow(const MibNode* from, uint8_t bit, uint32_t LazyNode::*field, MibNode* MibNode::*slot) {
   LazyNode* l = lazy(from);
   if (l->known & bit) return l->node.*slot;
   MibDatabaseState& s = mibState();
-  MibNode* to = nodeAt(s, get32(s.raw + l->at + field));
+  MibNode* to = nodeAt(s, l->*field);
+  // A link that could not be read is not known to be none: it is read
+  // again after the next load, and this call fails meanwhile.
+  if (!to && s.fileChanged) return nullptr;
   if (to) {
     const LazyNode* t = lazy(to);
     bool fits = true;
@@ -66,19 +131,19 @@ MibNode* follow(const MibNode* from, uint8_t bit, uint32_t field, MibNode* MibNo
 }  // namespace
 
 MibNode* mibChild(const MibNode* n) {
-  return mibState().fullTree ? n->child : follow(n, kLinkChild, kNodeChild, &MibNode::child);
+  return mibState().fullTree ? n->child : follow(n, kLinkChild, &LazyNode::rawChild, &MibNode::child);
 }
 MibNode* mibNext(const MibNode* n) {
-  return mibState().fullTree ? n->next : follow(n, kLinkNext, kNodeNext, &MibNode::next);
+  return mibState().fullTree ? n->next : follow(n, kLinkNext, &LazyNode::rawNext, &MibNode::next);
 }
 MibNode* mibParent(const MibNode* n) {
-  return mibState().fullTree ? n->parent : follow(n, kLinkParent, kNodeParent, &MibNode::parent);
+  return mibState().fullTree ? n->parent : follow(n, kLinkParent, &LazyNode::rawParent, &MibNode::parent);
 }
 MibNode* mibLeft(const MibNode* n) {
-  return mibState().fullTree ? n->left : follow(n, kLinkLeft, kNodeLeft, &MibNode::left);
+  return mibState().fullTree ? n->left : follow(n, kLinkLeft, &LazyNode::rawLeft, &MibNode::left);
 }
 MibNode* mibRight(const MibNode* n) {
-  return mibState().fullTree ? n->right : follow(n, kLinkRight, kNodeRight, &MibNode::right);
+  return mibState().fullTree ? n->right : follow(n, kLinkRight, &LazyNode::rawRight, &MibNode::right);
 }
 
 MibNode* mibLazyRoot() {
@@ -94,17 +159,19 @@ MibNode* mibLazyRoot() {
 bool mibConvertWholeTree() {
   MibDatabaseState& s = mibState();
   if (s.fullTree) return true;
-  // The converted tree is kept apart from the file: the desktop program
-  // holds its nodes for long, and a file rewritten in place under a mapping
-  // would take the descriptors with it.
+  // The whole area is read at once; the desktop program holds its nodes for
+  // long, with the descriptors pointing into this copy.
   std::unique_ptr<unsigned char[]> copy(new unsigned char[s.rawSize ? s.rawSize : 1]);
-  if (s.rawSize) std::memcpy(copy.get(), s.raw, s.rawSize);
+  if (s.fileChanged || (s.rawSize && !mibReadAt(s.fd, s.rawOffset, copy.get(), s.rawSize)) || !mibFileUnchanged(s)) {
+    s.fileChanged = true;
+    return false;
+  }
   MibNodeArea area;
   if (!mibBuildNodeArea(copy.get(), s.rawSize, &area)) return false;
   s.lazyNodes.clear();
   s.lazyAt.clear();
   s.nodeArea = std::move(copy);
-  s.raw = s.nodeArea.get();
+  s.rawBlocks.clear();
   s.nodes = std::move(area.nodes);
   s.nodeCount = area.count;
   s.fullTree = true;

@@ -145,8 +145,9 @@ const MibOid* mibIdentifierOf(const MibNode* node) {
   return &gMibResultOid;
 }
 
-const MibOid* mib_name_to_oid(const char* text) {
-  if (mib_ensure_loaded() != MIB_OK) return nullptr;
+namespace {
+
+const MibOid* nameToOid(const char* text) {
   if (!text || !*text) return nullptr;
   MibDatabaseState& s = mibState();
   MibOidBuilder b;
@@ -189,6 +190,16 @@ const MibOid* mib_name_to_oid(const char* text) {
   return b.result();
 }
 
+}  // namespace
+
+// The results of the resolution calls come from what was read of the file; a
+// read that found the file changed makes the call fail as for a damaged file.
+const MibOid* mib_name_to_oid(const char* text) {
+  if (mib_ensure_loaded() != MIB_OK) return nullptr;
+  const MibOid* result = nameToOid(text);
+  return mibState().fileChanged ? nullptr : result;
+}
+
 const MibOid* mib_parse_numeric_oid(const char* text) {
   if (!text || !*text) return nullptr;
   MibOidBuilder b;
@@ -203,8 +214,9 @@ const MibOid* mib_parse_numeric_oid(const char* text) {
   return b.result();
 }
 
-const char* mib_oid_to_name(const MibOid* oid, int shortForm) {
-  if (mib_ensure_loaded() != MIB_OK || !oid) return nullptr;
+namespace {
+
+const char* oidToName(const MibOid* oid, int shortForm) {
   const MibDatabaseState& s = mibState();
   const MibNode* path[kMibMaxSubIds];
   uint32_t matched = 0;
@@ -231,6 +243,14 @@ const char* mib_oid_to_name(const MibOid* oid, int shortForm) {
     if (!out.putArc(oid->ids[i])) return nullptr;
   }
   return out.finish();
+}
+
+}  // namespace
+
+const char* mib_oid_to_name(const MibOid* oid, int shortForm) {
+  if (mib_ensure_loaded() != MIB_OK || !oid) return nullptr;
+  const char* result = oidToName(oid, shortForm);
+  return mibState().fileChanged ? nullptr : result;
 }
 
 const char* mib_oid_to_numeric(const MibOid* oid) {

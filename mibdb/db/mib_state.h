@@ -20,6 +20,7 @@ struct MibDatabaseState {
   int fd = -1;                   // open database file, kept while loaded
   bool loaded = false;
   timespec changeTime{};         // st_ctim at load
+  timespec modifyTime{};         // st_mtim at load
 
   // Change notification on the loaded file: while no event is queued, the
   // file's change time cannot have moved, so the currency check needs no
@@ -36,25 +37,36 @@ struct MibDatabaseState {
   uint64_t fileSize = 0;         // size at load; records must lie inside it
   uint32_t recordBase = 0;
 
-  // The file is mapped, not read: a load costs the same for any size, and
-  // the resolution calls convert only the nodes they reach (lazy nodes,
-  // each link checked when it is first followed). The whole tree is
-  // converted, and checked, only when mib_root() hands it out.
-  const unsigned char* map = nullptr;   // the whole file, read-only
-  size_t mapSize = 0;
-  const unsigned char* raw = nullptr;   // the node area inside the mapping (or nodeArea)
+  // The node area is read in blocks as the resolution calls reach them, not
+  // as a whole: a load costs the same for any size, and the calls convert
+  // only the nodes they reach (lazy nodes, each link checked when it is
+  // first followed). The whole tree is read, converted and checked only when
+  // mib_root() hands it out. The file is read, never mapped: a file rewritten
+  // in place (cp over it) makes a read come back short, where a mapping
+  // would kill the process with SIGBUS.
+  uint64_t rawOffset = 0;               // the node area's place in the file
   uint32_t rawSize = 0;
+  std::vector<std::unique_ptr<unsigned char[]>> rawBlocks;  // kMibRawBlockSize bytes each, read on first use
+  // A read found the file cut short, or changed since the load: the calls
+  // fail as for a damaged file until the next load, which the first call
+  // outside the current question makes.
+  bool fileChanged = false;
   bool fullTree = false;                // nodes[] holds the whole converted tree
   struct LazyNode {
     MibNode node;                       // first: a MibNode* of a lazy node is its LazyNode*
     uint32_t at = 0;                    // offset in the node area
-    uint32_t rawParent = 0;             // the parent link as written
+    uint32_t rawParent = 0;             // the links as written
+    uint32_t rawNext = 0;
+    uint32_t rawChild = 0;
+    uint32_t rawLeft = 0;
+    uint32_t rawRight = 0;
     uint8_t known = 0;                  // links already followed (bits of kLink*)
+    std::string name;                   // the descriptor; node.name points into it
   };
   std::deque<LazyNode> lazyNodes;
   std::unordered_map<uint32_t, MibNode*> lazyAt;
 
-  std::unique_ptr<unsigned char[]> nodeArea;  // copy of the node area once the whole tree is converted
+  std::unique_ptr<unsigned char[]> nodeArea;  // the node area read whole once the whole tree is converted
   std::unique_ptr<MibNode[]> nodes;           // converted nodes; nodes[0] is the root
   uint32_t nodeCount = 0;
   MibNode* root = nullptr;
@@ -75,6 +87,15 @@ struct MibDatabaseState {
 
 MibDatabaseState& mibState();
 
+// Size of the blocks in which the node area is read.
+inline constexpr uint32_t kMibRawBlockSize = 16384;
+
+// Whether the content of the loaded file is still the one of the load: the
+// same size and modification time (a rewrite in place keeps the inode, not
+// those). A file renamed over the path or removed leaves the loaded one as
+// it was, still open and readable.
+bool mibFileUnchanged(const MibDatabaseState& s);
+
 // Reads exactly `size` bytes at `offset` of the database file; false on a
 // failed or short read.
 bool mibReadAt(int fd, uint64_t offset, void* into, size_t size);
@@ -89,7 +110,7 @@ MibNode* mibNext(const MibNode* n);
 MibNode* mibParent(const MibNode* n);
 MibNode* mibLeft(const MibNode* n);
 MibNode* mibRight(const MibNode* n);
-// The root node of the mapped area, converted lazily; nullptr when damaged.
+// The root node of the node area, converted lazily; nullptr when damaged.
 MibNode* mibLazyRoot();
 // Converts the whole tree (mib_root()); false when the area is refused.
 bool mibConvertWholeTree();

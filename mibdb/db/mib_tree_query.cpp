@@ -43,7 +43,7 @@ int mib_lookup_record(const MibOid* oid, MibRecord** record, MibOid* matched) {
   if (code != MIB_OK) return code;
   uint32_t depth = 0;
   const MibNode* n = walkToNode(oid, &depth);
-  if (!n) return MIB_NOT_FOUND;
+  if (!n) return mibState().fileChanged ? MIB_UNREADABLE : MIB_NOT_FOUND;
   if (matched) {
     delete[] matched->ids;
     matched->ids = nullptr;
@@ -57,6 +57,10 @@ int mib_lookup_record(const MibOid* oid, MibRecord** record, MibOid* matched) {
   }
   MibRecord* r = nullptr;
   code = mib_read_record(n->record, &r);
+  if (mibState().fileChanged) {  // the way to the node was read from a changed file
+    mib_free_record(r);
+    return MIB_UNREADABLE;
+  }
   if (record)
     *record = r;
   else
@@ -76,6 +80,10 @@ MibChild* mib_children(const MibOid* oid) {
   size_t i = 0;
   for (const MibNode* c = mibChild(n); c; c = mibNext(c)) list[i++] = {c->arc, c->name};
   list[i] = {0, nullptr};
+  if (mibState().fileChanged) {
+    delete[] list;
+    return nullptr;
+  }
   return list;
 }
 
@@ -85,11 +93,13 @@ int mib_has_children(const MibOid* oid) {
   if (mib_ensure_loaded() != MIB_OK) return 0;
   uint32_t depth = 0;
   const MibNode* n = walkToNode(oid, &depth);
-  return n && mibChild(n) && (!oid || depth == oid->count) ? 1 : 0;
+  const bool has = n && mibChild(n) && (!oid || depth == oid->count);
+  return has && !mibState().fileChanged ? 1 : 0;
 }
 
-const MibOid* mib_next_oid(const MibOid* oid) {
-  if (mib_ensure_loaded() != MIB_OK) return nullptr;
+namespace {
+
+const MibOid* nextOid(const MibOid* oid) {
   const MibNode* root = mibState().root;
   if (!oid || oid->count == 0) {
     MibOidBuilder b;
@@ -111,4 +121,12 @@ const MibOid* mib_next_oid(const MibOid* oid) {
   // Below a leaf the remaining sub-identifiers are an instance of it.
   if (MibNode* child = mibChild(n)) return mibIdentifierOf(child);
   return nextAfterSubtree(n);
+}
+
+}  // namespace
+
+const MibOid* mib_next_oid(const MibOid* oid) {
+  if (mib_ensure_loaded() != MIB_OK) return nullptr;
+  const MibOid* result = nextOid(oid);
+  return mibState().fileChanged ? nullptr : result;
 }

@@ -86,7 +86,8 @@ SnmpExchangeResult RunSnmpExchange(const SnmpExchange& x, ber::Message* answer) 
         result.error = x.transport->errorText();
         return end(SnmpExchangeOutcome::ReceiveFailed);
       }
-      switch (takeDatagram(x, hooks, x.receiveRoom.first(size), from, answer, &result)) {
+      switch (takeDatagram(x, hooks, x.receiveRoom.first(std::min(size, x.receiveRoom.size())), from, answer,
+                           &result)) {
         case Taken::Answer: return end(SnmpExchangeOutcome::Answered);
         case Taken::OverLimit: return end(SnmpExchangeOutcome::OverLimit);
         case Taken::No: break;

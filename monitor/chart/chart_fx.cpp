@@ -21,10 +21,13 @@
 
 namespace {
 
-// Colours of the series that no one has chosen a colour for.
-const QColor kPalette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c),
-                           QColor(0xff, 0x7f, 0x0e), QColor(0x94, 0x67, 0xbd), QColor(0x8c, 0x56, 0x4b),
-                           QColor(0xe3, 0x77, 0xc2), QColor(0x17, 0xbe, 0xcf)};
+// Colours of the series that no one has chosen a colour for. The page gives
+// series 1 green and series 4 yellow; the others stand apart from those and
+// from each other (no two closer than 90 in RGB), so that eight lines can be
+// told apart.
+const QColor kPalette[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x00, 0x80, 0x00), QColor(0xd6, 0x27, 0x28),
+                           QColor(0xff, 0x7f, 0x0e), QColor(0xff, 0xff, 0x00), QColor(0x94, 0x67, 0xbd),
+                           QColor(0x8c, 0x56, 0x4b), QColor(0x00, 0x00, 0x00)};
 
 QColor fromColorRef(uint32_t ref) { return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF); }
 
@@ -259,14 +262,43 @@ QPen CChartFX::penOf(int series) const {
 }
 
 void CChartFX::updateValueAxis() {
-  double low = scaleMin_;
-  double high = scaleMax_;
-  if (!(high > low)) high = low + 1;
-  valueAxis_->setRange(low, high);
+  const double low = std::clamp(scaleMin_, -kMaxScale, kMaxScale);
+  double high = std::clamp(scaleMax_, -kMaxScale, kMaxScale);
+  // The axis counts its ticks by adding the step to a value until it passes
+  // the top: a span too small for the values' own precision would never get
+  // there.
+  const double minSpan = kMinRelativeSpan * std::max(std::abs(low), std::abs(high));
+  if (!(high > low)) {
+    high = low + std::max(1.0, minSpan);
+  } else if (high - low < minSpan) {
+    high = low + minSpan;
+  }
+  // The axis lays out its ticks at every change of its range or step, so no
+  // state in between may pair a wide range with a narrow step: an
+  // auto-adjusted maximum of billions with the old step of 10 is hundreds of
+  // millions of ticks, and the GUI thread never comes back. The step goes
+  // to the wider of the old and the new first, then the range, then the new
+  // step; each state has no more ticks than the old or the new one.
+  const double oldStep = valueAxis_->tickType() == QValueAxis::TicksDynamic ? valueAxis_->tickInterval() : 0;
   shownLow_ = low;
   shownHigh_ = high;
+  const double step = valueStepThatFits(high - low);
+  if (step > oldStep) {
+    valueAxis_->setTickInterval(step);
+    valueAxis_->setTickType(QValueAxis::TicksDynamic);
+  }
+  valueAxis_->setRange(low, high);
   traces_->SetRanges(shownFirst_, shownLast_, shownLow_, shownHigh_);
   updateValueTicks();
+}
+
+double CChartFX::valueStepThatFits(double span) const {
+  // An auto-adjusted maximum can be millions of steps above the minimum.
+  double step = scaleStep_;
+  const double widen[] = {2, 2.5, 2};  // 10, 20, 50, 100, ...
+  const int fit = valueTicksThatFit();
+  for (int i = 0; span / step > fit; ++i) step *= widen[i % 3];
+  return step;
 }
 
 int CChartFX::valueTicksThatFit() const {
@@ -280,17 +312,17 @@ int CChartFX::valueTicksThatFit() const {
 }
 
 void CChartFX::updateValueTicks() {
-  // An auto-adjusted maximum can be millions of steps above the minimum.
-  double step = scaleStep_;
-  const double widen[] = {2, 2.5, 2};  // 10, 20, 50, 100, ...
-  const int fit = valueTicksThatFit();
-  for (int i = 0; (shownHigh_ - shownLow_) / step > fit; ++i) step *= widen[i % 3];
+  // For the range the axis holds as well as the one shown, should the two
+  // differ (a new height laid out while the range changes): the step never
+  // gives the axis more ticks than fit.
+  const double span = std::max(shownHigh_ - shownLow_, valueAxis_->max() - valueAxis_->min());
+  const double step = valueStepThatFits(span);
   if (valueAxis_->tickType() == QValueAxis::TicksDynamic && valueAxis_->tickAnchor() == shownLow_ &&
       valueAxis_->tickInterval() == step)
     return;
-  valueAxis_->setTickType(QValueAxis::TicksDynamic);
   valueAxis_->setTickAnchor(shownLow_);
   valueAxis_->setTickInterval(step);
+  valueAxis_->setTickType(QValueAxis::TicksDynamic);
 }
 
 void CChartFX::updateLabelAxis(int first, int last) {

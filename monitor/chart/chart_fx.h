@@ -13,7 +13,8 @@
 // adds points zero values to every series. ChartSelectSeries picks the
 // series the following ChartSetValue calls write, whose point index counts
 // from the first point of the transfer. ChartCloseData ends the transfer
-// and redraws. The numbered properties are kept as set; property 46 bit 8
+// and redraws. A value of kGap (not a number) is no value: the line of its
+// series breaks there. The numbered properties are kept as set; property 46 bit 8
 // (kScrollBit) makes the chart show only its newest points.
 #pragma once
 
@@ -21,6 +22,8 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "monitor/chart/chart_template.h"
@@ -55,6 +58,9 @@ class CChartFX : public QWidget {
   // Results of the template operations.
   enum TemplateResult : int32_t { kTemplateOk = 0, kTemplateMissing = 1, kTemplateDamaged = 2, kTemplateWriteFailed = 3 };
 
+  // The value of a point that has none: its series' line breaks there.
+  static constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
   // Bounds that keep a bad call from asking for absurd amounts of memory.
   static constexpr int32_t kMaxSeries = 64;
   // Four months of points at the shortest polling period, and at most
@@ -64,6 +70,12 @@ class CChartFX : public QWidget {
   static constexpr int kMaxShownLabels = 8;
   // Ticks of the value axis at most: a step that would give more is widened.
   static constexpr int kMaxValueTicks = 20;
+  // The largest magnitude of the value scale: beyond it the range's span
+  // and steps are no longer finite numbers.
+  static constexpr double kMaxScale = 1e300;
+  // The smallest span of the value scale, relative to its values: well
+  // above a double's precision, so every step moves a value.
+  static constexpr double kMinRelativeSpan = 1e-9;
   // Room a value label needs beside its line of text (the axis pads each).
   static constexpr int kValueLabelPadding = 10;
 
@@ -138,6 +150,9 @@ class CChartFX : public QWidget {
   void applySettings();
   void updateValueAxis();
   void updateValueTicks();
+  // The step for a range of that span: the one asked for, widened until the
+  // ticks fit the plot's height.
+  double valueStepThatFits(double span) const;
   int valueTicksThatFit() const;
   void updateLabelAxis(int first, int last);
   void fillSettingsMenu(QMenu& menu);

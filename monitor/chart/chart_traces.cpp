@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
+
 CChartTraces::CChartTraces(QGraphicsItem* parent) : QGraphicsItem(parent) {
   setFlag(QGraphicsItem::ItemClipsToShape, false);
   setAcceptedMouseButtons(Qt::NoButton);
@@ -44,16 +47,32 @@ void CChartTraces::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWi
   const double top = area_.top() - 2;
   const double bottom = area_.bottom() + 2;
   QPolygonF line;
-  for (const Trace& trace : traces_) {
-    if (trace.points.size() < 2) continue;
-    line.resize(trace.points.size());
-    for (qsizetype i = 0; i < trace.points.size(); ++i) {
-      const QPointF& p = trace.points[i];
-      const double y = std::clamp(area_.bottom() - (p.y() - yMin_) * sy, top, bottom);
-      line[i] = QPointF(area_.left() + (p.x() - xMin_) * sx, y);
+  // A point that is not a number is a gap: the line ends before it and
+  // starts again after it; a value alone between two gaps is a dot.
+  auto flush = [&](const QPen& pen) {
+    if (line.size() == 1) {
+      QPen dot = pen;
+      dot.setWidthF(std::max<qreal>(pen.widthF(), 1) + 2);
+      dot.setCapStyle(Qt::RoundCap);
+      painter->setPen(dot);
+      painter->drawPoint(line.first());
+    } else if (line.size() > 1) {
+      painter->setPen(pen);
+      painter->drawPolyline(line);
     }
-    painter->setPen(trace.pen);
-    painter->drawPolyline(line);
+    line.clear();
+  };
+  for (const Trace& trace : traces_) {
+    line.reserve(trace.points.size());
+    for (const QPointF& p : trace.points) {
+      if (std::isnan(p.y())) {
+        flush(trace.pen);
+        continue;
+      }
+      const double y = std::clamp(area_.bottom() - (p.y() - yMin_) * sy, top, bottom);
+      line.append(QPointF(area_.left() + (p.x() - xMin_) * sx, y));
+    }
+    flush(trace.pen);
   }
   painter->restore();
 }

@@ -22,5 +22,7 @@ ChartWindow ChartWindowOf(int pointCount, bool scrolling, int scrollPoints);
 
 // The points first..last of values as (index, value), reduced to at most
 // about 2 * buckets points by keeping the lowest and highest value of each
-// run of neighbouring points (in their order). buckets < 1 keeps all.
+// run of neighbouring points (in their order). A value that is not a number
+// is a gap in the line: a run that holds one keeps its first, so the line
+// breaks there at any reduction. buckets < 1 keeps all.
 QList<QPointF> ChartPointsOf(const std::vector<double>& values, ChartWindow window, int buckets);

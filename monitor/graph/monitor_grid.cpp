@@ -1,11 +1,14 @@
 #include "monitor/graph/monitor_grid.h"
 
+#include <QComboBox>
 #include <QMenu>
+#include <QTableView>
 
 #include "browser/tree/mib_tree_state.h"
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/point_sampler.h"
 #include "platform/messages/message_service.h"
+#include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/stored_text.h"
 
 namespace {
@@ -186,6 +189,14 @@ bool CMonitorGrid::CanSizeColumn(int column) const { return column >= kColGraph;
 bool CMonitorGrid::CanEditCell(int column, int row) const {
   if (column == kColVariable) return true;
   return column == kColInterface && Cell(column, row).kind() == GridCellKind::DropDown;
+}
+
+void CMonitorGrid::OnCellClick(int column, int row) {
+  if (!CanEditCell(column, row) || Cell(column, row).kind() != GridCellKind::DropDown) return;
+  if (!EditCell(column, row)) return;
+  // The editor is the list's box: show its entries at once.
+  const QModelIndex index = view()->model()->index(row, CGridModel::ModelColumn(column));
+  if (auto* combo = qobject_cast<QComboBox*>(view()->indexWidget(index))) combo->showPopup();
 }
 
 void CMonitorGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {

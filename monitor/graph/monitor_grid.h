@@ -2,7 +2,7 @@
 //
 // One row per point (columns in monitor_columns.h). Beside its cells each
 // row keeps its sample states (the 32-bit one, the 64-bit traffic history of
-// a "Utilization" point, the readings of a Counter64 variable) and the
+// a "Utilization" point, the history of a counter variable) and the
 // agent's interface-description text (the choices of the Interface cell,
 // kept also while the cell shows "None").
 // At most kMaxTicked rows can be ticked for graphing at a time.
@@ -57,8 +57,9 @@ class CMonitorGrid : public CGridList {
   // The 64-bit traffic history of a "Utilization" point, kept beside its sample.
   CHcTrafficSample& HcSample(int row) { return rows_[static_cast<size_t>(row)].hc; }
   const CHcTrafficSample& HcSample(int row) const { return rows_[static_cast<size_t>(row)].hc; }
-  // The readings of a Counter64 variable, kept beside its sample.
-  CWideCounter& WideSample(int row) { return rows_[static_cast<size_t>(row)].wide; }
+  // The counter history of a plain counter variable, kept beside its sample.
+  CCounterHistory& CounterHistory(int row) { return rows_[static_cast<size_t>(row)].counter; }
+  const CCounterHistory& CounterHistory(int row) const { return rows_[static_cast<size_t>(row)].counter; }
 
   // 1 Short, 2 Long, 3 Concise: redisplays every MIB Variable cell.
   int NameStyle() const { return nameStyle_; }
@@ -78,13 +79,16 @@ class CMonitorGrid : public CGridList {
   void OnMenuStart(int column, int row, int area, QMenu* menu) override;
   void OnMenuCommand(int column, int row, int area, int id) override;
   void OnCheckChanged(int column, int row, bool checked) override;
+  // A click on a drop-down cell (MIB Variable, Interface) opens its list, as
+  // F2 does.
+  void OnCellClick(int column, int row) override;
   void OnDropDownChanged(int column, int row, int entry, const QString& text) override;
 
  private:
   struct RowState {
     CMibData sample;
     CHcTrafficSample hc;
-    CWideCounter wide;
+    CCounterHistory counter;
     std::string interfaceChoices;
   };
 

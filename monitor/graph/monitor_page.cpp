@@ -1,7 +1,6 @@
 #include "monitor/graph/monitor_page.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -9,14 +8,15 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <algorithm>
+#include <vector>
 
 #include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/point_text.h"
-#include "monitor/poll/background_call.h"
 #include "monitor/poll/poll_worker.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
@@ -29,6 +29,8 @@ namespace {
 
 constexpr int kMargin = 6;
 constexpr int kButtonRowHeight = 30;
+constexpr int kControlSpacing = 6;
+constexpr int kRateBoxWidth = 70;
 constexpr int kGraphTab = 2;
 constexpr const char* kRateMessage = "Please enter an integer between 10 and 10000.";
 
@@ -71,12 +73,12 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   clear_ = new QPushButton(tr("&Clear"), this);
   clear_->setObjectName(QStringLiteral("clear"));
   clear_->setWhatsThis(tr("Removes every point from the list and empties the chart."));
-  auto* rateLabel = new QLabel(tr("Polling Rate (Sec):"), this);
+  rateLabel_ = new QLabel(tr("Polling Rate (Sec):"), this);
   pollingRate_ = new QLineEdit(this);
   pollingRate_->setObjectName(QStringLiteral("pollingRate"));
-  pollingRate_->setMaximumWidth(70);
+  pollingRate_->setMaximumWidth(kRateBoxWidth);
   pollingRate_->setWhatsThis(tr("Seconds between two samples, 10 to 10000. Read when polling starts."));
-  rateLabel->setBuddy(pollingRate_);
+  rateLabel_->setBuddy(pollingRate_);
   scroll_ = new QCheckBox(tr("Sc&roll"), this);
   scroll_->setObjectName(QStringLiteral("scroll"));
   scroll_->setWhatsThis(tr("When ticked, the chart shows only its newest points and moves along as points "
@@ -85,21 +87,17 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   autoMax_->setObjectName(QStringLiteral("autoMax"));
   autoMax_->setWhatsThis(tr("When ticked, the top of the value scale follows the largest value drawn "
                             "(at least 20)."));
-  auto* row = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, clear_, rateLabel, pollingRate_, scroll_, autoMax_})
-    row->addWidget(w);
-  row->addStretch();
-  auto* rowHolder = new QWidget(this);
-  rowHolder->setObjectName(QStringLiteral("controlRow"));
-  rowHolder->setLayout(row);
-  row->setContentsMargins(0, 0, 0, 0);
+  // Laid out by layoutControls: on as many lines as the page's width needs.
+  controlRow_ = new QWidget(this);
+  controlRow_->setObjectName(QStringLiteral("controlRow"));
+  for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, clear_, rateLabel_, pollingRate_, scroll_, autoMax_})
+    w->setParent(controlRow_);
 
   grid_ = new CMonitorGrid(this);
   grid_->setObjectName(QStringLiteral("monitorGrid"));
   chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
   worker_ = new CPollWorker(this);
-  adds_ = new CBackgroundCall(this);
 
   connect(start_, &QPushButton::clicked, this, &CMonitorPage::Start);
   connect(stop_, &QPushButton::clicked, this, &CMonitorPage::Stop);
@@ -164,7 +162,8 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
     return false;
   }
   // The agent's fields as they are now: the current entry of this point.
-  adds_->Run([this, agent, variable, performance]() -> CBackgroundCall::Continuation {
+  adds_.Run([this, agent, variable, performance](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
+    SnmpAbandonScope abandon(stop);
     const AddAnswer answer = readNewPoint(agent, variable);
     return [this, agent, variable, performance, answer] {
       if (!answer.answered) {
@@ -238,7 +237,7 @@ void CMonitorPage::Start() {
   for (int row : ticked_) {
     grid_->Sample(row).Reset(now);
     grid_->HcSample(row) = CHcTrafficSample{};
-    grid_->WideSample(row) = CWideCounter{};
+    grid_->CounterHistory(row) = CCounterHistory{};
     prime.points.push_back(jobFor(row));
   }
   worker_->Submit(std::move(prime));
@@ -280,7 +279,7 @@ PointJob CMonitorPage::jobFor(int row) const {
   job.pollingRate = rate_;
   job.sample = grid_->Sample(row);
   job.hc = grid_->HcSample(row);
-  job.wide = grid_->WideSample(row);
+  job.counter = grid_->CounterHistory(row);
   return job;
 }
 
@@ -297,19 +296,48 @@ void CMonitorPage::OnTimerTick() {
   worker_->Submit(std::move(tick));
 }
 
+QString CMonitorPage::gapNote(const CPollResult& result) const {
+  // At most this many points are named; the others are counted.
+  constexpr int kNamed = 3;
+  QStringList missing;
+  QStringList restarted;
+  for (const PointResult& point : result.points) {
+    if (point.row < 0 || point.row >= grid_->RowCount()) continue;
+    QStringList* list = point.gap == PointGap::NoReading ? &missing : point.gap == PointGap::Restart ? &restarted : nullptr;
+    if (!list) continue;
+    list->append(FromStoredText(PointLegend(grid_->Text(kColHost, point.row), grid_->Text(kColAddress, point.row),
+                                            grid_->Text(kColVariable, point.row),
+                                            grid_->Text(kColInterface, point.row))));
+  }
+  auto names = [](const QStringList& list) {
+    QString text = QStringList(list.mid(0, kNamed)).join(QStringLiteral(", "));
+    if (list.size() > kNamed) text += tr(" and %1 more").arg(list.size() - kNamed);
+    return text;
+  };
+  const QString at = result.label.trimmed().isEmpty() ? QString() : tr(" at %1").arg(result.label.trimmed());
+  QStringList notes;
+  if (!missing.isEmpty()) notes << tr("No reading of %1%2: the line leaves a gap").arg(names(missing), at);
+  if (!restarted.isEmpty())
+    notes << tr("The agent of %1 restarted%2 (its sysUpTime or the counter went back): the line breaks there")
+                 .arg(names(restarted), at);
+  return notes.join(QStringLiteral(" - "));
+}
+
 void CMonitorPage::applyResult(const CPollResult& result) {
   if (!running_) return;
   for (const PointResult& point : result.points) {
     if (point.row < 0 || point.row >= grid_->RowCount()) continue;
     grid_->Sample(point.row) = point.sample;
     grid_->HcSample(point.row) = point.hc;
-    grid_->WideSample(point.row) = point.wide;
+    grid_->CounterHistory(point.row) = point.counter;
     if (!point.valueText.empty()) {
       grid_->SetCellText(kColValue, point.row, AgentTextToQString(point.valueText));
       grid_->RedrawRow(point.row);
     }
   }
+  const QString note = gapNote(result);
   if (result.kind == CPollJob::kPrime) {
+    if (!note.isEmpty()) showStatus(note);
     emit primed();
     return;
   }
@@ -320,10 +348,11 @@ void CMonitorPage::applyResult(const CPollResult& result) {
   if (first) runningMax_ = 0;
   chart_->ChartOpenData(first ? CChartFX::kReplace : CChartFX::kAppend, seriesCount_, 1);
   for (size_t i = 0; i < result.points.size(); ++i) {
-    const double value = result.points[i].plotted;
+    const std::optional<double>& value = result.points[i].plotted;
     chart_->ChartSelectSeries(static_cast<int16_t>(i));
-    chart_->ChartSetValue(0, value);
-    if (runningMax_ < value) runningMax_ = value * 1.1;
+    // No value: a gap in the line (and no say in the scale).
+    chart_->ChartSetValue(0, value ? *value : CChartFX::kGap);
+    if (value && runningMax_ < *value) runningMax_ = *value * 1.1;
   }
   if (first) chart_->ChartCloseData(CChartFX::kCloseValues);
   if (autoMax_->isChecked()) {
@@ -332,6 +361,7 @@ void CMonitorPage::applyResult(const CPollResult& result) {
     chart_->ChartSetScale(CChartFX::kScaleMax, runningMax_);
   }
   chart_->ChartCloseData(static_cast<int16_t>(scrollFlag_ | CChartFX::kCloseTick));
+  if (!note.isEmpty()) showStatus(note);
   emit tickApplied();
 }
 
@@ -406,12 +436,43 @@ void CMonitorPage::showStatus(const QString& text) {
   if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(text, 5000);
 }
 
+int CMonitorPage::layoutControls(int width) {
+  // Groups that stay on one line: the buttons, the rate with its label, and
+  // each box. A group that does not fit beside the one before starts a new
+  // line, so every control shows whole however narrow the page.
+  const std::vector<std::vector<QWidget*>> groups = {
+      {start_, stop_, clear_}, {rateLabel_, pollingRate_}, {scroll_}, {autoMax_}};
+  auto widthOf = [](QWidget* w) {
+    const int hint = w->sizeHint().width();
+    return std::min(hint, w->maximumWidth());
+  };
+  int x = 0;
+  int y = 0;
+  for (const auto& group : groups) {
+    int groupWidth = 0;
+    for (QWidget* w : group) groupWidth += widthOf(w) + kControlSpacing;
+    groupWidth -= kControlSpacing;
+    if (x > 0 && x + groupWidth > width) {
+      x = 0;
+      y += kButtonRowHeight;
+    }
+    for (QWidget* w : group) {
+      const int height = std::min(w->sizeHint().height(), kButtonRowHeight);
+      w->setGeometry(x, y + (kButtonRowHeight - height) / 2, widthOf(w), height);
+      x += widthOf(w) + kControlSpacing;
+    }
+    x += kControlSpacing;  // a little more between groups
+  }
+  return y + kButtonRowHeight;
+}
+
 void CMonitorPage::resizeEvent(QResizeEvent* event) {
   CTabPage::resizeEvent(event);
   const int w = event->size().width();
   const int h = event->size().height();
-  findChild<QWidget*>(QStringLiteral("controlRow"))->setGeometry(kMargin, kMargin, w - 2 * kMargin, kButtonRowHeight);
-  const int top = 2 * kMargin + kButtonRowHeight;
+  const int controlsHeight = layoutControls(std::max(0, w - 2 * kMargin));
+  controlRow_->setGeometry(kMargin, kMargin, std::max(0, w - 2 * kMargin), controlsHeight);
+  const int top = 2 * kMargin + controlsHeight;
   const int gridHeight = std::max(0, (h - top - 2 * kMargin) * 2 / 5);
   grid_->setGeometry(kMargin, top, std::max(0, w - 2 * kMargin), gridHeight);
   const int chartTop = top + gridHeight + kMargin;

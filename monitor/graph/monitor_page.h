@@ -6,7 +6,9 @@
 // needs from the rows, the poll worker runs the requests and arithmetic, and
 // the page applies the results (cells, chart point, maximum) when they come
 // back. A tick that comes while the previous one still runs is skipped with
-// a note in the status bar.
+// a note in the status bar. A point that plots no value at a tick (its
+// reading failed, or its agent restarted) leaves a gap in its line, and the
+// status bar says which and why.
 #pragma once
 
 #include <QTimer>
@@ -14,15 +16,16 @@
 #include <vector>
 
 #include "monitor/graph/monitor_grid.h"
+#include "platform/worker/background_calls.h"
 #include "workspace/shell_api/page_refs.h"
 #include "workspace/snmp_agent.h"
 #include "workspace/workspace_pages.h"
 #include "widgets/pages/tab_page.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class CBackgroundCall;
 class CChartFX;
 class CPollWorker;
 struct CPollResult;
@@ -97,7 +100,13 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   bool readPollingRate(int* rate);
   PointJob jobFor(int row) const;
   void applyResult(const CPollResult& result);
+  // The status-bar note on the points of a result that plot no value (no
+  // reading, or a restarted agent); empty when every point has one.
+  QString gapNote(const CPollResult& result) const;
   void showStatus(const QString& text);
+  // Places the controls above the list on lines of the width; gives the
+  // height they take.
+  int layoutControls(int width);
   void importTemplate();
   void exportTemplate();
 
@@ -114,12 +123,15 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   QPushButton* start_;
   QPushButton* stop_;
   QPushButton* clear_;
+  QWidget* controlRow_;
+  QLabel* rateLabel_;
   QLineEdit* pollingRate_;
   QCheckBox* scroll_;
   QCheckBox* autoMax_;
   CMonitorGrid* grid_;
   CChartFX* chart_;
   CPollWorker* worker_;
-  CBackgroundCall* adds_;
+  // Points being added: each reads its agent on a call of its own.
+  worker::BackgroundCalls adds_{this};
   QTimer timer_;
 };

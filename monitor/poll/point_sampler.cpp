@@ -2,14 +2,19 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 #include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
 #include "snmp/probes/network_performance.h"
+#include "snmp/render/snmp_value_text.h"
+#include "snmp/request/agent_request.h"
 #include "snmp/request/snmp_request.h"
+#include "snmp/request/snmp_var_list.h"
 
 namespace {
 
@@ -59,47 +64,147 @@ VariableKind VariableKindOf(int syntaxKind) {
   }
 }
 
-double TakeVariableReading(CMibData& s, CWideCounter& wide, const char* valueText, VariableKind kind) {
-  if (kind == VariableKind::Counter64) {
-    if (auto value = wideNumberOf(valueText)) wide.current = *value;
-    const uint64_t increase = wide.current - wide.previous;  // unsigned: modular across a wrap
-    wide.previous = wide.current;
-    // The low halves, for whoever reads the 32-bit fields.
-    s.m_nCurValue = static_cast<uint32_t>(wide.current);
-    s.m_nDiffValue = static_cast<uint32_t>(increase);
-    s.m_nPrevValue = s.m_nCurValue;
-    return static_cast<double>(increase);
+namespace {
+
+// Whether a value of a counter of `bits` bits went back from `previous` to
+// `current`: the modular increase is more than half the counter's range. A
+// counter that wrapped moved forward by less (otherwise its readings cannot
+// be compared at all), so this also serves the agent's sysUpTime.0, a
+// 32-bit clock that wraps after 497 days.
+template <typename T>
+bool wentBack(T previous, T current) {
+  const T increase = static_cast<T>(current - previous);  // unsigned: modular
+  return increase > (std::numeric_limits<T>::max() >> 1);
+}
+
+// Takes a counter's reading: the base of the next increase, and the increase
+// since the previous one unless there is none to compare with.
+template <typename T>
+PlottedReading takeCounter(T& previous, T current, CCounterHistory& h, std::optional<uint32_t> upTime, T* difference) {
+  PlottedReading plotted;
+  const bool restart = h.primed && ((h.upTime && upTime && wentBack(*h.upTime, *upTime)) || wentBack(previous, current));
+  if (!h.primed) {
+    plotted.gap = PointGap::FirstReading;
+  } else if (restart) {
+    plotted.gap = PointGap::Restart;
+  } else {
+    const T increase = static_cast<T>(current - previous);  // unsigned: modular across a wrap
+    if (difference) *difference = increase;
+    plotted.value = static_cast<double>(increase) / std::max<uint32_t>(h.periods, 1);
   }
-  if (auto value = wholeNumberOf(valueText)) s.m_nCurValue = static_cast<uint32_t>(*value);
-  double plotted;
-  switch (kind) {
-    case VariableKind::Counter32:
-      s.m_nDiffValue = s.m_nCurValue - s.m_nPrevValue;  // unsigned: modular across a wrap
-      plotted = s.m_nDiffValue;
-      break;
-    case VariableKind::Signed: plotted = static_cast<int32_t>(s.m_nCurValue); break;
-    default: plotted = s.m_nCurValue; break;
-  }
-  s.m_nPrevValue = s.m_nCurValue;
+  previous = current;
+  h.primed = true;
+  h.upTime = upTime;
+  h.periods = 1;
   return plotted;
 }
+
+}  // namespace
+
+PlottedReading TakeVariableReading(CMibData& s, CCounterHistory& h, const VariableReading& reading,
+                                   VariableKind kind) {
+  const bool counter = kind == VariableKind::Counter32 || kind == VariableKind::Counter64;
+  std::optional<uint64_t> wide;
+  std::optional<int64_t> narrow;
+  if (kind == VariableKind::Counter64) {
+    wide = wideNumberOf(reading.valueText);
+  } else {
+    narrow = wholeNumberOf(reading.valueText);
+  }
+  if (!wide && !narrow) {
+    // The previous reading stays the base; the next increase covers one
+    // period more.
+    if (counter && h.primed) ++h.periods;
+    return {std::nullopt, PointGap::NoReading};
+  }
+  if (kind == VariableKind::Counter64) {
+    h.current = *wide;
+    uint64_t increase = 0;
+    PlottedReading plotted = takeCounter<uint64_t>(h.previous, h.current, h, reading.upTime, &increase);
+    // The low halves, for whoever reads the 32-bit fields.
+    s.m_nCurValue = static_cast<uint32_t>(h.current);
+    if (plotted.value) s.m_nDiffValue = static_cast<uint32_t>(increase);
+    s.m_nPrevValue = s.m_nCurValue;
+    return plotted;
+  }
+  s.m_nCurValue = static_cast<uint32_t>(*narrow);
+  if (kind == VariableKind::Counter32)
+    return takeCounter<uint32_t>(s.m_nPrevValue, s.m_nCurValue, h, reading.upTime, &s.m_nDiffValue);
+  s.m_nPrevValue = s.m_nCurValue;
+  if (kind == VariableKind::Signed) return {static_cast<double>(static_cast<int32_t>(s.m_nCurValue)), PointGap::None};
+  return {static_cast<double>(s.m_nCurValue), PointGap::None};
+}
+
+namespace {
+
+// sysUpTime.0: the agent's clock, read with each counter so that a restart
+// of the agent is told from a counter wrap.
+constexpr const char* kSysUpTime0 = ".1.3.6.1.2.1.1.3.0";
+
+// The variable of the record read in one get together with sysUpTime.0.
+// Gives the request's result code; on success the record holds the value
+// text as SnmpRequest leaves it, and *upTime the clock when the agent gave
+// it. An agent that refuses sysUpTime.0 itself (a version-1 noSuchName for
+// it) gets h.upTimeRefused and is asked for the variable alone.
+int readWithUpTime(CSNMPObject& record, CCounterHistory& h, std::optional<uint32_t>* upTime) {
+  if (h.upTimeRefused) return SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Standard);
+  SnmpVarList vars;
+  if (int code = vars.append(kSysUpTime0)) return code;
+  if (int code = vars.append(record.m_strOid)) return code;
+  const SnmpTiming timing = snmpTimingOf(SnmpRequestProfile::Standard);
+  SnmpSessionGuard session(SnmpMgrOpen(record.m_strAgent.c_str(), record.m_strReadCommunity.c_str(),
+                                       timing.timeoutMs, timing.retries));
+  if (!session) return SNMP_RESULT_NO_SESSION;
+  AsnInteger32 errorStatus = 0;
+  AsnInteger32 errorIndex = 0;
+  const bool answered =
+      SnmpAgentRequest(session.get(), record.m_strAgent, SNMP_PDU_GET, vars.get(), &errorStatus, &errorIndex);
+  const bool closed = session.close();
+  if (!answered) return SNMP_RESULT_NO_ANSWER;
+  if (errorStatus != 0) {
+    if (errorIndex != 1) return SNMP_RESULT_NO_ANSWER;
+    h.upTimeRefused = true;
+    return SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Standard);
+  }
+  if (vars.size() != 2) return SNMP_RESULT_NO_ANSWER;
+  if (vars[0].value.asnType == ASN_TIMETICKS) *upTime = vars[0].value.asnValue.ticks;
+  const SnmpVarBind& variable = vars[1];
+  record.m_strResultOid = fullNameOf(variable.name);
+  record.m_strValue = FormatSnmpValue(variable.name, variable.value);
+  record.m_nType = variable.value.asnType;
+  const uint8_t type = variable.value.asnType;
+  if (type == SNMP_EXCEPTION_NOSUCHOBJECT || type == SNMP_EXCEPTION_NOSUCHINSTANCE ||
+      type == SNMP_EXCEPTION_ENDOFMIBVIEW)
+    return SNMP_RESULT_NO_ANSWER;
+  return closed ? SNMP_RESULT_OK : SNMP_RESULT_CLOSE_FAILED;
+}
+
+}  // namespace
 
 PointResult SamplePoint(const PointJob& job) {
   PointResult result;
   result.row = job.row;
   result.sample = job.sample;
+  result.hc = job.hc;
+  result.counter = job.counter;
   CSNMPObject record;
   record.m_strAgent = job.address;
   record.m_strReadCommunity = job.community;
 
-  result.hc = job.hc;
-  result.wide = job.wide;
   if (job.metric != PointMetric::Variable) {
     const uint32_t figure =
         job.metric == PointMetric::Utilization
             ? ComputeUtilizationPreferringHc(record, job.instance, result.sample, result.hc, job.pollingRate)
             : ComputeNetworkPerformance(record, job.metricName, job.instance, result.sample, job.pollingRate);
-    result.read = true;
+    // A failed reading leaves its restart mark set (the next good one only
+    // re-bases the counters); the figure then stands for no reading.
+    const bool failed = job.metric == PointMetric::ErrorRatio ? result.sample.m_arrRestartErrors[0] != 0
+                        : result.hc.offer == CHcTrafficSample::Offer::Offered ? result.hc.restart
+                                                                               : result.sample.m_nRestartInOctets != 0;
+    if (failed) {
+      result.gap = PointGap::NoReading;
+      return result;
+    }
     result.plotted = figure;
     result.valueText = std::to_string(figure);
     return result;
@@ -108,12 +213,15 @@ PointResult SamplePoint(const PointJob& job) {
   int syntaxKind = -1;
   IsGraphableObject(job.oid, &syntaxKind);
   const VariableKind kind = VariableKindOf(syntaxKind);
+  const bool counter = kind == VariableKind::Counter32 || kind == VariableKind::Counter64;
   record.m_strOid = job.oid + "." + job.instance;
-  const int code = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Standard);
-  const char* text = record.m_strValue.c_str();
-  result.read = code == SNMP_RESULT_OK &&
-                (kind == VariableKind::Counter64 ? wideNumberOf(text).has_value() : wholeNumberOf(text).has_value());
-  result.plotted = TakeVariableReading(result.sample, result.wide, result.read ? text : nullptr, kind);
-  if (result.read) result.valueText = record.m_strValue;
+  VariableReading reading;
+  const int code = counter ? readWithUpTime(record, result.counter, &reading.upTime)
+                           : SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Standard);
+  if (code == SNMP_RESULT_OK) reading.valueText = record.m_strValue.c_str();
+  const PlottedReading plotted = TakeVariableReading(result.sample, result.counter, reading, kind);
+  result.plotted = plotted.value;
+  result.gap = plotted.gap;
+  if (plotted.gap != PointGap::NoReading) result.valueText = record.m_strValue;
   return result;
 }

@@ -1,110 +1,67 @@
 #include "monitor/poll/poll_worker.h"
 
-#include <QMetaObject>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <functional>
+#include <optional>
 
+#include "platform/worker/job_queue.h"
 #include "snmp/request/request_abandon.h"
 
-namespace {
-std::atomic<int> liveThreads{0};
-}  // namespace
-
-// Everything the thread uses lives here, shared with the thread, so that a
-// thread that outlived the owner's wait (a host name that takes long to
-// resolve) finishes on memory that is still there.
+// What the thread uses, shared with it, so that a thread that outlived the
+// owner's wait (a host name that takes long to resolve) finishes on memory
+// that is still there.
 struct CPollWorker::Shared {
-  std::mutex mutex;
-  std::condition_variable wake;
-  std::condition_variable done;
-  std::deque<CPollJob> queue;
-  // Set when the owner goes away; a request under way is abandoned at once.
-  std::atomic<bool> quit{false};
-  bool exited = false;
+  worker::JobQueue<CPollJob> queue;
   // Jobs of an older generation are stale.
   std::atomic<uint64_t> current{1};
-  // Where results go; cleared under the mutex when the owner goes away.
-  CPollWorker* receiver = nullptr;
 
-  void run() {
-    SnmpAbandonScope abandon([this] { return quit.load(); });
-    for (;;) {
-      CPollJob job;
-      {
-        std::unique_lock lock(mutex);
-        wake.wait(lock, [this] { return quit || !queue.empty(); });
-        if (quit) break;
-        job = std::move(queue.front());
-        queue.pop_front();
-      }
-      CPollResult result{job.kind, job.generation, job.label, {}};
-      result.points.reserve(job.points.size());
+  // Jobs one after another until the stop; each result is handed to deliver
+  // on the mailbox's thread.
+  void run(worker::WorkerMailbox& mailbox, const std::function<void(CPollResult)>& deliver,
+           std::stop_token stop) {
+    SnmpAbandonScope abandon(stop);
+    while (std::optional<CPollJob> job = queue.Pop(stop)) {
+      CPollResult result{job->kind, job->generation, job->label, {}};
+      result.points.reserve(job->points.size());
       bool stale = false;
-      for (const PointJob& point : job.points) {
-        if (quit || job.generation != current.load()) {
+      for (const PointJob& point : job->points) {
+        if (stop.stop_requested() || job->generation != current.load()) {
           stale = true;
           break;
         }
         result.points.push_back(SamplePoint(point));
       }
-      if (stale || job.generation != current.load()) continue;
-      std::lock_guard lock(mutex);
-      if (receiver) {
-        CPollWorker* to = receiver;
-        // Posted, not called: the page applies results on its own thread. A
-        // call posted to an object deleted before it runs is dropped by Qt.
-        QMetaObject::invokeMethod(to, [to, r = std::move(result)]() mutable { to->deliver(std::move(r)); },
-                                  Qt::QueuedConnection);
-      }
+      if (stale || job->generation != current.load()) continue;
+      mailbox.Deliver(std::move(result), deliver);
     }
-    std::lock_guard lock(mutex);
-    exited = true;
-    done.notify_all();
   }
 };
 
-CPollWorker::CPollWorker(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>()) {
+CPollWorker::CPollWorker(QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>()), mailbox_(worker::WorkerMailbox::For(this)) {
   qRegisterMetaType<CPollResult>();
-  shared_->receiver = this;
-  ++liveThreads;
-  thread_ = std::thread([shared = shared_] {
-    shared->run();
-    --liveThreads;
+  // Posted, not called: the page applies results on its own thread. The
+  // mailbox's receiver is this object, so a result still queued when it is
+  // deleted is dropped by Qt, and none is posted after the destructor began.
+  std::function<void(CPollResult)> deliver = [this](CPollResult result) { this->deliver(std::move(result)); };
+  thread_.Start([shared = shared_, mailbox = mailbox_, deliver = std::move(deliver)](std::stop_token stop) {
+    shared->run(*mailbox, deliver, stop);
   });
 }
 
 CPollWorker::~CPollWorker() {
-  bool exited = false;
-  {
-    std::unique_lock lock(shared_->mutex);
-    shared_->receiver = nullptr;
-    shared_->quit = true;
-    shared_->queue.clear();
-    shared_->wake.notify_all();
-    // A request to a silent agent gives up within milliseconds of quit; the
-    // bound is for what cannot be abandoned (a slow name lookup of the
-    // agent's host). Such a thread owns its share of the state and ends by
-    // itself.
-    exited = shared_->done.wait_for(lock, kShutdownWait, [this] { return shared_->exited; });
-  }
-  if (exited) {
-    thread_.join();
-  } else {
-    thread_.detach();
-  }
+  mailbox_->Close();
+  shared_->queue.Clear();
+  // A request to a silent agent gives up within milliseconds of the stop;
+  // the bound is for what cannot be abandoned (a slow name lookup of the
+  // agent's host). Such a thread owns its share of the state.
+  thread_.Shutdown();
 }
-
-int CPollWorker::LiveThreads() { return liveThreads.load(); }
 
 uint64_t CPollWorker::Submit(CPollJob job) {
   job.generation = generation_;
   ++pending_;
-  std::lock_guard lock(shared_->mutex);
-  shared_->queue.push_back(std::move(job));
-  shared_->wake.notify_one();
+  shared_->queue.Push(std::move(job));
   return generation_;
 }
 
@@ -112,8 +69,7 @@ void CPollWorker::Cancel() {
   ++generation_;
   pending_ = 0;
   shared_->current.store(generation_);
-  std::lock_guard lock(shared_->mutex);
-  shared_->queue.clear();
+  shared_->queue.Clear();
 }
 
 void CPollWorker::deliver(CPollResult result) {

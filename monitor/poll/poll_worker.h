@@ -14,13 +14,13 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
-#include <chrono>
 #include <cstdint>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "monitor/poll/point_sampler.h"
+#include "platform/worker/worker_mailbox.h"
+#include "platform/worker/worker_thread.h"
 
 struct CPollJob {
   enum Kind { kPrime, kTick };
@@ -40,15 +40,14 @@ struct CPollResult {
 // Results cross from the worker to the GUI thread inside a queued call.
 Q_DECLARE_METATYPE(CPollResult)
 
+// The destructor stops the thread (a request under way is abandoned at once,
+// so the thread ends within milliseconds) and joins it within the toolkit's
+// bound (worker::WorkerThread::kShutdownWait); only a thread held by
+// something that cannot be abandoned (a slow name lookup) is left to finish
+// on its own, on state it shares.
 class CPollWorker : public QObject {
   Q_OBJECT
  public:
-  // How long the destructor waits for the thread to end. A request under way
-  // is abandoned as the destructor starts, so the thread ends within
-  // milliseconds and is joined; only a thread held by something that cannot
-  // be abandoned (a slow name lookup) is left to finish on its own.
-  static constexpr std::chrono::milliseconds kShutdownWait{3000};
-
   explicit CPollWorker(QObject* parent = nullptr);
   ~CPollWorker() override;
 
@@ -58,9 +57,6 @@ class CPollWorker : public QObject {
   void Cancel();
   // Whether a job of the current generation has not delivered its result.
   bool Busy() const { return pending_ > 0; }
-  // Poll threads of all workers that have not ended yet (tests: a destroyed
-  // worker's thread has ended).
-  static int LiveThreads();
 
  signals:
   // On the GUI thread, for jobs that were not cancelled, in submission order.
@@ -71,7 +67,8 @@ class CPollWorker : public QObject {
   void deliver(CPollResult result);
 
   std::shared_ptr<Shared> shared_;
-  std::thread thread_;
+  std::shared_ptr<worker::WorkerMailbox> mailbox_;
   uint64_t generation_ = 1;
   int pending_ = 0;
+  worker::WorkerThread thread_;
 };

@@ -51,6 +51,11 @@ bool BackgroundCalls::WaitAll(std::chrono::milliseconds bound) {
   return all;
 }
 
+int BackgroundCalls::Running() const {
+  return static_cast<int>(
+      std::count_if(threads_.begin(), threads_.end(), [](const auto& thread) { return !thread->Finished(); }));
+}
+
 void BackgroundCalls::joinEnded() {
   std::erase_if(threads_, [](const std::unique_ptr<WorkerThread>& thread) {
     return thread->Finished() && thread->Wait(std::chrono::milliseconds(0));

@@ -45,6 +45,8 @@ class BackgroundCalls {
   bool WaitAll(std::chrono::milliseconds bound);
   // Calls whose continuation has not run yet (owner's thread).
   int InFlight() const { return inFlight_; }
+  // Calls whose work has not returned yet.
+  int Running() const;
   // Runs on the receiver's thread after each continuation (tests wait on it).
   void SetDoneHook(std::function<void()> hook) { doneHook_ = std::move(hook); }
 

@@ -48,6 +48,10 @@ bool WorkerThread::Shutdown(std::chrono::milliseconds bound) {
   return false;
 }
 
+void WorkerThread::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
 bool WorkerThread::Finished() const {
   if (!done_) return true;
   std::lock_guard lock(done_->mutex);

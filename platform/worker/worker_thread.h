@@ -47,6 +47,10 @@ class WorkerThread {
   bool Wait(std::chrono::milliseconds bound);
   // Stop, wait up to bound, then join or detach. True when joined.
   bool Shutdown(std::chrono::milliseconds bound = kShutdownWait);
+  // Waits for the body to end, however long it takes: only for work that
+  // cannot be stopped and must not outlive its owner (a database load that
+  // holds the database's lock).
+  void Join();
   // The body has returned (the thread may still be leaving).
   bool Finished() const;
   bool Started() const { return thread_.joinable(); }

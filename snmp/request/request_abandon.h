@@ -7,14 +7,12 @@
 // check turning true instead of waiting out its timeout and retries. The
 // abandoned request fails as an unanswered one does (SNMP_RESULT_NO_ANSWER).
 //
-//   auto stop = std::make_shared<std::atomic<bool>>(false);
-//   std::thread worker([stop] {
-//     SnmpAbandonScope scope([stop] { return stop->load(); });
-//     SnmpRequest(record, SNMP_KIND_GET);   // ends early once *stop is set
+//   thread_.Start([record](std::stop_token stop) mutable {   // a worker::WorkerThread
+//     SnmpAbandonScope scope(stop);
+//     SnmpRequest(record, SNMP_KIND_GET);   // ends early once a stop is requested
 //   });
 //   ...
-//   stop->store(true);   // the owner leaves: the request ends at once
-//   worker.join();
+//   thread_.Shutdown();   // the owner leaves: the request ends at once
 #pragma once
 
 #include <functional>

@@ -32,6 +32,7 @@ int SnmpGetList(CSNMPObject& record, int kind = SNMP_KIND_GET);
 // row appends "instance - value\n" to m_strCollected, the instance being the
 // last sub-identifier of the returned name. Stops at the end of the subtree or
 // of the agent's view (0), at a failed request or an error status (4), at an
-// answer that does not advance (4), on StopWalkEvent (0, answered with
-// WalkStoppedEvent) and on SnmpCancelEvent (7).
+// answer that does not advance (4), and when the calling thread's requests are
+// abandoned (4, request_abandon.h): a stopped sweep's walk ends at its next
+// request.
 int SnmpWalkCollect(CSNMPObject& record);

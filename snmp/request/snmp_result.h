@@ -11,7 +11,6 @@ enum SnmpResult : int {
   SNMP_RESULT_NO_SESSION = 3,     // the session cannot be opened
   SNMP_RESULT_NO_ANSWER = 4,      // no answer within the retries, or an error status
   SNMP_RESULT_CLOSE_FAILED = 5,   // the session close failed (replaces the request's code)
-  SNMP_RESULT_CANCELLED = 7,      // the walk was cancelled by SnmpCancelEvent
   // A set whose value text does not convert for its type (or whose type has
   // no text conversion): nothing was sent. Callers tell the operator the
   // value is wrong, not that the agent is silent.

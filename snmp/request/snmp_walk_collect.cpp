@@ -1,7 +1,4 @@
-#include <chrono>
-
 #include "snmp/render/snmp_value_text.h"
-#include "snmp/request/snmp_events.h"
 #include "snmp/request/snmp_request.h"
 #include "snmp/request/snmp_var_list.h"
 #include "snmp/request/subtree_walk.h"
@@ -15,8 +12,8 @@ std::string instanceOf(const char* nameText) {
   return dot == std::string::npos ? std::string() : text.substr(dot + 1);
 }
 
-// Walks until the subtree or the agent's view ends, a request fails, or an
-// event stops it; the rows go to m_strCollected.
+// Walks until the subtree or the agent's view ends or a request fails (an
+// abandoned one included); the rows go to m_strCollected.
 int walk(CSNMPObject& record, CSubtreeWalk& rows) {
   for (;;) {
     const SnmpVarBind* entry = nullptr;
@@ -30,15 +27,10 @@ int walk(CSNMPObject& record, CSubtreeWalk& rows) {
     std::string instance = instanceOf(nameText);
     SnmpUtilMemFree(nameText);
 
-    if (StopWalkEvent.wait(std::chrono::milliseconds(0))) {
-      WalkStoppedEvent.set();
-      return SNMP_RESULT_OK;
-    }
     record.m_strCollected += instance;
     record.m_strCollected += " - ";
     record.m_strCollected += FormatSnmpValue(entry->name, entry->value);
     record.m_strCollected += "\n";
-    if (SnmpCancelEvent.wait(std::chrono::milliseconds(0))) return SNMP_RESULT_CANCELLED;
   }
 }
 

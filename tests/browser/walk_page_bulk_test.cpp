@@ -18,7 +18,6 @@
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "snmp/request/agent_versions.h"
-#include "snmp/request/snmp_events.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "walk_page_fixture.h"
@@ -110,12 +109,11 @@ TEST_F(WalkPageBulkTest, StopEndsABulkWalkAtOnce) {
     EXPECT_TRUE(page_->RemoveButton()->isEnabled());
     EXPECT_TRUE(page_->PrintButton()->isEnabled());
     EXPECT_FALSE(page_->Animation()->IsPlaying());
+    // The agent's rows have no end: only the stop ends the thread.
     ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
     QTest::qWait(200);
     EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
     EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
-    EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the walk answered the stop";
-    EXPECT_FALSE(StopWalkEvent.wait(0ms)) << "and consumed it";
     EXPECT_EQ(agent.requests().back().type, ber::PduType::GetBulk);
   }
   EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_2C);

@@ -18,7 +18,6 @@
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
 #include "snmp/request/agent_versions.h"
-#include "snmp/request/snmp_events.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/page_refs.h"
@@ -28,8 +27,6 @@
 void WalkPageTest::SetUp() {
   dir_ = std::make_unique<TestProgramDir>();
   CAgentVersions::Instance().Reset();  // version 1 unless a test turns finding on
-  StopWalkEvent.reset();
-  WalkStoppedEvent.reset();
   pane_ = std::make_unique<CMibInfoPane>();
   TheMibInfoPane = pane_.get();
   SettingDoc().SetDefaults();  // as start-up does: concise names

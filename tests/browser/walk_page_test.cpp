@@ -21,7 +21,7 @@
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "platform/messages/message_service.h"
-#include "snmp/request/snmp_events.h"
+#include "platform/worker/live_threads.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "walk_page_fixture.h"
@@ -208,12 +208,11 @@ TEST_F(WalkPageTest, StopEndsTheWalkAtOnce) {
   EXPECT_TRUE(page_->RemoveButton()->isEnabled());
   EXPECT_TRUE(page_->PrintButton()->isEnabled());
   EXPECT_FALSE(page_->Animation()->IsPlaying());
+  // The agent's rows have no end: only the stop ends the thread.
   ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
   QTest::qWait(200);
   EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
   EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
-  EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the walk answered the stop";
-  EXPECT_FALSE(StopWalkEvent.wait(0ms)) << "and consumed it: nothing left to stop another walk";
   EXPECT_TRUE(dir_->messageTexts().empty());
 
   // A new walk after the stop runs normally and is stopped the same way.
@@ -604,7 +603,7 @@ TEST_F(WalkPageTest, PageGoneWhileAGetWaitsOnASilentAgentEndsTheGetAtOnce) {
     page_.reset();
     const qint64 goneMs = clock.elapsed();
     EXPECT_LT(goneMs, CWalkPage::kShutdownWait.count() / 2) << "shut down first: " << shutDownFirst;
-    EXPECT_EQ(BackgroundRequests::LiveThreads(), 0) << "shut down first: " << shutDownFirst;
+    EXPECT_EQ(worker::LiveThreads(), 0) << "shut down first: " << shutDownFirst;
     QTest::qWait(50);  // nothing late reaches the page that is gone
     EXPECT_TRUE(dir_->messageTexts().empty());
     sessions_.reset();

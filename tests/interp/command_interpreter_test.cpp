@@ -381,7 +381,10 @@ TEST(FindMatcherTest, FindMatcherMemoryStaysBounded) {
   waitpid(child, &status, 0);
   ASSERT_EQ(got, static_cast<ssize_t>(sizeof report));
   ASSERT_TRUE(report[0]);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizer's allocator holds freed memory back for a while.)
   EXPECT_LT(report[1], 2 * static_cast<long>(kFindMatcherMaxGrowth >> 10)) << "grew by " << report[1] << " KiB";
+#endif
   EXPECT_GT(report[2], 0);
   EXPECT_GT(report[3], 0);
   EXPECT_EQ(report[4], 6);

@@ -2,6 +2,7 @@
 // output order, standard-input mode and the interactive shell escape.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,12 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <filesystem>
 
 #include "interp/process_runner.h"
+#include "mibdb/db/mib_writer.h"
 #include "support/mib_fixture.h"
 
 namespace {
@@ -160,6 +165,47 @@ TEST_F(ZuzaviToolTest, FindBoundsThePatternsMemory) {
     EXPECT_EQ(r.out, "") << alternatives;
     EXPECT_EQ(r.err, "zuzavi: Error in find regular expression: pattern too complex\n") << alternatives;
   }
+}
+
+// Two databases copied over one file in a loop, as an operator's cp does it
+// (truncated, then written), while the tool reads it: no run dies of a
+// signal; each answers from one of the files or says it cannot.
+TEST_F(ZuzaviToolTest, DatabaseCopiedOverWhileReadingKillsNoRun) {
+  MibDatabaseWriter larger;
+  addMibFixture(larger);
+  const auto enterprises = larger.addPath({1, 3, 6, 1, 4, 1}, "enterprises");
+  for (uint32_t v = 0; v < 400; ++v) {
+    const auto vendor = larger.addNode(enterprises, 3000 + v, "vendor" + std::to_string(v));
+    for (uint32_t c = 1; c <= 30; ++c) larger.addNode(vendor, c, "vendor" + std::to_string(v) + "Column" + std::to_string(c));
+  }
+  const std::string images[2] = {larger.serialize(), [&] {
+                                   std::ifstream in(db_, std::ios::binary);
+                                   return std::string(std::istreambuf_iterator<char>(in), {});
+                                 }()};
+  const std::string path = dir_ + "/rewritten.bin";
+  std::ofstream(path, std::ios::binary) << images[0];
+  std::atomic<bool> stop{false};
+  std::thread copier([&] {
+    for (int i = 0; !stop; ++i) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      if (fd < 0) continue;
+      const std::string& bytes = images[i % 2];
+      for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, std::min<size_t>(8192, bytes.size() - done));
+        if (n <= 0) break;
+        done += size_t(n);
+      }
+      ::close(fd);
+    }
+  });
+  int died = 0;
+  for (int run = 0; run < 300; ++run) {
+    ProcessResult r = zuzavi({"-f", path, "lookup vendor140Column29; lookup sysName.0; find column2$"});
+    if (r.status != 0 && r.status != 1) ++died;
+  }
+  stop = true;
+  copier.join();
+  EXPECT_EQ(died, 0);
 }
 
 TEST_F(ZuzaviToolTest, TrapListenRefusedToOrdinaryUsers) {

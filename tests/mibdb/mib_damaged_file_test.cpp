@@ -1,8 +1,8 @@
 // Damaged and hostile database files: every one is refused with 2 (1 stays
 // the magic mismatch), and none makes the reader crash, hang or read
 // outside its memory (the sanitizer build runs these too). Damage inside the
-// node area's links is found when the links are followed: the load maps the
-// file and succeeds, resolution through the damage finds nothing, and the
+// node area's links is found when the links are followed: the load
+// succeeds, resolution through the damage finds nothing, and the
 // whole tree (mib_root) is refused like a damaged load.
 #include <functional>
 #include <set>

@@ -9,6 +9,7 @@
 #include <QValueAxis>
 #include <QTemporaryDir>
 #include <cmath>
+#include <optional>
 
 #include "monitor/chart/chart_fx.h"
 #include "monitor/chart/chart_template.h"
@@ -67,36 +68,67 @@ TEST(MonitorTextTest, InterfaceEntriesSkipEmptyLines) {
   EXPECT_TRUE(InterfaceEntries("").isEmpty());
 }
 
-// Readings of a plain variable one after another, and what each plots.
+// Readings of a plain variable one after another, and what each plots: a
+// value, or a gap and why.
 TEST(MonitorSampleTest, PlainVariableReadings) {
   struct Step {
-    const char* text;  // nullptr: the read failed
-    double plotted;
+    const char* text;                 // nullptr: the read failed
+    std::optional<uint32_t> upTime;   // sysUpTime.0 read with it
+    std::optional<double> plotted;    // none: a gap
+    PointGap gap = PointGap::None;
   };
   using K = VariableKind;
+  using G = PointGap;
+  const std::nullopt_t none = std::nullopt;
+  const Step first = {nullptr, none, none, G::FirstReading};
+  auto firstOf = [&](const char* text, std::optional<uint32_t> upTime = std::nullopt) {
+    Step s = first;
+    s.text = text;
+    s.upTime = upTime;
+    return s;
+  };
   const struct {
     const char* name;
     VariableKind kind;
     std::vector<Step> steps;
   } cases[] = {
-      // The first reading (the priming one at Start) counts from 0.
-      {"counter wraps modulo 2^32", K::Counter32, {{"4294967290", 4294967290.0}, {"5", 11}, {"105", 100}}},
-      {"counter keeps its reading over a failed read", K::Counter32, {{"100", 100}, {nullptr, 0}, {"130", 30}}},
-      {"counter ignores an error text", K::Counter32, {{"100", 100}, {"NOT SUPPORTED", 0}, {"101", 1}}},
-      {"Counter64 beyond 32 bits", K::Counter64, {{"10000000000", 1e10}, {"10000000500", 500}, {nullptr, 0}}},
-      {"Counter64 wraps modulo 2^64", K::Counter64, {{"18446744073709551610", 18446744073709551610.0}, {"5", 11}}},
-      {"Counter64 ignores a negative text", K::Counter64, {{"7", 7}, {"-1", 0}, {"9", 2}}},
-      {"integer plots raw values", K::Signed, {{"7", 7}, {"9", 9}, {"-5", -5}, {nullptr, -5}}},
-      {"unsigned plots raw values", K::Unsigned, {{"4294967295", 4294967295.0}, {"3", 3}}},
-      {"a label is not a number", K::Signed, {{"12", 12}, {"up (1)", 12}, {"", 12}}},
-      {"out of range is not a reading", K::Unsigned, {{"8", 8}, {"99999999999", 8}}},
+      // The first reading (the priming one at Start) has nothing to count from.
+      {"counter wraps modulo 2^32", K::Counter32, {firstOf("4294967290"), {"5", none, 11}, {"105", none, 100}}},
+      {"a failed read is a gap; the next increase is spread over the periods since the last reading",
+       K::Counter32,
+       {firstOf("100"), {nullptr, none, none, G::NoReading}, {nullptr, none, none, G::NoReading}, {"190", none, 30}}},
+      {"counter ignores an error text", K::Counter32,
+       {firstOf("100"), {"NOT SUPPORTED", none, none, G::NoReading}, {"102", none, 1}}},
+      {"agent restart: sysUpTime and the counter go back", K::Counter32,
+       {firstOf("5000", 100000), {"5100", 103000, 100}, {"40", 300, none, G::Restart}, {"90", 3300, 50}}},
+      {"agent restart: sysUpTime goes back though the counter went up", K::Counter32,
+       {firstOf("100", 9000), {"150", 100, none, G::Restart}, {"160", 3100, 10}}},
+      {"agent restart without sysUpTime: back by more than a wrap explains", K::Counter32,
+       {firstOf("5000"), {"40", none, none, G::Restart}, {"90", none, 50}}},
+      {"sysUpTime wraps after 497 days: no restart", K::Counter32,
+       {firstOf("10", 4294967000u), {"20", 500, 10}}},
+      {"Counter64 beyond 32 bits", K::Counter64,
+       {firstOf("10000000000"), {"10000000500", none, 500}, {nullptr, none, none, G::NoReading}}},
+      {"Counter64 wraps modulo 2^64", K::Counter64, {firstOf("18446744073709551610"), {"5", none, 11}}},
+      {"Counter64 back by more than a wrap explains", K::Counter64,
+       {firstOf("1000000"), {"3", none, none, G::Restart}, {"10", none, 7}}},
+      {"Counter64 ignores a negative text", K::Counter64,
+       {firstOf("7"), {"-1", none, none, G::NoReading}, {"9", none, 1}}},
+      {"integer plots raw values", K::Signed,
+       {{"7", none, 7}, {"9", none, 9}, {"-5", none, -5}, {nullptr, none, none, G::NoReading}, {"4", none, 4}}},
+      {"unsigned plots raw values", K::Unsigned, {{"4294967295", none, 4294967295.0}, {"3", none, 3}}},
+      {"a label is not a number", K::Signed,
+       {{"12", none, 12}, {"up (1)", none, none, G::NoReading}, {"", none, none, G::NoReading}}},
+      {"out of range is not a reading", K::Unsigned, {{"8", none, 8}, {"99999999999", none, none, G::NoReading}}},
   };
   for (const auto& c : cases) {
     CMibData sample;
-    CWideCounter wide;
+    CCounterHistory history;
     for (size_t i = 0; i < c.steps.size(); ++i) {
-      EXPECT_EQ(TakeVariableReading(sample, wide, c.steps[i].text, c.kind), c.steps[i].plotted)
-          << c.name << ", step " << i;
+      const Step& step = c.steps[i];
+      const PlottedReading plotted = TakeVariableReading(sample, history, {step.text, step.upTime}, c.kind);
+      EXPECT_EQ(plotted.value, step.plotted) << c.name << ", step " << i;
+      EXPECT_EQ(plotted.gap, step.gap) << c.name << ", step " << i;
     }
   }
 }
@@ -311,6 +343,91 @@ TEST(ChartValueAxisTest, LabelsGetALineEachAtAnyHeight) {
     const double perLabel = chart.chart()->plotArea().height() / steps;
     EXPECT_GE(perLabel, QFontMetrics(axis->labelsFont()).height() + 8) << "interval " << axis->tickInterval();
     if (height == 700) { EXPECT_EQ(axis->tickInterval(), 10); }  // room enough: the step asked for
+  }
+}
+
+// The axis lays out its ticks at every change of its range or step; no state
+// it passes through may ask for more ticks than the plot has room for. An
+// auto-adjusted maximum of 4.7e9 set while the step of 10 was still in force
+// asked for 470 million and the window never came back.
+TEST(ChartValueAxisTest, NoStateOfTheAxisHasMoreTicksThanFit) {
+  CChartFX chart;
+  chart.resize(800, 300);
+  chart.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+  auto* axis = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).value(0));
+  ASSERT_TRUE(axis);
+  double worst = 0;
+  QString worstState;
+  auto check = [&] {
+    if (axis->tickType() != QValueAxis::TicksDynamic) return;
+    const double ticks = (axis->max() - axis->min()) / axis->tickInterval();
+    // The axis counts its ticks by adding the step until it passes the top.
+    const bool moves = axis->max() + axis->tickInterval() > axis->max();
+    if (ticks > worst || !moves) {
+      worst = moves ? ticks : INFINITY;
+      worstState = QStringLiteral("%1..%2 step %3").arg(axis->min()).arg(axis->max()).arg(axis->tickInterval());
+    }
+  };
+  QObject::connect(axis, &QValueAxis::rangeChanged, check);
+  QObject::connect(axis, &QValueAxis::tickIntervalChanged, check);
+  QObject::connect(axis, &QValueAxis::tickAnchorChanged, check);
+  QObject::connect(axis, &QValueAxis::tickTypeChanged, check);
+  const struct {
+    double min, max;
+  } scales[] = {
+      {0, 100}, {0, 4.7e9}, {0, 20}, {0, 1.9e19}, {0, 55}, {-1e308, 1e308}, {0, 10},
+      {1e20, 1e20 + 100},  // a span below the values' precision
+      {5, 5},              // no span at all
+      {0, 100},
+  };
+  chart.ChartSetScale(CChartFX::kScaleStep, 10);
+  for (const auto& scale : scales) {
+    SCOPED_TRACE(scale.max);
+    // In the order the page sets them.
+    chart.ChartSetScale(CChartFX::kScaleMin, scale.min);
+    chart.ChartSetScale(CChartFX::kScaleMax, scale.max);
+    QTest::qWait(20);  // laid out and drawn
+    EXPECT_LE(worst, CChartFX::kMaxValueTicks) << worstState.toStdString();
+    EXPECT_GT(axis->max(), axis->min());
+  }
+}
+
+// A value that is not a number is a gap: the chart keeps it, and the points
+// handed to the drawing keep a gap wherever one was, at any reduction.
+TEST(ChartWindowTest, GapsSurviveTheReduction) {
+  CChartFX chart;
+  chart.resize(600, 300);
+  ASSERT_EQ(chart.ChartOpenData(CChartFX::kReplace, 2, 3), 1);
+  chart.ChartSelectSeries(0);
+  chart.ChartSetValue(0, 4);
+  chart.ChartSetValue(1, CChartFX::kGap);
+  chart.ChartSetValue(2, 6);
+  chart.ChartCloseData(CChartFX::kCloseValues);
+  EXPECT_TRUE(std::isnan(chart.Value(0, 1)));
+  EXPECT_EQ(chart.Value(0, 2), 6);
+  EXPECT_EQ(chart.DrawnPointCount(0), 3);
+
+  std::vector<double> values(10000, 1.0);
+  values[1234] = CChartFX::kGap;
+  values[1240] = 500;
+  values[9999] = CChartFX::kGap;
+  for (int buckets : {0, 300, 20}) {
+    SCOPED_TRACE(buckets);
+    const QList<QPointF> points = ChartPointsOf(values, {0, 9999}, buckets);
+    int gaps = 0;
+    double high = 0;
+    for (int i = 0; i < points.size(); ++i) {
+      if (std::isnan(points[i].y())) {
+        ++gaps;
+      } else {
+        high = std::max(high, points[i].y());
+      }
+      if (i > 0) EXPECT_LT(points[i - 1].x(), points[i].x());
+    }
+    EXPECT_EQ(gaps, 2);
+    EXPECT_EQ(high, 500);
+    EXPECT_EQ(points.last().x(), 9999);
   }
 }
 

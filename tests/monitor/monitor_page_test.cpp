@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QChartView>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -28,8 +30,8 @@
 #include "monitor/chart/chart_template.h"
 #include "monitor/graph/monitor_page.h"
 #include "monitor/monitor_fixture.h"
-#include "monitor/poll/background_call.h"
-#include "monitor/poll/poll_worker.h"
+#include "platform/worker/live_threads.h"
+#include "platform/worker/worker_thread.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
 #include "support/session_transports.h"
@@ -43,6 +45,8 @@ namespace {
 using testsupport::SnmpdFixture;
 
 constexpr const char* kIfIndex = ".1.3.6.1.2.1.2.2.1.1";
+constexpr const char* kSysUpTime0 = ".1.3.6.1.2.1.1.3.0";
+constexpr double kGap = CChartFX::kGap;
 
 CSNMPAgent agentAt(const std::string& address, const std::string& host = "",
                    const std::string& interfaces = "1 - lo\n2 - eth0\n") {
@@ -256,6 +260,82 @@ TEST_F(MonitorPageTest, NameStyleMenuAndTheMetricDropDown) {
   EXPECT_EQ(SettingDoc().m_nMonitorListSetting, 1);
 }
 
+// A click on the MIB Variable or Interface cell opens its list, as F2 does.
+TEST_F(MonitorPageTest, AClickOpensTheDropDownCells) {
+  TableAgent agent;
+  agent.setInteger(std::string(kIfIndex) + ".1", 1);
+  ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), CGraphEntry::kNetworkPerformance), 0);
+  const struct {
+    int column;
+    const char* entry;
+  } choices[] = {{kColVariable, "Error ratio"}, {kColInterface, "2 - eth0"}, {kColVariable, "Utilization"}};
+  QTableView* view = grid()->view();
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.entry);
+    const QModelIndex index = view->model()->index(0, CGridModel::ModelColumn(c.column));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+    QComboBox* combo = nullptr;
+    for (QComboBox* box : view->viewport()->findChildren<QComboBox*>(QStringLiteral("gridDropDown")))
+      if (box->isVisible()) combo = box;
+    ASSERT_NE(combo, nullptr) << "no list opened";
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }, 2000)) << "the entries are not shown";
+    const int target = combo->findText(QString::fromLatin1(c.entry));
+    ASSERT_GE(target, 0);
+    while (list->currentIndex().row() != target)
+      QTest::keyClick(list, list->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(grid()->CellText(c.column, 0), c.entry);
+  }
+}
+
+// The controls above the list show whole at any width the page gets: at the
+// main window's first size (900 x 620, the tree a third of it) the page is
+// about 590 pixels wide, and they take a second line.
+TEST_F(MonitorPageTest, TheControlsShowWholeAtAnyWidth) {
+  for (const int width : {1000, 590, 430}) {
+    SCOPED_TRACE(width);
+    page_->resize(width, 560);
+    QTest::qWait(10);
+    std::vector<QRect> placed;
+    int bottom = 0;
+    QWidget* row = control<QWidget>("controlRow");
+    for (QWidget* w : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!w->isVisible()) continue;
+      const QRect rect(w->mapTo(page_.get(), QPoint(0, 0)), w->size());
+      const int wanted = std::min(w->sizeHint().width(), w->maximumWidth());
+      const std::string name = w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName().toStdString();
+      EXPECT_GE(rect.width(), wanted) << name;
+      EXPECT_TRUE(page_->rect().contains(rect)) << name;
+      for (const QRect& other : placed) EXPECT_FALSE(other.intersects(rect)) << name;
+      placed.push_back(rect);
+      bottom = std::max(bottom, rect.bottom());
+    }
+    EXPECT_EQ(placed.size(), 7u);
+    EXPECT_GT(grid()->geometry().top(), bottom);
+    if (width == 1000) {
+      EXPECT_LE(std::abs(control<QWidget>("autoMax")->geometry().center().y() -
+                         control<QWidget>("start")->geometry().center().y()),
+                2)
+          << "one line when there is room";
+    }
+  }
+}
+
+// The default colours of the eight series stand apart from each other.
+TEST_F(MonitorPageTest, TheSeriesColoursCanBeToldApart) {
+  for (int a = 0; a < CMonitorGrid::kMaxTicked; ++a) {
+    for (int b = a + 1; b < CMonitorGrid::kMaxTicked; ++b) {
+      const QColor x = chart()->SeriesColor(a);
+      const QColor y = chart()->SeriesColor(b);
+      const double distance = std::hypot(x.red() - y.red(), x.green() - y.green(), x.blue() - y.blue());
+      EXPECT_GE(distance, 90) << "series " << a << " " << x.name().toStdString() << " and " << b << " "
+                              << y.name().toStdString();
+    }
+  }
+}
+
 // --- Polling ------------------------------------------------------------------------
 
 TEST_F(MonitorPageTest, CountersPlotIncreasesOtherKindsTheirValues) {
@@ -264,10 +344,10 @@ TEST_F(MonitorPageTest, CountersPlotIncreasesOtherKindsTheirValues) {
     const char* oid;
     ber::ValueType type;
     int64_t primed, ticked, then;  // then: -999 = no answer
-    double plottedTick, plottedThen;
+    double plottedTick, plottedThen;  // NaN: a gap
   } points[] = {
-      {testoid::kTestCounter, ber::ValueType::Counter, 4294967290LL, 5, -999, 11, 0},
-      {testoid::kTestInteger, ber::ValueType::Integer, 7, 9, -999, 9, 9},
+      {testoid::kTestCounter, ber::ValueType::Counter, 4294967290LL, 5, -999, 11, kGap},
+      {testoid::kTestInteger, ber::ValueType::Integer, 7, 9, -999, 9, kGap},
       {testoid::kTestInteger32, ber::ValueType::Integer, -3, -5, 6, -5, 6},
       {testoid::kTestUnsigned, ber::ValueType::Gauge, 4000000000LL, 4000000001LL, 2, 4000000001.0, 2},
   };
@@ -294,7 +374,11 @@ TEST_F(MonitorPageTest, CountersPlotIncreasesOtherKindsTheirValues) {
   const std::vector<double> second = tick();
   for (size_t i = 0; i < std::size(points); ++i) {
     EXPECT_EQ(first[i], points[i].plottedTick) << points[i].oid;
-    EXPECT_EQ(second[i], points[i].plottedThen) << points[i].oid;
+    if (std::isnan(points[i].plottedThen)) {
+      EXPECT_TRUE(std::isnan(second[i])) << points[i].oid << " plotted " << second[i];
+    } else {
+      EXPECT_EQ(second[i], points[i].plottedThen) << points[i].oid;
+    }
   }
   EXPECT_EQ(grid()->CellText(kColValue, 0), "5");  // a failed read leaves the cell
   EXPECT_EQ(grid()->CellText(kColValue, 2), "6");
@@ -391,6 +475,75 @@ TEST_F(MonitorPageTest, AutoAdjustMaximum) {
   agent.setInteger(instance, 30);
   tick();
   EXPECT_DOUBLE_EQ(chart()->ScaleMax(), 55);
+}
+
+// An agent that restarts while its counter is polled with Auto Adjust
+// Maximum: the counter and sysUpTime.0 go back. The reading is a break in
+// the line, not an increase of 2^32 - 1570 that set the scale to billions
+// (with the old step of 10 the axis asked for hundreds of millions of ticks
+// and the window never came back). A failed poll is a gap too; each says so
+// in the status bar.
+TEST_F(MonitorPageTest, AgentRestartAndFailedPollsBreakTheLine) {
+  TableAgent agent;
+  const std::string instance = std::string(testoid::kTestCounter) + ".0";
+  auto serve = [&](uint32_t counter, uint32_t upTime) {
+    agent.setCounter(instance, counter);
+    agent.set(kSysUpTime0, ber::Value::makeUnsigned(ber::ValueType::TimeTicks, upTime));
+  };
+  serve(1000, 500000);
+  ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), 0, testoid::kTestCounter), 0);
+  QTest::mouseClick(control<QCheckBox>("autoMax"), Qt::LeftButton);
+  ASSERT_TRUE(control<QCheckBox>("autoMax")->isChecked());
+  start();
+  QSignalSpy status(page_.get(), &CMonitorPage::statusMessage);
+  int beats = 0;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] { ++beats; });
+  heartbeat.start(5);
+
+  const struct {
+    const char* what;
+    uint32_t counter, upTime;
+    bool silent;
+    double plotted;      // NaN: a gap
+    const char* status;  // in the status bar after the tick; nullptr: nothing new
+  } ticks[] = {
+      {"an increase", 1600, 503000, false, 600, nullptr},
+      {"the agent restarted", 30, 200, false, kGap, "The agent of {gw1} testCounter.0.0 restarted at "},
+      {"counting from the restart", 90, 3200, false, 60, nullptr},
+      {"no answer", 0, 0, true, kGap, "No reading of {gw1} testCounter.0.0 at "},
+      {"two periods since the last reading", 150, 9200, false, 30, nullptr},
+  };
+  for (const auto& t : ticks) {
+    SCOPED_TRACE(t.what);
+    agent.setSilent(t.silent);
+    if (t.silent) {
+      sessions_.setTryTimeout(100);
+    } else {
+      sessions_.setTryTimeout(-1);
+      serve(t.counter, t.upTime);
+    }
+    status.clear();
+    const double plotted = tick()[0];
+    if (std::isnan(t.plotted)) {
+      EXPECT_TRUE(std::isnan(plotted)) << plotted;
+    } else {
+      EXPECT_EQ(plotted, t.plotted);
+    }
+    if (t.status) {
+      ASSERT_EQ(status.count(), 1);
+      EXPECT_TRUE(status.at(0).at(0).toString().startsWith(QString::fromLatin1(t.status)))
+          << status.at(0).at(0).toString().toStdString();
+    } else {
+      EXPECT_EQ(status.count(), 0) << status.at(0).at(0).toString().toStdString();
+    }
+    // The scale follows the real increases only, and the chart draws at once.
+    EXPECT_DOUBLE_EQ(chart()->ScaleMax(), 660);
+    chart()->grab();
+    const int before = beats;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return beats > before; }, 5000)) << "the window stopped answering";
+  }
+  EXPECT_EQ(chart()->PointCount(), 5);
 }
 
 TEST_F(MonitorPageTest, StartNeedsPointsAndAValidRate) {
@@ -493,7 +646,7 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
   EXPECT_LT(longestGap, 150) << "longest GUI-thread stall " << longestGap << " ms during a " << tickTime << " ms tick";
   RecordProperty("longest_gui_stall_ms", static_cast<int>(longestGap));
   EXPECT_EQ(chart()->Value(0, 0), 3);
-  EXPECT_EQ(chart()->Value(1, 0), 8);  // no reading: the last value stands
+  EXPECT_TRUE(std::isnan(chart()->Value(1, 0)));  // no reading: a gap
   EXPECT_EQ(applied.count(), 1);       // the skipped tick added nothing
 
   page_->OnTimerTick();
@@ -526,9 +679,8 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   const qint64 destroyMs = clock.elapsed();
   // Both threads have ended (joined, not left behind), long before the
   // requests' own timeouts and within the owners' bound.
-  EXPECT_EQ(CPollWorker::LiveThreads(), 0);
-  EXPECT_EQ(CBackgroundCall::LiveThreads(), 0);
-  EXPECT_LT(destroyMs, CPollWorker::kShutdownWait.count() / 2);
+  EXPECT_EQ(worker::LiveThreads(), 0);
+  EXPECT_LT(destroyMs, worker::WorkerThread::kShutdownWait.count() / 2);
   QTest::qWait(50);  // nothing late reaches the page that is gone
 }
 
@@ -538,6 +690,9 @@ TEST_F(MonitorPageTest, WorkspaceSavedWithPointsAndOpenedAgain) {
   TableAgent agent;
   agent.setInteger(std::string(testoid::kTestInteger) + ".0", 12);
   agent.setInteger(std::string(kIfIndex) + ".1", 1);
+  // The error and packet counters of interface 2: no errors, no packets.
+  for (const char* column : {"14", "20", "11", "12", "17", "18"})
+    agent.setCounter(std::string(".1.3.6.1.2.1.2.2.1.") + column + ".2", 0);
   ASSERT_EQ(addPoint(agentAt(agent.address(), "gw1"), 0, testoid::kTestInteger), 0);
   ASSERT_EQ(addPoint(agentAt(agent.address(), ""), CGraphEntry::kNetworkPerformance), 1);
   chooseDropDownEntry(grid(), kColVariable, 1, QStringLiteral("Error ratio"));

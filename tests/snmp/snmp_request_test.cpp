@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 #include "snmp/netsnmp_tools.h"
-#include "snmp/request/snmp_events.h"
+#include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
 #include "support/scripted_agent.h"
 #include "snmp/snmp_test_mib.h"
@@ -16,7 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::SnmpdFixture;
 
 const char* const kSysDescr = ".1.3.6.1.2.1.1.1.0";
@@ -30,9 +29,6 @@ class SnmpRequestTest : public ::testing::Test {
   static void SetUpTestSuite() { loadSnmpTestMib(); }
   void SetUp() override {
     ASSERT_TRUE(agent().running()) << agent().error();
-    StopWalkEvent.reset();
-    WalkStoppedEvent.reset();
-    SnmpCancelEvent.reset();
   }
 
   static SnmpdFixture& agent() { return SnmpdFixture::shared(); }
@@ -272,20 +268,15 @@ TEST_F(SnmpRequestTest, WalkEndsAtTheSubtreeOrTheViewWithNothingCollected) {
   }
 }
 
-TEST_F(SnmpRequestTest, WalkStopsOnItsEvents) {
-  CSNMPObject cancelled = recordFor(kIfDescr);
-  SnmpCancelEvent.set();
-  EXPECT_EQ(SnmpWalkCollect(cancelled), SNMP_RESULT_CANCELLED);
-  EXPECT_EQ(std::count(cancelled.m_strCollected.begin(), cancelled.m_strCollected.end(), '\n'), 1)
-      << "the row in hand is kept: " << cancelled.m_strCollected;
-  EXPECT_FALSE(SnmpCancelEvent.wait(0ms)) << "the walk consumed the cancel";
-
+// A walk on a worker thread whose stop was requested (a sweep being
+// stopped) ends at once: its request is abandoned, as an unanswered one.
+TEST_F(SnmpRequestTest, WalkEndsAtOnceWhenItsThreadIsStopped) {
+  std::stop_source stop;
+  stop.request_stop();
+  SnmpAbandonScope abandon(stop.get_token());
   CSNMPObject stopped = recordFor(kIfDescr);
-  StopWalkEvent.set();
-  EXPECT_EQ(SnmpWalkCollect(stopped), SNMP_RESULT_OK);
+  EXPECT_EQ(SnmpWalkCollect(stopped), SNMP_RESULT_NO_ANSWER);
   EXPECT_EQ(stopped.m_strCollected, "");
-  EXPECT_TRUE(WalkStoppedEvent.wait(0ms)) << "the stop is answered";
-  EXPECT_FALSE(StopWalkEvent.wait(0ms));
 }
 
 TEST_F(SnmpRequestTest, WalkStopsWhenTheAgentDoesNotAdvance) {

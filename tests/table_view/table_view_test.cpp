@@ -13,9 +13,9 @@
 #include <QTest>
 
 #include <cstdlib>
-#include <atomic>
 #include <map>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -417,8 +417,7 @@ class TableReaderTest : public ::testing::TestWithParam<int> {
       request.columns.push_back(column);
     }
     request.index = {{"row", CTableIndexPart::kInteger, false, 0, {}}};
-    std::atomic<bool> stop{false};
-    return CTableReader::Read(request, stop, [&](std::vector<CTableRowData> block) {
+    return CTableReader::Read(request, std::stop_token(), [&](std::vector<CTableRowData> block) {
       for (auto& r : block) rows->push_back(std::move(r));
     });
   }

@@ -50,15 +50,20 @@ class Sender {
   void send(const std::string& bytes) {
     ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to_), sizeof to_);
   }
-  void sendTrap(uint32_t specific) {
+  void sendTrap(uint32_t specific) { sendTrap(specific, 1, 1); }
+  // A version-1 trap with `count` bindings of sysName.0, each a value of
+  // `length` characters.
+  void sendTrap(uint32_t specific, size_t count, size_t length) {
     ber::Message m;
     m.community = "public";
     m.type = ber::PduType::Trap;
     m.enterprise = {1, 3, 6, 1, 4, 1, 99999};
     m.genericTrap = 6;
     m.specificTrap = static_cast<int32_t>(specific);
-    m.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 5, 0}, ber::Value::makeOctets(ber::ValueType::OctetString, "x")});
-    uint8_t room[512];
+    for (size_t i = 0; i < count; ++i)
+      m.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 5, 0},
+                            ber::Value::makeOctets(ber::ValueType::OctetString, std::string(length, 'x'))});
+    std::vector<uint8_t> room(65536);
     std::span<const uint8_t> out;
     ASSERT_EQ(ber::encodeMessage(m, room, &out), ber::kAsnOk);
     send(std::string(reinterpret_cast<const char*>(out.data()), out.size()));
@@ -284,6 +289,120 @@ TEST_F(TrapLogTest, KeepsTheNewestTenThousandAndCountsTheDropped) {
   EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "Vendor specific #50");
   EXPECT_EQ(window_->Record(int(CTrapLogWindow::kMaxRows) - 1).trapName, "Vendor specific #10049");
   EXPECT_TRUE(window_->StatusLine()->text().contains("50 dropped")) << window_->StatusLine()->text().toStdString();
+}
+
+// Clear follows the rows as they come in, and the traps held while paused.
+TEST_F(TrapLogTest, ClearIsEnabledAsRowsArrive) {
+  Sender sender(port_);
+  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+  sender.sendTrap(1);
+  ASSERT_TRUE(waitForRows(1));
+  EXPECT_TRUE(window_->ClearButton()->isEnabled());
+  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->TrapCount(), 0u);
+  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+
+  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  sender.sendTrap(2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusLine()->text().contains("1 held while paused"); }, 5000));
+  EXPECT_TRUE(window_->ClearButton()->isEnabled());
+  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->TrapCount(), 0u);
+}
+
+// What one trap keeps: each value up to a limit, with the cut said; the
+// variables up to a limit in all, the others counted; the grid's line cut
+// shorter still.
+TEST_F(TrapLogTest, LargeValuesAreCutAndTheCutSaid) {
+  const struct {
+    size_t count, length;
+    size_t keptBindings;     // the variables kept, before the counting line
+    const char* lastValue;   // the last binding's value ends so
+  } cases[] = {
+      {1, 60000, 1, "more characters not kept]"},
+      {5, 4000, 4, "1 more variable not kept"},
+      {256, 200, 78, "178 more variables not kept"},
+      {3, 10, 3, "xxxxxxxxxx"},
+  };
+  Sender sender(port_);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(c.count);
+    sender.sendTrap(uint32_t(i), c.count, c.length);
+    ASSERT_TRUE(waitForRows(i + 1));
+    const CTrapRecord& r = window_->Record(int(i));
+    size_t characters = 0;
+    for (const auto& [name, value] : r.bindings) {
+      EXPECT_LE(value.size(), CTrapRecord::kMaxKeptText);
+      characters += name.size() + value.size();
+    }
+    EXPECT_LE(characters, CTrapRecord::kMaxKeptBindings);
+    const bool counted = c.keptBindings < c.count;
+    ASSERT_EQ(r.bindings.size(), c.keptBindings + (counted ? 1 : 0));
+    if (counted) EXPECT_EQ(r.bindings.back().first, "...");
+    EXPECT_TRUE(QString::fromStdString(r.bindings.back().second).endsWith(c.lastValue)) << r.bindings.back().second;
+    EXPECT_LE(cell(CTrapGrid::kColBindings, int(i)).size(), CTrapRecord::kMaxShownLine);
+    clickRow(int(i));
+    EXPECT_TRUE(window_->DetailBox()->toPlainText().contains(QString::fromLatin1(c.lastValue)));
+  }
+}
+
+// A flood of traps each carrying more than a record keeps: the log holds at
+// most kMaxLogBytes, the oldest going and counted as dropped.
+TEST_F(TrapLogTest, AFloodOfLargeTrapsKeepsTheLogsBytesBounded) {
+  Sender sender(port_);
+  // About 18 KB kept per trap: more than the bytes bound holds.
+  const size_t total = 2400;
+  for (size_t i = 0; i < total; ++i) {
+    sender.sendTrap(uint32_t(i), 5, 4000);
+    // In blocks within the receiver's socket buffer.
+    if (i % 150 == 149)
+      ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 10000));
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() == total; }, 10000))
+      << window_->TrapCount() << " + " << window_->DroppedCount();
+  EXPECT_LE(window_->KeptBytes(), CTrapLogWindow::kMaxLogBytes);
+  EXPECT_GT(window_->KeptBytes(), CTrapLogWindow::kMaxLogBytes / 2);
+  EXPECT_GT(window_->DroppedCount(), 0u);
+  EXPECT_EQ(window_->Grid()->RowCount(), int(window_->TrapCount()));
+  EXPECT_EQ(window_->Record(int(window_->TrapCount()) - 1).trapName, "Vendor specific #2399");
+  EXPECT_EQ(cell(CTrapGrid::kColTrap, 0),
+            "Vendor specific #" + std::to_string(window_->DroppedCount()));
+  EXPECT_TRUE(window_->StatusLine()->text().contains(QString("%1 dropped").arg(window_->DroppedCount())))
+      << window_->StatusLine()->text().toStdString();
+  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  EXPECT_EQ(window_->KeptBytes(), 0u);
+}
+
+// The Port box shows the port the window listens on: the standard one when
+// it could be had, else the kept one. Listen on the standard port shown
+// leaves the kept port as it is.
+TEST_F(TrapLogTest, ThePortBoxShowsThePortInUse) {
+  window_.reset();
+  // A port of the test's own stands for the standard port 162.
+  const uint16_t standard = testsupport::freeUdpPort();
+  {
+    CTrapLogWindow log(settingsPath_, true, nullptr, standard);
+    EXPECT_EQ(log.ListeningPort(), standard);
+    EXPECT_EQ(log.PortBox()->value(), standard);
+    EXPECT_EQ(log.StatusLine()->text().toStdString().find("Listening for traps on UDP port " + std::to_string(standard)),
+              0u)
+        << log.StatusLine()->text().toStdString();
+    EXPECT_FALSE(log.StatusLine()->text().contains("cannot be had"));
+    QTest::mouseClick(log.ListenButton(), Qt::LeftButton);
+    EXPECT_EQ(log.ListeningPort(), standard);
+    CTrapSettings kept;
+    ASSERT_TRUE(kept.Load(settingsPath_));
+    EXPECT_EQ(kept.port, port_);
+  }
+  testsupport::SilentUdpPort busy;
+  CTrapLogWindow log(settingsPath_, true, nullptr, busy.port());
+  EXPECT_EQ(log.ListeningPort(), port_);
+  EXPECT_EQ(log.PortBox()->value(), port_);
+  EXPECT_TRUE(log.StatusLine()->text().contains(QString("(port %1 cannot be had)").arg(busy.port())))
+      << log.StatusLine()->text().toStdString();
 }
 
 TEST_F(TrapLogTest, ThePortIsKeptAndAPortInUseIsReported) {

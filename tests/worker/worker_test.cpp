@@ -7,9 +7,13 @@
 #include <QTest>
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/worker/background_calls.h"
+#include "platform/worker/job_queue.h"
 #include "platform/worker/live_threads.h"
 #include "platform/worker/worker_mailbox.h"
 #include "platform/worker/worker_thread.h"
@@ -101,6 +105,35 @@ TEST(BackgroundCallsTest, DestroyedOwnerStopsItsCallsAndDropsTheirContinuations)
   EXPECT_EQ(worker::LiveThreads(), before);
   QCoreApplication::processEvents();
   EXPECT_FALSE(continued);
+}
+
+TEST(JobQueueTest, JobsComeInOrderAndAStopWakesTheWaitingWorker) {
+  auto queue = std::make_shared<worker::JobQueue<int>>();
+  auto taken = std::make_shared<std::vector<int>>();
+  auto mutex = std::make_shared<std::mutex>();
+  auto ended = std::make_shared<std::atomic<bool>>(false);
+  WorkerThread thread;
+  queue->Push(1);
+  queue->Push(2);
+  thread.Start([queue, taken, mutex, ended](std::stop_token stop) {
+    while (std::optional<int> job = queue->Pop(stop)) {
+      std::lock_guard lock(*mutex);
+      taken->push_back(*job);
+    }
+    ended->store(true);
+  });
+  queue->Push(3);
+  QTRY_VERIFY([&] {
+    std::lock_guard lock(*mutex);
+    return taken->size() == 3;
+  }());
+  EXPECT_EQ(*taken, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(ended->load()) << "an empty queue keeps the worker waiting";
+  queue->Push(4);
+  queue->Clear();
+  EXPECT_EQ(queue->Size(), 0u);
+  EXPECT_TRUE(thread.Shutdown());
+  EXPECT_TRUE(ended->load());
 }
 
 TEST(WorkerMailboxTest, PostsAfterCloseAreDropped) {

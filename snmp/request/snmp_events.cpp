@@ -1,5 +1,0 @@
-#include "snmp/request/snmp_events.h"
-
-AutoResetEvent StopWalkEvent;
-AutoResetEvent WalkStoppedEvent;
-AutoResetEvent SnmpCancelEvent;
