@@ -423,7 +423,7 @@ TEST(ChartWindowTest, GapsSurviveTheReduction) {
       } else {
         high = std::max(high, points[i].y());
       }
-      if (i > 0) EXPECT_LT(points[i - 1].x(), points[i].x());
+      if (i > 0) { EXPECT_LT(points[i - 1].x(), points[i].x()); }
     }
     EXPECT_EQ(gaps, 2);
     EXPECT_EQ(high, 500);

@@ -123,10 +123,12 @@ TEST(JobQueueTest, JobsComeInOrderAndAStopWakesTheWaitingWorker) {
     ended->store(true);
   });
   queue->Push(3);
-  QTRY_VERIFY([&] {
-    std::lock_guard lock(*mutex);
-    return taken->size() == 3;
-  }());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard lock(*mutex);
+        return taken->size() == 3;
+      },
+      5000));
   EXPECT_EQ(*taken, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(ended->load()) << "an empty queue keeps the worker waiting";
   queue->Push(4);
