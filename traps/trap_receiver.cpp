@@ -6,11 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <ctime>
 
 #include "mibdb/ber/snmp_ber.h"
+#include "mibdb/transport/udp_socket.h"
 #include "traps/trap_describer.h"
 
 namespace {
@@ -32,20 +31,10 @@ bool CTrapReceiver::Start(const std::vector<uint16_t>& ports) {
   Stop();
   error_.clear();
   for (uint16_t port : ports) {
-    int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-      error_ = std::strerror(errno);
-      continue;
-    }
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-      error_ = std::strerror(errno);
-      ::close(fd);
-      continue;
-    }
+    // Every local address, so that traps sent to any of the host's
+    // addresses arrive; the next port is tried when this one cannot be had.
+    const int fd = OpenUdpSocket(htonl(INADDR_ANY), port, &error_);
+    if (fd < 0) continue;
     // A larger receive buffer rides out bursts while the thread describes traps.
     int size = 4 << 20;
     ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);

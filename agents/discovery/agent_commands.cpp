@@ -11,7 +11,7 @@
 #include "platform/messages/message_service.h"
 #include "snmp/request/agent_versions.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/workspace_lists.h"
 
 void CAutoDiscoveryPage::SetAsDefault(int row) {
@@ -39,8 +39,8 @@ void CAutoDiscoveryPage::GraphRow(int row, bool networkPerformance) {
   if (row < 0 || row >= AgentCount()) return;
   const CSNMPAgent saved = PendingAgent().Get();
   SetAsDefault(row);
-  if (TheGraphEntry) {
-    TheGraphEntry->AddMonitoredVariable(PendingAgent().Get(), networkPerformance ? CGraphEntry::kNetworkPerformance
+  if (graphEntry_) {
+    graphEntry_->AddMonitoredVariable(PendingAgent().Get(), networkPerformance ? CGraphEntry::kNetworkPerformance
                                                                                  : CGraphEntry::kFromMibTree);
   }
   PendingAgent().Set(saved);

@@ -42,8 +42,9 @@ std::chrono::milliseconds millisecondsLeft(std::chrono::steady_clock::time_point
 
 }  // namespace
 
-CAutoDiscoveryPage::CAutoDiscoveryPage(QWidget* parent)
+CAutoDiscoveryPage::CAutoDiscoveryPage(CGraphEntry* graphEntry, QWidget* parent)
     : CTabPage(parent),
+      graphEntry_(graphEntry),
       model_(new CAgentListModel(this)),
       timings_(DefaultDiscoveryTimings()),
       results_(new QObject(this)),

@@ -32,6 +32,7 @@ class QPushButton;
 class CAgentGrid;
 class CAgentListModel;
 class CAnimateCtrl;
+class CGraphEntry;
 class CStatusMonitor;
 struct CDiscoveredAgent;
 struct CDiscoveryJob;
@@ -46,7 +47,9 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   // Modes of AddAgentRow.
   enum RowMode { kFromDocument = 0, kDiscovered = 1 };
 
-  explicit CAutoDiscoveryPage(QWidget* parent = nullptr);
+  // The rows' Graph commands add their points through the graph entry (the
+  // Graph page), when there is one.
+  explicit CAutoDiscoveryPage(CGraphEntry* graphEntry = nullptr, QWidget* parent = nullptr);
   ~CAutoDiscoveryPage() override;
 
   // Fills the fields, loads the rows and starts the status monitor.
@@ -161,6 +164,7 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   // the row into view.
   bool applyAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault, const CAgentRowProbe& probe);
 
+  CGraphEntry* graphEntry_;
   CAgentListModel* model_;
   DiscoveryTimings timings_;
   IcmpSocketFactory icmpSocketFactory_;

@@ -7,7 +7,19 @@
 namespace {
 constexpr uint16_t kEchoDataSize = 30;
 constexpr uint32_t kReplyBufferSize = 390;
+// The design's text, as it spells it.
+constexpr const char* kNoIcmp = "Sever Error:\nCould not Initiate ICMP protocol";
 }  // namespace
+
+IcmpHandle OpenEchoService(const IcmpSocketFactory& factory, std::string* message) {
+  IcmpOpenFailure failure;
+  IcmpHandle handle = IcmpCreateFile(factory ? factory(&failure) : OpenSystemIcmpSocket(&failure));
+  if (handle) return handle;
+  *message = kNoIcmp;
+  const std::string why = IcmpOpenFailureText(failure);
+  if (!why.empty()) *message += "\n\n" + why;
+  return nullptr;
+}
 
 EchoOutcome EchoWithTries(IcmpHandle handle, uint32_t address, int tries, int waitBeforeTryMs, int timeoutMs,
                           CStepWait& wait, std::stop_token stop) {

@@ -11,6 +11,12 @@
 
 class CStepWait;
 
+// Opens the echo service of a worker on the factory's socket (the system's
+// when the factory is empty). Null with *message set for the operator when
+// no ICMP socket can be had: the design's "Sever Error" text, then why the
+// system refused and how that is changed.
+IcmpHandle OpenEchoService(const IcmpSocketFactory& factory, std::string* message);
+
 enum class EchoOutcome { Reply, NoReply, Stopped };
 
 // Up to `tries` echoes to the address (network byte order), each after a

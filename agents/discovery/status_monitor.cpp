@@ -6,10 +6,6 @@
 #include "agents/discovery/step_wait.h"
 #include "platform/icmp/icmp_echo.h"
 
-namespace {
-constexpr const char* kNoIcmp = "Sever Error:\nCould not Initiate ICMP protocol";
-}  // namespace
-
 // What the page and the thread share; the thread holds its own reference,
 // so a thread that outlives the page's wait still has it.
 struct CStatusMonitor::Shared {
@@ -60,9 +56,10 @@ struct CStatusMonitor::Shared {
 
   void run(std::stop_token stop, const DiscoveryTimings& t, const IcmpSocketFactory& factory,
            const CStatusReport& report) {
-    IcmpHandle echo = IcmpCreateFile(factory ? factory() : OpenSystemIcmpSocket());
+    std::string noIcmp;
+    IcmpHandle echo = OpenEchoService(factory, &noIcmp);
     if (!echo) {
-      report.failed(kNoIcmp);
+      report.failed(std::move(noIcmp));
       return;
     }
     while (wait.Wait(stop, t.statusWaitBeforeCycleMs)) {

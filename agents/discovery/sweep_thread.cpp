@@ -9,7 +9,6 @@
 namespace {
 
 // The sweep's texts for the operator (as the design spells them).
-constexpr const char* kNoIcmp = "Sever Error:\nCould not Initiate ICMP protocol";
 constexpr const char* kInvalidStart = "ERROR:\nInvalid Start IP Adress";
 constexpr const char* kInvalidEnd = "ERROR:\nInvalid End IP Adress";
 
@@ -55,9 +54,10 @@ std::string sweepRange(std::stop_token stop, const CSweepJob& job, const CSweepR
 void RunSweep(std::stop_token stop, const CSweepJob& job, const CSweepReport& report) {
   // Once the stop is asked, the probes' requests give up at once.
   SnmpAbandonScope abandon(stop);
-  IcmpHandle echo = IcmpCreateFile(job.icmpSocketFactory ? job.icmpSocketFactory() : OpenSystemIcmpSocket());
+  std::string noIcmp;
+  IcmpHandle echo = OpenEchoService(job.icmpSocketFactory, &noIcmp);
   if (!echo) {
-    report.ended(kNoIcmp);
+    report.ended(std::move(noIcmp));
     return;
   }
   std::string message = sweepRange(stop, job, report, echo);

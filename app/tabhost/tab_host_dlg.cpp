@@ -14,38 +14,35 @@ CTabHostDlg::CTabHostDlg(QWidget* parent) : QWidget(parent), tabs_(new CPageTabC
   connect(tabs_, &CPageTabCtrl::selectionChanged, this, &CTabHostDlg::showPage);
 }
 
-CTabHostDlg::~CTabHostDlg() {
-  ClosePages();
-  if (TheTabHost == this) TheTabHost = nullptr;
-}
+CTabHostDlg::~CTabHostDlg() { ClosePages(); }
 
-void CTabHostDlg::Initialise() {
+void CTabHostDlg::Initialise(MibSession& session, CMibTreeHost* treeHost, CMibInfoPane* infoPane) {
   if (initialised_) return;
   initialised_ = true;
-  TheTabHost = this;
-  PagesCreated = true;
 
   struct NewPage {
     const char* caption;
+    const char* name;  // the page's object name, by which it can be found
     CTabPage* page;
   };
-  auto* agents = new CAutoDiscoveryPage(tabs_);
-  TheAgentsPage = agents;
+  // The Graph page is made first: the Agents page adds its points to it.
+  // The pages are set up in tab order.
+  auto* graph = new CMonitorPage(session, this, tabs_);
+  auto* agents = new CAutoDiscoveryPage(graph, tabs_);
   agents->SetUp();
-  auto* browser = new CWalkPage(tabs_);
-  TheWalkPage = browser;
+  auto* browser = new CWalkPage(session, infoPane, tabs_);
   browser->SetUp();
-  auto* graph = new CMonitorPage(tabs_);
-  TheMonitorPage = graph;
-  TheGraphEntry = graph;
   graph->SetUp();
-  auto* compiler = new CCompilerPage(tabs_);
-  TheCompilerPage = compiler;
+  auto* compiler = new CCompilerPage(session, treeHost, tabs_);
   compiler->SetUp();
 
-  const NewPage pages[] = {{"Agents", agents}, {"Browser", browser}, {"Graph", graph}, {"Compiler", compiler}};
+  const NewPage pages[] = {{"Agents", "agentsPage", agents},
+                           {"Browser", "browserPage", browser},
+                           {"Graph", "graphPage", graph},
+                           {"Compiler", "compilerPage", compiler}};
   for (int tab = 0; tab < 4; ++tab) {
     CTabPage* page = pages[tab].page;
+    page->setObjectName(QLatin1String(pages[tab].name));
     tabs_->InsertTab(tab, tr(pages[tab].caption), page);
     page->move(kPageLeft, kPageTop);
     const bool first = tab == kAgentsTab;
@@ -59,6 +56,10 @@ void CTabHostDlg::Initialise() {
 }
 
 CTabPage* CTabHostDlg::Page(int tab) const { return qobject_cast<CTabPage*>(tabs_->PageAt(tab)); }
+
+CAutoDiscoveryPage* CTabHostDlg::AgentsPage() const { return qobject_cast<CAutoDiscoveryPage*>(Page(kAgentsTab)); }
+
+CMonitorPage* CTabHostDlg::GraphPage() const { return qobject_cast<CMonitorPage*>(Page(kGraphTab)); }
 
 CTabPage* CTabHostDlg::CurrentPage() const { return Page(tabs_->CurrentIndex()); }
 
@@ -110,12 +111,6 @@ void CTabHostDlg::ClosePages() {
     order[i]->ShutDown();
     emit pageStopped(tabOf[i]);
   }
-  TheWalkPage = nullptr;
-  TheMonitorPage = nullptr;
-  TheGraphEntry = nullptr;
-  TheAgentsPage = nullptr;
-  TheCompilerPage = nullptr;
   tabs_->RemoveAll();
   for (CTabPage* page : order) delete page;
-  PagesCreated = false;
 }

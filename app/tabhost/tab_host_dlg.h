@@ -5,10 +5,14 @@
 
 #include <QWidget>
 
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/page_services.h"
 
+class CAutoDiscoveryPage;
+class CMibInfoPane;
+class CMonitorPage;
 class CPageTabCtrl;
 class CTabPage;
+class MibSession;
 
 class CTabHostDlg : public QWidget, public CPageHost {
   Q_OBJECT
@@ -21,13 +25,20 @@ class CTabHostDlg : public QWidget, public CPageHost {
   explicit CTabHostDlg(QWidget* parent = nullptr);
   ~CTabHostDlg() override;
 
-  // Creates the four pages, sets their process-wide references, sets them up
-  // and selects the Agents tab. Only the first call does anything.
-  void Initialise();
+  // Creates the four pages, handing each the services it needs (this host,
+  // the Graph page as graph entry, the tree host, the MIB session and the
+  // MIB information pane), sets them up and selects the Agents tab. Only the
+  // first call does anything. The pages are named "agentsPage",
+  // "browserPage", "graphPage" and "compilerPage".
+  void Initialise(MibSession& session, CMibTreeHost* treeHost = nullptr, CMibInfoPane* infoPane = nullptr);
 
   void SelectGraphTab(int index) override;
   CTabPage* CurrentPage() const override;
   CTabPage* Page(int tab) const;
+  // The pages the main window's document and tree work with (null once the
+  // pages are closed).
+  CAutoDiscoveryPage* AgentsPage() const;
+  CMonitorPage* GraphPage() const;
   CPageTabCtrl* TabCtrl() const { return tabs_; }
 
   // Stops the pages, then destroys them, each in the order Browser, Graph,

@@ -87,8 +87,8 @@ void BM_StatusCycle(benchmark::State& state) {
   const uint32_t first = htonl(0x7F000001);  // 127.0.0.1
   AgentList().clear();
   CAutoDiscoveryPage page;
-  page.SetIcmpSocketFactory([&]() -> std::unique_ptr<IcmpSocket> {
-    auto real = OpenSystemIcmpSocket();
+  page.SetIcmpSocketFactory([&](IcmpOpenFailure* failure) -> std::unique_ptr<IcmpSocket> {
+    auto real = OpenSystemIcmpSocket(failure);
     if (!real) return nullptr;
     return std::make_unique<TimedSocket>(std::move(real), first, &sends, &mutex);
   });

@@ -40,7 +40,6 @@
 #include <string>
 #include <vector>
 
-#include "browser/tree/mib_tree_state.h"
 #include "engine/process_timing.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
@@ -53,6 +52,7 @@
 #include "platform/snmpmgr/snmp_types.h"
 #include "platform/messages/message_service.h"
 #include "support/snmpd_fixture.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/snmp_setting_doc.h"
 
@@ -179,10 +179,10 @@ int main(int argc, char** argv) {
   defaultAgent.m_strReadCommunity = agent.readCommunity();
   defaultAgent.m_strWriteCommunity = agent.writeCommunity();
   SetDefaultAgent(defaultAgent);
-  SetSelectedOid("");
+  MibSession session;  // nothing selected: the whole MIB
 
   SettingDoc().SetDefaults();
-  CWalkPage page;
+  CWalkPage page(session);
   page.resize(900, 600);
   page.SetUp();
   page.show();

@@ -19,11 +19,13 @@
 #include "browser/tree/my_tree_view.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/synthetic_mib.h"
+#include "workspace/mib_session/mib_session.h"
 
 namespace {
 
 std::string databasePath;
 size_t generatedNodes = 0;
+std::unique_ptr<MibSession> session;
 std::unique_ptr<CMyTreeView> view;
 
 void loadDatabase(const std::string& path) {
@@ -33,7 +35,8 @@ void loadDatabase(const std::string& path) {
 
 CMyTreeView& treeView() {
   if (!view) {
-    view = std::make_unique<CMyTreeView>();
+    session = std::make_unique<MibSession>();
+    view = std::make_unique<CMyTreeView>(*session);
     view->resize(320, 700);
     view->show();
   }

@@ -25,6 +25,7 @@
 #include "monitor/monitor_fixture.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/workspace_lists.h"
 
 namespace {
@@ -90,7 +91,9 @@ void runTicks(benchmark::State& state, int silent) {
     const std::string address = i < 8 - silent ? snmpd.peer() : "127.0.0.1:" + std::to_string(mute.port());
     MonitorList().push_back(std::make_unique<CMonitorData>(pointRecord(address)));
   }
-  auto page = std::make_unique<CMonitorPage>();
+  MibSession session;
+  session.SetTreeTopItemText("Root");  // as the tree's first fill leaves it
+  auto page = std::make_unique<CMonitorPage>(session);
   page->SetUp();
   page->TransferInitialValues();
   page->resize(1000, 700);

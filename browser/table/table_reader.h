@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/table/table_index.h"
+#include "mibdb/tables/table_index.h"
 #include "platform/worker/worker_thread.h"
 
 struct CTableRowData {

@@ -6,15 +6,13 @@
 #include <QVBoxLayout>
 
 #include "browser/table/table_grid.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_names.h"
-#include "browser/walk/walk_page.h"
 #include "platform/messages/message_service.h"
 #include "snmp/render/agent_text.h"
 #include "snmp/notice/agent_notice.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
 #include "workspace/shell_api/program_env.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/snmp_setting_doc.h"
 
 namespace {
@@ -26,7 +24,7 @@ constexpr int kHeadingMargin = 8;
 
 }  // namespace
 
-CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, QWidget* parent) {
+CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, const MibSession* session, QWidget* parent) {
   CTableShape shape;
   if (!FindTableShape(oidText, &shape)) {
     MessageService::instance().show(kNotATableText, MessageIcon::Exclamation);
@@ -37,14 +35,15 @@ CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, QWidget* pa
     MessageService::instance().show(kNoAgentText, MessageIcon::Stop);
     return nullptr;
   }
-  auto* window = new CTableViewWindow(shape, agent, parent);
+  auto* window = new CTableViewWindow(shape, agent, session, parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   return window;
 }
 
-CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, QWidget* parent)
-    : QWidget(parent, Qt::Window), shape_(shape), agent_(agent) {
+CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, const MibSession* session,
+                                   QWidget* parent)
+    : QWidget(parent, Qt::Window), shape_(shape), agent_(agent), session_(session) {
   setObjectName("TableViewWindow");
   const std::string host = agent_.m_strHostName.empty() ? agent_.m_strIPAddress : agent_.m_strHostName;
   setWindowTitle(tr("Table View - %1 - %2").arg(fromBytes(shape_.tableName), fromBytes(host)));
@@ -88,8 +87,8 @@ CTableViewWindow::~CTableViewWindow() {
 }
 
 void CTableViewWindow::SetHeadings() {
-  const int style = TheWalkPage ? TheWalkPage->NameStyle() : SettingDoc().BrowserNameStyle;
-  const std::string top = TreeTopItemText();
+  const int style = SettingDoc().BrowserNameStyle;
+  const std::string top = session_ ? session_->TreeTopItemText() : std::string();
   grid_->ResetGrid(int(shape_.columns.size()), 0);
   grid_->SetColumnCaption(-1, tr("Index"));
   for (size_t c = 0; c < shape_.columns.size(); ++c) {

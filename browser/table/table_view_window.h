@@ -1,7 +1,8 @@
 // The table view: a window that reads a whole MIB table from the default
 // agent and shows it as a table - one row per index, one column per column
-// object, headings in the Browser page's name style, values as the Browser
-// page renders them, the index decoded by the entry's INDEX clause.
+// object, headings in the Browser page's name style (the settings' copy,
+// which the page keeps current) with concise names from the MIB tree's top
+// item, values as the Browser page renders them, the index decoded by the entry's INDEX clause.
 //
 // The read runs on a CTableReader thread, which hands rows over in blocks;
 // the GUI thread only appends them to the grid, so the window stays
@@ -14,15 +15,16 @@
 #include <memory>
 #include <string>
 
-#include "browser/table/table_index.h"
 #include "browser/table/table_reader.h"
 #include "browser/table/table_shape.h"
+#include "mibdb/tables/table_index.h"
 #include "platform/worker/worker_mailbox.h"
 #include "workspace/snmp_agent.h"
 
 class QLabel;
 class QPushButton;
 class CTableGrid;
+class MibSession;
 
 class CTableViewWindow : public QWidget {
   Q_OBJECT
@@ -35,10 +37,12 @@ class CTableViewWindow : public QWidget {
   // Opens a window for the table that oidText lies in and starts reading
   // it from the default agent. Without a table or a default agent the
   // operator is told so and no window opens (nullptr). The window deletes
-  // itself when closed.
-  static CTableViewWindow* Open(const std::string& oidText, QWidget* parent = nullptr);
+  // itself when closed. The session (if any) gives the tree's top item.
+  static CTableViewWindow* Open(const std::string& oidText, const MibSession* session = nullptr,
+                                QWidget* parent = nullptr);
 
-  CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, QWidget* parent = nullptr);
+  CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, const MibSession* session = nullptr,
+                   QWidget* parent = nullptr);
   ~CTableViewWindow() override;
 
   void Refresh();
@@ -66,6 +70,7 @@ class CTableViewWindow : public QWidget {
 
   CTableShape shape_;
   CSNMPAgent agent_;
+  const MibSession* session_;
   std::vector<CTableIndexPart> index_;
   // The reader's rows and end come to this window through the mailbox.
   std::shared_ptr<worker::WorkerMailbox> mailbox_ = worker::WorkerMailbox::For(this);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "browser/tree/mib_tree_state.h"
+#include "workspace/mib_session/mib_objects.h"
 #include "mibdb/db/mib.h"
 
 namespace {

@@ -14,23 +14,18 @@
 
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/tree_image_delegate.h"
 #include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
+#include "workspace/mib_session/mib_objects.h"
+#include "workspace/mib_session/mib_session.h"
 
-namespace {
-CMyTreeView* theTreeView = nullptr;
-}
-
-CMyTreeView* CMyTreeView::Instance() { return theTreeView; }
-
-CMyTreeView::CMyTreeView(QWidget* parent) : QTreeView(parent), model_(new MibTreeModel(this)) {
+CMyTreeView::CMyTreeView(MibSession& session, CMibInfoPane* infoPane, QWidget* parent)
+    : QTreeView(parent), session_(session), infoPane_(infoPane), model_(new MibTreeModel(this)) {
   setModel(model_);
   setHeaderHidden(true);
   setRootIsDecorated(true);
@@ -65,9 +60,7 @@ CMyTreeView::CMyTreeView(QWidget* parent) : QTreeView(parent), model_(new MibTre
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &CMyTreeView::onSelectionChanged);
 }
 
-CMyTreeView::~CMyTreeView() {
-  if (theTreeView == this) theTreeView = nullptr;
-}
+CMyTreeView::~CMyTreeView() = default;
 
 void CMyTreeView::buildContextMenu() {
   contextMenu_ = new QMenu(tr("Tree"), this);
@@ -102,10 +95,11 @@ void CMyTreeView::buildContextMenu() {
   QAction* tableView = contextMenu_->addAction(tr("&Table View"));
   tableView->setData(ID_CTX_TABLE_VIEW);
   tableView->setStatusTip(tr("Read the table from the default agent and show it as a table"));
-  connect(tableView, &QAction::triggered, this, [this] { CTableViewWindow::Open(SelectedOid(), window()); });
-  connect(contextMenu_, &QMenu::aboutToShow, this, [tableView] {
+  connect(tableView, &QAction::triggered, this,
+          [this] { CTableViewWindow::Open(session_.SelectedOid(), &session_, window()); });
+  connect(contextMenu_, &QMenu::aboutToShow, this, [this, tableView] {
     CTableShape shape;
-    tableView->setEnabled(!MibSwitchInProgress && FindTableShape(SelectedOid(), &shape));
+    tableView->setEnabled(!session_.SwitchInProgress() && FindTableShape(session_.SelectedOid(), &shape));
   });
   // The menu is a window of its own, so the prompts of its items would stop
   // there; the view hands them on to its own window's status bar.
@@ -127,7 +121,7 @@ QAction* CMyTreeView::ContextAction(int commandId) const {
 
 void CMyTreeView::fillTree(const MibNode* topNode, const MibNode* chainParent, const QString& topText) {
   model_->Fill(topNode, chainParent, topText);
-  SetTreeTopItemText(model_->itemCount() > 0 ? model_->itemText(0).toLatin1().toStdString() : std::string());
+  session_.SetTreeTopItemText(model_->itemCount() > 0 ? model_->itemText(0).toLatin1().toStdString() : std::string());
 }
 
 void CMyTreeView::OnInitialUpdate() {
@@ -139,7 +133,6 @@ void CMyTreeView::OnInitialUpdate() {
     fillTree(root->child, root, QStringLiteral("Root"));
   else
     model_->Clear();
-  theTreeView = this;
   RerootByModule(mib_root(), 1);
 }
 
@@ -147,14 +140,14 @@ void CMyTreeView::RerootTree(const MibNode* node) {
   MibLockGuard lock(mib_lock());
   if (!node) {
     model_->Clear();
-    SetTreeTopItemText({});
+    session_.SetTreeTopItemText({});
     return;
   }
   const QString text = node == mib_root() ? QStringLiteral("Root") : QString::fromLatin1(node->name ? node->name : "");
   fillTree(node, node, text);
   // The pane follows the tree: a definition of an object the tree no longer
   // shows goes.
-  if (TheMibInfoPane) TheMibInfoPane->KeepOnlyBelow(NodeOidText(node));
+  if (infoPane_) infoPane_->KeepOnlyBelow(NodeOidText(node));
 }
 
 int CMyTreeView::RerootByModule(const MibNode* start, int moduleIndex) {
@@ -202,7 +195,7 @@ int CMyTreeView::RerootByModule(const MibNode* start, int moduleIndex) {
 
 bool CMyTreeView::RebuildIfReloaded() {
   reloadCheckQueued_ = false;
-  if (MibSwitchInProgress) return false;
+  if (session_.SwitchInProgress()) return false;
   MibLockGuard lock(mib_lock());
   if (model_->loadCount() == mib_load_count()) return false;
   RerootTree(mib_root());
@@ -228,7 +221,7 @@ void CMyTreeView::SelectItem(int item) {
 QString CMyTreeView::TopItemText() const { return model_->itemCount() > 0 ? model_->itemText(0) : QString(); }
 
 void CMyTreeView::onSelectionChanged() {
-  if (MibSwitchInProgress) return;
+  if (session_.SwitchInProgress()) return;
   if (isStale()) {
     // Not from inside the selection signal: the rebuild resets the model.
     queueReloadCheck();
@@ -236,9 +229,10 @@ void CMyTreeView::onSelectionChanged() {
   }
   const int item = SelectedItem();
   if (item < 0) return;
-  SetSelectedOid(model_->itemOidText(item));
-  if (TheMibInfoPane) TheMibInfoPane->ShowDescription(SelectedOid());
-  emit objectSelected(QString::fromStdString(SelectedOid()));
+  const std::string selected = model_->itemOidText(item);
+  session_.SetSelectedOid(selected);
+  if (infoPane_) infoPane_->ShowDescription(selected);
+  emit objectSelected(QString::fromStdString(selected));
   // The description may have been the lookup that noticed a changed file.
   if (isStale()) queueReloadCheck();
 }
@@ -255,7 +249,7 @@ void CMyTreeView::queueReloadCheck() const {
 }
 
 int CMyTreeView::ItemImage(const QModelIndex& index) const {
-  if (MibSwitchInProgress) return kNoImage;
+  if (session_.SwitchInProgress()) return kNoImage;
   const int item = model_->itemAt(index);
   if (item < 0) return kNoImage;
   if (model_->itemHasChildren(item)) return isExpanded(index) ? kExpanded : kCollapsed;
@@ -334,7 +328,7 @@ void CMyTreeView::GraphMibVariable() {
     MessageService::instance().show("No SNMP Agent is selected!", MessageIcon::Stop, MessageButtons::Ok);
     return;
   }
-  if (TheGraphEntry) TheGraphEntry->AddMonitoredVariable(agent, CGraphEntry::kFromMibTree);
+  emit graphVariableRequested(agent);
 }
 
 void CMyTreeView::contextMenuEvent(QContextMenuEvent* event) {

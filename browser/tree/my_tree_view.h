@@ -9,7 +9,10 @@
 
 #include "browser/tree/mib_tree_model.h"
 #include "browser/tree/tree_search.h"
+#include "workspace/snmp_agent.h"
 
+class CMibInfoPane;
+class MibSession;
 class QMenu;
 class QAction;
 struct MibNode;
@@ -20,11 +23,10 @@ class CMyTreeView : public QTreeView {
   // Image indexes of an item.
   enum Image { kNoImage = -1, kExpanded = 0, kCollapsed = 1, kLeaf = 2, kGraphableLeaf = 3 };
 
-  explicit CMyTreeView(QWidget* parent = nullptr);
+  // The view shows the session's database and keeps the session's selected
+  // identifier and top item text; the pane (if any) follows its selection.
+  explicit CMyTreeView(MibSession& session, CMibInfoPane* infoPane = nullptr, QWidget* parent = nullptr);
   ~CMyTreeView() override;
-
-  // The view that the main frame's Tree commands act on (null when none).
-  static CMyTreeView* Instance();
 
   // The first fill, once per view: the top item "Root" bound to the database
   // root's first child with the root's children below it, then the subtree
@@ -51,7 +53,8 @@ class CMyTreeView : public QTreeView {
   void CollapseAll();
   void ExpandBranch();
   void CollapseBranch();
-  // Graph MIB Variable: the selected object for the default agent.
+  // Graph MIB Variable: the selected object for the default agent
+  // (graphVariableRequested).
   void GraphMibVariable();
   // Copy OID, Copy Name: the selected object's numeric identifier, or its
   // full name, to the clipboard.
@@ -95,6 +98,9 @@ class CMyTreeView : public QTreeView {
   void objectSelected(const QString& oidText);
   // A prompt for the status bar (empty: back to the idle text).
   void promptChanged(const QString& text);
+  // Graph MIB Variable with a default agent: the owner hands the selected
+  // object and the agent to the Graph page.
+  void graphVariableRequested(const CSNMPAgent& agent);
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -113,6 +119,8 @@ class CMyTreeView : public QTreeView {
   int itemWithOidText(const std::string& oidText) const;
   void showPrompt(const QString& text);
 
+  MibSession& session_;
+  CMibInfoPane* infoPane_;
   MibTreeModel* model_;
   QMenu* contextMenu_ = nullptr;
   std::array<QIcon, 4> images_;

@@ -11,7 +11,6 @@
 #include "browser/info/mib_info_pane.h"
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_names.h"
 #include "platform/messages/message_service.h"
@@ -22,7 +21,7 @@
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
 
@@ -39,7 +38,8 @@ std::string cellBytes(const CWalkGrid* grid, int column, int row) {
 
 }  // namespace
 
-CWalkPage::CWalkPage(QWidget* parent) : CTabPage(parent), mailbox_(worker::WorkerMailbox::For(this)) {
+CWalkPage::CWalkPage(MibSession& session, CMibInfoPane* infoPane, QWidget* parent)
+    : CTabPage(parent), session_(session), infoPane_(infoPane), mailbox_(worker::WorkerMailbox::For(this)) {
   walkGroup_ = new QGroupBox(tr("Walk"), this);
   start_ = new QPushButton(tr("&Start"), walkGroup_);
   stop_ = new QPushButton(tr("Sto&p"), walkGroup_);
@@ -120,7 +120,7 @@ void CWalkPage::OnStart() {
   updateWidgets();
   reapWalkThreads();
   walks_.push_back(std::make_unique<WalkThread>(walkId_, mailbox_, this));
-  walks_.back()->Start();
+  walks_.back()->Start(session_.SelectedOid());
 }
 
 void CWalkPage::OnStop() {
@@ -155,7 +155,7 @@ void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
   while (m_nWalkRowCount + n > m_nWalkRowCapacity) m_nWalkRowCapacity += kGridRows;
   if (m_nWalkRowCapacity != oldCapacity) grid_->SetRowCount(m_nWalkRowCapacity + 1);
 
-  const std::string top = TreeTopItemText();
+  const std::string top = session_.TreeTopItemText();
   CGridRows block;
   block.reserve(rows.size());
   for (const WalkRow& row : rows) {
@@ -194,7 +194,7 @@ void CWalkPage::reapWalkThreads() {
 }
 
 void CWalkPage::RefreshNameColumn(int style) {
-  const std::string top = TreeTopItemText();
+  const std::string top = session_.TreeTopItemText();
   const int rows = grid_->RowCount();
   CGridRows block;
   block.reserve(rows);
@@ -220,7 +220,7 @@ void CWalkPage::RefreshNameColumn(int style) {
 void CWalkPage::OnCellClick(int column, int row) {
   if (row < 0 || row >= grid_->RowCount()) return;
   if (column == CWalkGrid::kColSetValue && grid_->IsWritableRow(row)) grid_->EditCell(column, row);
-  if (TheMibInfoPane) TheMibInfoPane->ShowDescription(cellBytes(grid_, CWalkGrid::kColOid, row));
+  if (infoPane_) infoPane_->ShowDescription(cellBytes(grid_, CWalkGrid::kColOid, row));
 }
 
 void CWalkPage::OnMenuStart(int column, int row, int area, QMenu* menu) {
@@ -246,12 +246,13 @@ void CWalkPage::OnMenuCommand(int column, int row, int area, int id) {
     case kMenuLong:
     case kMenuConcise:
       m_nNameStyle = id - kMenuShort + kNameShort;
+      SettingDoc().BrowserNameStyle = m_nNameStyle;
       RefreshNameColumn(m_nNameStyle);
       break;
     case kMenuGet: getRow(row); break;
     case kMenuSet: setRow(row); break;
     case CTableViewWindow::kBrowserMenuItem:
-      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), window());
+      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), &session_, window());
       break;
     default: break;
   }

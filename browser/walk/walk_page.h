@@ -24,7 +24,9 @@ class QGroupBox;
 class QMenu;
 class QPushButton;
 class CAnimateCtrl;
+class CMibInfoPane;
 class CWalkGrid;
+class MibSession;
 
 class CWalkPage : public CTabPage, public WalkListener {
   Q_OBJECT
@@ -42,7 +44,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   // How long page shutdown waits for a running walk, Get or Set to end.
   static constexpr std::chrono::milliseconds kShutdownWait{3000};
 
-  explicit CWalkPage(QWidget* parent = nullptr);
+  // The walk starts at the session's selected object and names rows from
+  // its tree's top item; a clicked row's definition goes to the pane (if any).
+  explicit CWalkPage(MibSession& session, CMibInfoPane* infoPane = nullptr, QWidget* parent = nullptr);
   ~CWalkPage() override;
 
   void SetUp() override;
@@ -68,7 +72,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   void OnMenuStart(int column, int row, int area, QMenu* menu);
   void OnMenuCommand(int column, int row, int area, int id);
 
-  // 1 Short, 2 Long, 3 Concise: the page's own copy of BrowserNameStyle.
+  // 1 Short, 2 Long, 3 Concise: the page's own copy of BrowserNameStyle
+  // (written back to the settings whenever the operator picks a style, so
+  // that a table view opened anywhere names its columns alike).
   int NameStyle() const { return m_nNameStyle; }
   bool IsWalking() const { return walking_; }
   int WalkRowCount() const { return m_nWalkRowCount; }
@@ -105,6 +111,8 @@ class CWalkPage : public CTabPage, public WalkListener {
   void setRow(int row);
   bool waitForThreads(std::chrono::milliseconds bound);
 
+  MibSession& session_;
+  CMibInfoPane* infoPane_;
   bool gridReady_ = false;
   bool shutDownDone_ = false;
   int m_nNameStyle = 3;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "browser/tree/mib_tree_state.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
 #include "mibdb/db/mib_question.h"
@@ -137,10 +136,9 @@ class BlockSink : public WalkRowSink {
   bool stopped_ = false;
 };
 
-void runWalk(const WalkOutlet& outlet, std::stop_token stop) {
+void runWalk(const WalkOutlet& outlet, const std::string& fromOid, std::stop_token stop) {
   CSNMPObject record;
-  const std::string selected = SelectedOid();
-  record.m_strOid = selected.empty() ? ".1.3" : selected;
+  record.m_strOid = fromOid.empty() ? ".1.3" : fromOid;
 
   WalkEnd end;
   if (!GetDefaultAgent(end.agent)) {
@@ -166,6 +164,8 @@ WalkThread::WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> m
 
 WalkThread::~WalkThread() { thread_.Shutdown(std::chrono::milliseconds(0)); }
 
-void WalkThread::Start() {
-  thread_.Start([outlet = WalkOutlet{id_, mailbox_, listener_}](std::stop_token stop) { runWalk(outlet, stop); });
+void WalkThread::Start(std::string fromOid) {
+  thread_.Start([outlet = WalkOutlet{id_, mailbox_, listener_}, fromOid = std::move(fromOid)](std::stop_token stop) {
+    runWalk(outlet, fromOid, stop);
+  });
 }

@@ -1,15 +1,17 @@
 // WalkThread: one walk of the Browser page on a thread of its own.
 //
-// The thread reads the tree's selection and the default agent when it
-// starts, runs WalkAgent, and hands its rows (in blocks) and its end to the
-// page through the page's mailbox; it never touches a widget or the page's
-// state. It stops when a stop is requested on its token (Stop): each walk
-// has its own, so stopping one walk never reaches another.
+// The walk starts at the identifier the page hands it (the tree's
+// selection), reads the default agent when it starts, runs WalkAgent, and
+// hands its rows (in blocks) and its end to the page through the page's
+// mailbox; it never touches a widget or the page's state. It stops when a
+// stop is requested on its token (Stop): each walk has its own, so stopping
+// one walk never reaches another.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "browser/walk/walk_row.h"
 #include "platform/worker/worker_mailbox.h"
@@ -51,7 +53,8 @@ class WalkThread {
   WalkThread(const WalkThread&) = delete;
   WalkThread& operator=(const WalkThread&) = delete;
 
-  void Start();
+  // Walks from the identifier text (the whole MIB when empty).
+  void Start(std::string fromOid);
   // Asks this walk to stop; the pending request is abandoned.
   void Stop() { thread_.RequestStop(); }
   // Waits up to bound for the thread to end; true (and joined) when it did.

@@ -12,25 +12,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "browser/tree/mib_tree_state.h"
 #include "compiler/lists/database_set.h"
 #include "compiler/lists/int_list_doc.h"
 #include "compiler/lists/mibbin_list.h"
-#include "compiler/page/database_loader.h"
 #include "compiler/page/mib_folder_files.h"
 #include "compiler/page/tool_process.h"
 #include "compiler/page/tool_report.h"
 #include "platform/messages/message_service.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "widgets/editlist/edit_list.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/command_ids.h"
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/shell_api/program_env.h"
 #include "workspace/shell_api/stored_text.h"
 #include "workspace/file_io.h"
 #include "workspace/snmp_setting_doc.h"
 
-std::string CurrentDatabaseFile = "user.bin";
 bool SaveInProgress = false;
 
 namespace {
@@ -72,8 +70,8 @@ QStringList AskForSources(QWidget* parent) {
 
 }  // namespace
 
-CCompilerPage::CCompilerPage(QWidget* parent)
-    : CTabPage(parent), tool_(new CToolProcess(this)), loader_(new CDatabaseLoader(this)) {
+CCompilerPage::CCompilerPage(MibSession& session, CMibTreeHost* treeHost, QWidget* parent)
+    : CTabPage(parent), session_(session), treeHost_(treeHost), tool_(new CToolProcess(this)) {
   buildControls();
   setWhatsThisTexts();
   connect(availableMibs_, &QListWidget::currentRowChanged, this, &CCompilerPage::onAvailableMibChanged);
@@ -87,7 +85,7 @@ CCompilerPage::CCompilerPage(QWidget* parent)
     if (run_ == Run::kCompile) onCompileEnded(compilingSource_, succeeded);
     else if (run_ == Run::kSave) onBuildEnded(succeeded);
   });
-  connect(loader_, &CDatabaseLoader::loaded, this, &CCompilerPage::onDatabaseLoaded);
+  connect(&session_, &MibSession::switched, this, &CCompilerPage::onDatabaseLoaded);
 }
 
 CCompilerPage::~CCompilerPage() { ShutDown(); }
@@ -181,7 +179,6 @@ void CCompilerPage::SetUp() {
   for (CAnimateCtrl* animation : {setAsDefaultAnimation_, compileAnimation_, saveAnimation_})
     animation->Open(CAnimateCtrl::kCompileAnimation);
   fillAvailableMibs(1, 1);
-  CurrentDatabaseFile = "user.bin";
   onAvailableMibChanged();
   startFolderWorker();
   updateWidgets();
@@ -226,11 +223,11 @@ CCompilerPage::SelectedDb CCompilerPage::SelectedDatabase() const {
   db.kind = MibDatabaseKind(Local(db.displayName));
   const MibDatabaseInfo* info = MibDatabaseByKind(db.kind);
   db.file = info ? info->databaseFile : Local(db.displayName);
-  db.isCurrent = SameFileName(db.file, CurrentDatabaseFile);
+  db.isCurrent = SameFileName(db.file, session_.CurrentDatabaseFile());
   return db;
 }
 
-bool CCompilerPage::IsBusy() const { return run_ != Run::kNone || tool_->IsRunning() || loader_->IsRunning(); }
+bool CCompilerPage::IsBusy() const { return run_ != Run::kNone || tool_->IsRunning() || session_.IsLoading(); }
 
 void CCompilerPage::updateWidgets() {
   // One run at a time: the buttons that start a tool or a database load
@@ -378,35 +375,35 @@ void CCompilerPage::onBuildEnded(bool succeeded) {
     endSave(false);
     return;
   }
-  // Replacing the loaded database's file voids the tree's references at the
-  // next library call; the tree does no lookups until it is rebuilt on the
-  // new file.
-  if (saving_.isCurrent) MibSwitchInProgress = true;
-  if (!replaceDatabaseFile(saving_.file)) {
-    MibSwitchInProgress = false;
-    endSave(false);
-    return;
-  }
-  if (saving_.kind != 0) StoreCompiledList(saving_.kind, savedRows_);
   if (!saving_.isCurrent) {
-    endSave(true);
+    const bool replaced = replaceDatabaseFile(saving_.file);
+    if (replaced && saving_.kind != 0) StoreCompiledList(saving_.kind, savedRows_);
+    endSave(replaced);
     return;
   }
-  // The current database was rebuilt: load it again and rebuild the tree.
+  // The current database was rebuilt: its file is replaced, then it is
+  // loaded again and the tree rebuilt on it. Replacing the file voids the
+  // tree's references at the next library call, so the switch is on from
+  // here; once the reload has started, the reload keeps it on.
+  bool reloading = false;
   {
-    QSignalBlocker quiet(availableMibs_);
-    for (int row = 0; row < availableMibs_->count(); ++row)
-      if (availableMibs_->item(row)->text().startsWith(saving_.displayName, Qt::CaseInsensitive)) {
-        availableMibs_->setCurrentRow(row);
-        break;
+    MibSwitchGuard replacing(session_);
+    if (replaceDatabaseFile(saving_.file)) {
+      if (saving_.kind != 0) StoreCompiledList(saving_.kind, savedRows_);
+      {
+        QSignalBlocker quiet(availableMibs_);
+        for (int row = 0; row < availableMibs_->count(); ++row)
+          if (availableMibs_->item(row)->text().startsWith(saving_.displayName, Qt::CaseInsensitive)) {
+            availableMibs_->setCurrentRow(row);
+            break;
+          }
       }
+      switchAfterSave_ = true;
+      reloading = startSetAsDefault(saving_.displayName, saving_.file);
+      switchAfterSave_ = reloading;
+    }
   }
-  switchAfterSave_ = true;
-  if (!startSetAsDefault(saving_.displayName, saving_.file)) {
-    switchAfterSave_ = false;
-    MibSwitchInProgress = false;
-    endSave(false);
-  }
+  if (!reloading) endSave(false);
 }
 
 bool CCompilerPage::replaceDatabaseFile(const std::string& file) {
@@ -448,38 +445,42 @@ bool CCompilerPage::startSetAsDefault(const QString& displayName, const std::str
   }
   switchingTo_ = displayName;
   switchingFile_ = file;
-  previousDatabaseFile_ = CurrentDatabaseFile;
+  previousDatabaseFile_ = session_.CurrentDatabaseFile();
   restoring_ = false;
   setAsDefaultAnimation_->Play(0, -1, -1);
   run_ = Run::kSetAsDefault;
   updateWidgets();
   // The tree holds references into the database that is about to go; it
-  // does no lookups until it has been rebuilt.
-  MibSwitchInProgress = true;
-  if (TheMibTreeHost) TheMibTreeHost->CollapseMibTree();
-  loader_->Start(file);
+  // does no lookups until it has been rebuilt. The session keeps the switch
+  // on while it loads.
+  MibSwitchGuard collapsing(session_);
+  if (treeHost_) treeHost_->CollapseMibTree();
+  session_.Switch(file);
   return true;
 }
 
 void CCompilerPage::onDatabaseLoaded(int result) {
-  if (result != 0 && !restoring_) {
-    // The file is there but is no database the library can load: the one
-    // before comes back, so that the tree is not left without a database.
-    StopIcon("Failed to Open " + switchingFile_ + " !");
-    restoring_ = true;
-    switchingFile_ = previousDatabaseFile_;
-    loader_->Start(previousDatabaseFile_);
-    return;
+  if (run_ != Run::kSetAsDefault) return;  // not a switch of this page's
+  {
+    // Until the tree is rebuilt on the loaded database its references are void.
+    MibSwitchGuard rebuilding(session_);
+    if (result != 0 && !restoring_) {
+      // The file is there but is no database the library can load: the one
+      // before comes back, so that the tree is not left without a database.
+      StopIcon("Failed to Open " + switchingFile_ + " !");
+      restoring_ = true;
+      switchingFile_ = previousDatabaseFile_;
+      session_.Switch(previousDatabaseFile_);
+      return;
+    }
+    if (treeHost_) {
+      treeHost_->FillMibTreeBox();
+      treeHost_->RebuildMibTreeOnRoot();
+    }
   }
   const bool switched = !restoring_;
-  if (switched) CurrentDatabaseFile = switchingFile_;
-  if (TheMibTreeHost) {
-    TheMibTreeHost->FillMibTreeBox();
-    TheMibTreeHost->RebuildMibTreeOnRoot();
-  }
-  MibSwitchInProgress = false;
   setAsDefaultAnimation_->Stop();
-  fillAvailableMibs(KindOfDatabaseFile(CurrentDatabaseFile), MibDatabaseKind(Local(switchingTo_)));
+  fillAvailableMibs(KindOfDatabaseFile(session_.CurrentDatabaseFile()), MibDatabaseKind(Local(switchingTo_)));
   run_ = Run::kNone;
   updateWidgets();
   emit setAsDefaultFinished(switched);
@@ -495,8 +496,8 @@ void CCompilerPage::ShutDown() {
   // A tool under way is ended (the loader writes its output through a
   // temporary file, so no half-written database is left behind).
   tool_->Kill();
-  loader_->Wait();
-  if (run_ == Run::kSetAsDefault) MibSwitchInProgress = false;
+  // A database load under way ends here, unannounced: the page is going away.
+  session_.FinishLoad();
   if (run_ == Run::kSave || switchAfterSave_) SaveInProgress = false;
   run_ = Run::kNone;
   switchAfterSave_ = false;

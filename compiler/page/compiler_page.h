@@ -4,8 +4,9 @@
 // folder, compiles them with the MIB compiler, builds a database from its
 // list with the MIB loader, and makes a database the current one.
 //
-// The tools and the database load run while the window keeps working: the
-// page starts them and hears of their end through the event loop. Until
+// The tools and the database load (the MIB session's) run while the window
+// keeps working: the page starts them and hears of their end through the
+// event loop. Until
 // then the buttons that would start another run are disabled and the
 // run's animation plays.
 #pragma once
@@ -18,15 +19,14 @@
 #include "widgets/pages/tab_page.h"
 
 class CAnimateCtrl;
-class CDatabaseLoader;
 class CEditList;
+class CMibTreeHost;
 class CToolProcess;
+class MibSession;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
-// The file name of the database that is loaded ("user.bin" after set-up).
-extern std::string CurrentDatabaseFile;
 // Set while Save runs; a change of selection in Available MIBs is ignored then.
 extern bool SaveInProgress;
 
@@ -48,7 +48,9 @@ class CCompilerPage : public CTabPage {
   // when cancelled. Replaceable so that tests need no file dialog.
   using SourceChooser = std::function<QStringList()>;
 
-  explicit CCompilerPage(QWidget* parent = nullptr);
+  // Databases are made current through the session; the tree host (if any)
+  // rebuilds the tree and the "MIB Tree" box on the new one.
+  explicit CCompilerPage(MibSession& session, CMibTreeHost* treeHost = nullptr, QWidget* parent = nullptr);
   ~CCompilerPage() override;
 
   void SetUp() override;
@@ -138,8 +140,9 @@ class CCompilerPage : public CTabPage {
   worker::BackgroundCalls folderCalls_{this};
   bool folderListed_ = false;
 
+  MibSession& session_;
+  CMibTreeHost* treeHost_;
   CToolProcess* tool_;
-  CDatabaseLoader* loader_;
   SourceChooser chooseSources_;
 
   // The run under way.

@@ -4,11 +4,11 @@
 #include <QMenu>
 #include <QTableView>
 
-#include "browser/tree/mib_tree_state.h"
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/point_sampler.h"
 #include "platform/messages/message_service.h"
 #include "widgets/grid/grid_model.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/stored_text.h"
 
 namespace {
@@ -22,7 +22,7 @@ bool isPerformanceText(const QString& text) { return MetricOf(ToStoredText(text)
 
 }  // namespace
 
-CMonitorGrid::CMonitorGrid(QWidget* parent) : CGridList(parent) {
+CMonitorGrid::CMonitorGrid(const MibSession& session, QWidget* parent) : CGridList(parent), session_(session) {
   SetColumnCount(kMonitorColumnCount);
   SetColumnCaptions({tr("OID"), tr("Type"), tr("Get Value"), tr("Polling Rate (sec)"), tr("Pointer"),
                      tr("is MIB MultiInstance"), tr("Full Mib Variable"), tr("Read Community"), tr("Graph"),
@@ -44,7 +44,7 @@ CMonitorGrid::CMonitorGrid(QWidget* parent) : CGridList(parent) {
 std::string CMonitorGrid::Text(int column, int row) const { return ToStoredText(CellText(column, row)); }
 
 QString CMonitorGrid::nameOf(const std::string& fullName) const {
-  return FromStoredText(NameInStyle(fullName, nameStyle_, TreeTopItemText()));
+  return FromStoredText(NameInStyle(fullName, nameStyle_, session_.TreeTopItemText()));
 }
 
 int CMonitorGrid::AddPointRow(const CMonitorPoint& point) {

@@ -20,6 +20,8 @@
 #include "workspace/monitor_data.h"
 #include "workspace/snmp_agent.h"
 
+class MibSession;
+
 // What adding a point learned about it from the agent.
 struct CMonitorPoint {
   CSNMPAgent agent;         // the current entry: host, address, communities, interfaces
@@ -35,7 +37,8 @@ class CMonitorGrid : public CGridList {
  public:
   static constexpr int kMaxTicked = 8;
 
-  explicit CMonitorGrid(QWidget* parent = nullptr);
+  // Concise names start at the session's tree top item.
+  explicit CMonitorGrid(const MibSession& session, QWidget* parent = nullptr);
 
   // A new row for the point (ticked when fewer than kMaxTicked are); gives
   // its index.
@@ -85,6 +88,7 @@ class CMonitorGrid : public CGridList {
   void OnDropDownChanged(int column, int row, int entry, const QString& text) override;
 
  private:
+  const MibSession& session_;
   struct RowState {
     CMibData sample;
     CHcTrafficSample hc;

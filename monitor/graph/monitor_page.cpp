@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/poll_worker.h"
@@ -18,6 +17,8 @@
 #include "snmp/notice/agent_notice.h"
 #include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
+#include "workspace/mib_session/mib_objects.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/program_env.h"
 #include "snmp/render/agent_text.h"
@@ -63,7 +64,8 @@ AddAnswer readNewPoint(const CSNMPAgent& agent, const std::string& variable) {
 
 }  // namespace
 
-CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
+CMonitorPage::CMonitorPage(MibSession& session, CPageHost* pageHost, QWidget* parent)
+    : CTabPage(parent), session_(session), pageHost_(pageHost) {
   start_ = new QPushButton(tr("&Start"), this);
   start_->setObjectName(QStringLiteral("start"));
   start_->setWhatsThis(tr("Starts polling the ticked points: one value per point every polling period."));
@@ -93,7 +95,7 @@ CMonitorPage::CMonitorPage(QWidget* parent) : CTabPage(parent) {
   for (QWidget* w : std::initializer_list<QWidget*>{start_, stop_, clear_, rateLabel_, pollingRate_, scroll_, autoMax_})
     w->setParent(controlRow_);
 
-  grid_ = new CMonitorGrid(this);
+  grid_ = new CMonitorGrid(session_, this);
   grid_->setObjectName(QStringLiteral("monitorGrid"));
   chart_ = new CChartFX(this);
   chart_->setObjectName(QStringLiteral("chart"));
@@ -151,7 +153,7 @@ bool CMonitorPage::IsTickRunning() const { return worker_->Busy(); }
 
 bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
   const bool performance = mode == kNetworkPerformance;
-  const std::string variable = performance ? std::string(kInterfaceIndexOid) : SelectedOid();
+  const std::string variable = performance ? std::string(kInterfaceIndexOid) : session_.SelectedOid();
   if (variable.empty()) {
     MessageService::instance().show("Please Select a MIB Variable!", MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
@@ -179,7 +181,7 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
       point.multiInstance = answer.multiInstance;
       point.performance = performance && answer.multiInstance;
       const int row = grid_->AddPointRow(point);
-      if (TheTabHost) TheTabHost->SelectGraphTab(kGraphTab);
+      if (pageHost_) pageHost_->SelectGraphTab(kGraphTab);
       grid_->SetCurrentRow(row);
       grid_->RedrawRow(row);
       emit pointAdded(row);
@@ -461,7 +463,6 @@ int CMonitorPage::layoutControls(int width) {
       w->setGeometry(x, y + (kButtonRowHeight - height) / 2, widthOf(w), height);
       x += widthOf(w) + kControlSpacing;
     }
-    x += kControlSpacing;  // a little more between groups
   }
   return y + kButtonRowHeight;
 }

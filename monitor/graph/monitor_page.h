@@ -17,7 +17,7 @@
 
 #include "monitor/graph/monitor_grid.h"
 #include "platform/worker/background_calls.h"
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/snmp_agent.h"
 #include "workspace/workspace_pages.h"
 #include "widgets/pages/tab_page.h"
@@ -28,6 +28,7 @@ class QLineEdit;
 class QPushButton;
 class CChartFX;
 class CPollWorker;
+class MibSession;
 struct CPollResult;
 struct PointJob;
 
@@ -41,7 +42,9 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   // The variable a network-performance point is found by (ifIndex).
   static constexpr const char* kInterfaceIndexOid = ".1.3.6.1.2.1.2.2.1.1";
 
-  explicit CMonitorPage(QWidget* parent = nullptr);
+  // Points of the tree come from the session's selected object; the page
+  // host (if any) brings the Graph tab to the front when one is added.
+  explicit CMonitorPage(MibSession& session, CPageHost* pageHost = nullptr, QWidget* parent = nullptr);
   ~CMonitorPage() override;
 
   void SetUp() override;
@@ -110,6 +113,8 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   void importTemplate();
   void exportTemplate();
 
+  MibSession& session_;
+  CPageHost* pageHost_;
   bool firstSetUp_ = true;
   bool templateExported_ = false;
   bool running_ = false;

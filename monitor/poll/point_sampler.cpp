@@ -8,13 +8,13 @@
 #include <limits>
 #include <optional>
 
-#include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
 #include "snmp/probes/network_performance.h"
 #include "snmp/render/snmp_value_text.h"
 #include "snmp/request/agent_request.h"
 #include "snmp/request/snmp_request.h"
 #include "snmp/request/snmp_var_list.h"
+#include "workspace/mib_session/mib_objects.h"
 
 namespace {
 

@@ -8,6 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -60,9 +63,25 @@ uint16_t nextRawIdentifier() {
   return static_cast<uint16_t>((static_cast<unsigned>(::getpid()) << 4) ^ counter.fetch_add(1));
 }
 
+// The range as the system holds it ("1 0"); empty when it cannot be read.
+std::string pingGroupRange() {
+  std::ifstream in("/proc/sys/net/ipv4/ping_group_range");
+  long first = 0, last = 0;
+  if (!(in >> first >> last)) return std::string();
+  return std::to_string(first) + " " + std::to_string(last);
+}
+
+// The running program's file, for the capability command.
+std::string programPath() {
+  char path[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string("oidscope");
+}
+
 }  // namespace
 
-std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket() {
+std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket(IcmpOpenFailure* failure) {
+  IcmpOpenFailure refused;
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (fd >= 0) {
     // Binding gives the socket its identifier now, so replies can be checked
@@ -74,9 +93,44 @@ std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket() {
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
       return std::make_unique<SystemIcmpSocket>(fd, false, ntohs(local.sin_port));
     }
+    refused.datagramError = errno;
     ::close(fd);
+  } else {
+    refused.datagramError = errno;
   }
   fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (fd >= 0) return std::make_unique<SystemIcmpSocket>(fd, true, nextRawIdentifier());
+  refused.rawError = errno;
+  if (failure) *failure = refused;
   return nullptr;
+}
+
+std::string IcmpOpenFailureText(const IcmpOpenFailure& failure) {
+  std::string text;
+  const bool groupRefused = failure.datagramError == EACCES;
+  const bool notPrivileged = failure.rawError == EPERM || failure.rawError == EACCES;
+  if (failure.datagramError != 0) {
+    if (groupRefused) {
+      text += "Datagram ICMP sockets are allowed only to the groups in net.ipv4.ping_group_range";
+      const std::string range = pingGroupRange();
+      if (!range.empty()) text += " (now \"" + range + "\")";
+      text += ", and none of this user's groups is in it.";
+    } else {
+      text += std::string("A datagram ICMP socket cannot be opened: ") + std::strerror(failure.datagramError) + ".";
+    }
+  }
+  if (failure.rawError != 0) {
+    if (!text.empty()) text += "\n";
+    if (notPrivileged)
+      text += "Raw ICMP sockets need the CAP_NET_RAW capability, which the program does not have.";
+    else
+      text += std::string("A raw ICMP socket cannot be opened: ") + std::strerror(failure.rawError) + ".";
+  }
+  if (groupRefused || notPrivileged) {
+    text += "\nTo allow pings, an administrator either puts the user's group into the range (for example "
+            "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\", kept across restarts in /etc/sysctl.d/) or "
+            "gives the program the capability (setcap cap_net_raw+ep " +
+            programPath() + ").";
+  }
+  return text;
 }

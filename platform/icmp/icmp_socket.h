@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class IcmpSocket {
  public:
@@ -31,8 +32,23 @@ class IcmpSocket {
   virtual uint16_t identifier() const = 0;
 };
 
-using IcmpSocketFactory = std::function<std::unique_ptr<IcmpSocket>()>;
+// Why no ICMP socket could be had: the error (an errno value) of each kind
+// of socket tried, 0 where it was not tried or nothing is known.
+struct IcmpOpenFailure {
+  int datagramError = 0;
+  int rawError = 0;
+};
+
+// Makes the socket of an echo service; nullptr when it cannot be had, with
+// *failure (never null) filled in as far as the maker knows why.
+using IcmpSocketFactory = std::function<std::unique_ptr<IcmpSocket>(IcmpOpenFailure* failure)>;
 
 // The system's ICMP socket: a datagram ICMP socket where the ping group range
-// allows it, else a raw socket; null when neither can be opened.
-std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket();
+// allows it, else a raw socket; null when neither can be opened, with
+// *failure (when given) saying why each was refused.
+std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket(IcmpOpenFailure* failure = nullptr);
+
+// For the operator: why the sockets were refused and how an administrator
+// allows them (the ping group range, or CAP_NET_RAW for the program), in
+// lines of their own; empty when the failure tells nothing.
+std::string IcmpOpenFailureText(const IcmpOpenFailure& failure);

@@ -28,12 +28,22 @@
 #include "private_network.h"
 #include "gui/program_dir.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/tessel_doc.h"
 #include "workspace/workspace_lists.h"
 
 namespace {
+
+// Stands for the Graph page: records the points the page asks it to add.
+class GraphRecorder : public CGraphEntry {
+ public:
+  bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) override {
+    calls.emplace_back(agent, mode);
+    return true;
+  }
+  std::vector<std::pair<CSNMPAgent, int>> calls;
+};
 
 class AgentListTest : public ::testing::Test {
  protected:
@@ -44,7 +54,7 @@ class AgentListTest : public ::testing::Test {
     DefaultAgents().Clear();
     SettingDoc().m_strReadCommunity = "public";
     SettingDoc().m_strWriteCommunity = "private";
-    driver_ = std::make_unique<PageDriver>();
+    driver_ = std::make_unique<PageDriver>(20, nullptr, &graph_);
   }
   void TearDown() override {
     driver_.reset();
@@ -55,6 +65,7 @@ class AgentListTest : public ::testing::Test {
   CAgentGrid& grid() { return driver_->grid(); }
 
   std::unique_ptr<TestProgramDir> dir_;
+  GraphRecorder graph_;
   std::unique_ptr<PageDriver> driver_;
 };
 
@@ -297,15 +308,6 @@ TEST_F(AgentListTest, RowWhoseAddressIsAHostNameIsNeverPinged) {
   EXPECT_EQ(driver_->text(kColOnline, 0), "");
 }
 
-class GraphRecorder : public CGraphEntry {
- public:
-  bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) override {
-    calls.emplace_back(agent, mode);
-    return true;
-  }
-  std::vector<std::pair<CSNMPAgent, int>> calls;
-};
-
 TEST_F(AgentListTest, SetAsDefaultDoubleClickAndGraphs) {
   page().Pause();
   driver_->addRow("agent5", "127.0.0.5", 1, 1, "r5", "w5");
@@ -322,17 +324,14 @@ TEST_F(AgentListTest, SetAsDefaultDoubleClickAndGraphs) {
   CSNMPAgent before;
   before.m_strIPAddress = "127.0.0.99";
   PendingAgent().Set(before);
-  GraphRecorder graph;
-  TheGraphEntry = &graph;
   driver_->clickCell(kColHost, 0);
   driver_->rightClickCell(kColHost, 0, "Graph MIB Variable");
   driver_->rightClickCell(kColHost, 0, "Graph Network Performance");
-  TheGraphEntry = nullptr;
-  ASSERT_EQ(graph.calls.size(), 2u);
-  EXPECT_EQ(graph.calls[0].first.m_strIPAddress, "127.0.0.5");
-  EXPECT_EQ(graph.calls[0].first.m_strWriteCommunity, "w5");
-  EXPECT_EQ(graph.calls[0].second, CGraphEntry::kFromMibTree);
-  EXPECT_EQ(graph.calls[1].second, CGraphEntry::kNetworkPerformance);
+  ASSERT_EQ(graph_.calls.size(), 2u);
+  EXPECT_EQ(graph_.calls[0].first.m_strIPAddress, "127.0.0.5");
+  EXPECT_EQ(graph_.calls[0].first.m_strWriteCommunity, "w5");
+  EXPECT_EQ(graph_.calls[0].second, CGraphEntry::kFromMibTree);
+  EXPECT_EQ(graph_.calls[1].second, CGraphEntry::kNetworkPerformance);
   EXPECT_EQ(PendingAgent().Get().m_strIPAddress, "127.0.0.99");  // restored
 
   driver_->rightClickCell(kColHost, 0, "Set As Default");

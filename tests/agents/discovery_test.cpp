@@ -4,6 +4,10 @@
 // other address of 10.77.0.0/24 stays silent.
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDialog>
 #include <QHostInfo>
@@ -14,6 +18,9 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <optional>
 
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
@@ -261,13 +268,82 @@ TEST_F(DiscoveryTest, ShutdownWaitsForBothThreadsAndStoresTheRows) {
   EXPECT_TRUE(waitUntil([&] { return worker::LiveThreads() == threadsBefore; }));
 }
 
+// Takes CAP_NET_RAW out of the effective capabilities of the calling thread
+// (the GUI thread) while it lives: the threads it starts meanwhile inherit
+// the reduced set, as those of a program run by an ordinary user have it.
+class WithoutRawSockets {
+ public:
+  WithoutRawSockets() {
+    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+    if (!ok_) return;
+    __user_cap_data_struct reduced[2];
+    std::memcpy(reduced, saved_, sizeof reduced);
+    reduced[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+    ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutRawSockets() {
+    if (ok_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool ok_ = false;
+};
+
+// Without an ICMP socket the sweep and the status monitor each say so once,
+// in the design's words; where the system refused the sockets, the cause and
+// the way to allow them follow.
 TEST_F(DiscoveryTest, WithoutIcmpBothThreadsSayIt) {
-  makePage(10, [] { return std::unique_ptr<IcmpSocket>(); });
-  ASSERT_TRUE(waitUntil([&] { return !page().StatusMonitorRunning(); }));
-  sweep("10.77.0.1", "10.77.0.3");
   const std::string text = "Sever Error:\nCould not Initiate ICMP protocol";
-  EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{text, text}));
-  EXPECT_EQ(page().AgentCount(), 0);
+  // The private network's own range admits no group, as many systems' does.
+  ASSERT_TRUE(std::ofstream("/proc/sys/net/ipv4/ping_group_range") << "1 0\n");
+  const struct {
+    const char* what;
+    IcmpSocketFactory factory;  // null: the system's socket, recorded
+    bool unprivileged;
+    std::vector<std::string> explanation;  // in the text after the design's, in order
+  } cases[] = {
+      {"a socket maker that tells no cause", [](IcmpOpenFailure*) { return std::unique_ptr<IcmpSocket>(); }, false,
+       {}},
+      {"an ordinary user where datagram ICMP sockets are not allowed", nullptr, true,
+       {"Datagram ICMP sockets are allowed only to the groups in net.ipv4.ping_group_range (now \"1 0\"), and none "
+        "of this user's groups is in it.\n",
+        "Raw ICMP sockets need the CAP_NET_RAW capability, which the program does not have.\n",
+        "sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"", "setcap cap_net_raw+ep /"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageService::instance().clearHistory();
+    {
+      std::optional<WithoutRawSockets> ordinaryUser;
+      if (c.unprivileged) {
+        ordinaryUser.emplace();
+        ASSERT_TRUE(ordinaryUser->ok()) << "the capabilities cannot be changed";
+      }
+      makePage(10, c.factory);
+      ASSERT_TRUE(waitUntil([&] { return !page().StatusMonitorRunning(); }));
+      sweep("10.77.0.1", "10.77.0.3");
+    }
+    const auto messages = dir_->messageTexts();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], messages[1]);
+    const std::string& said = messages[0];
+    if (c.explanation.empty()) {
+      EXPECT_EQ(said, text);
+    } else {
+      ASSERT_EQ(said.rfind(text + "\n\n", 0), 0u) << said;
+      size_t from = text.size();
+      for (const std::string& part : c.explanation) {
+        const size_t at = said.find(part, from);
+        EXPECT_NE(at, std::string::npos) << part << "\nin: " << said;
+        if (at != std::string::npos) from = at + part.size();
+      }
+    }
+    EXPECT_EQ(page().AgentCount(), 0);
+    driver_.reset();
+  }
 }
 
 // Runs `act` on the host information box as soon as it is shown modally.

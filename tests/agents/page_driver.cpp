@@ -17,8 +17,8 @@
 
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs) { return QTest::qWaitFor(pred, timeoutMs); }
 
-PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory) {
-  page_ = std::make_unique<CAutoDiscoveryPage>();
+PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory, CGraphEntry* graph) {
+  page_ = std::make_unique<CAutoDiscoveryPage>(graph);
   modelTester_ = std::make_unique<QAbstractItemModelTester>(page_->Model(),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
   page_->SetTimings(DiscoveryTimings{}.Shortened(timingDivisor));

@@ -19,10 +19,11 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000);
 
 class PageDriver {
  public:
-  // A shown page with shortened timings (divisor) and a recording ICMP
-  // socket; SetUp runs here (the status monitor starts). The page's agent
-  // model runs under Qt's model checker throughout.
-  explicit PageDriver(int timingDivisor = 20, IcmpSocketFactory factory = nullptr);
+  // A shown page with shortened timings (divisor), a recording ICMP socket
+  // and the graph entry given (none: the page has no Graph page beside it);
+  // SetUp runs here (the status monitor starts). The page's agent model runs
+  // under Qt's model checker throughout.
+  explicit PageDriver(int timingDivisor = 20, IcmpSocketFactory factory = nullptr, CGraphEntry* graph = nullptr);
   ~PageDriver();
 
   CAutoDiscoveryPage& page() { return *page_; }

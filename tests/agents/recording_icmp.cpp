@@ -49,8 +49,8 @@ void EchoRecord::clear() {
 IcmpSocketFactory EchoRecord::factory() {
   // The record must outlive the sockets: a non-owning alias of this object.
   std::shared_ptr<EchoRecord> self(std::shared_ptr<EchoRecord>{}, this);
-  return [self]() -> std::unique_ptr<IcmpSocket> {
-    auto real = OpenSystemIcmpSocket();
+  return [self](IcmpOpenFailure* failure) -> std::unique_ptr<IcmpSocket> {
+    auto real = OpenSystemIcmpSocket(failure);
     if (!real) return nullptr;
     return std::make_unique<RecordingSocket>(std::move(real), self);
   };

@@ -1,5 +1,6 @@
 // An ICMP socket for tests: the system's socket, with every destination
-// recorded (or, without a system socket, none at all: the open fails).
+// recorded (or, without a system socket, none at all: the open fails as the
+// system's does, with its reasons).
 #pragma once
 
 #include <cstdint>

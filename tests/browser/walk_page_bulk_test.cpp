@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "browser/info/mib_info_pane.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_page.h"
@@ -50,7 +49,7 @@ TEST_F(WalkPageBulkTest, BulkWalkListsTheRowsOfTheVersion1Walk) {
   ASSERT_TRUE(snmpd().running()) << snmpd().error();
   if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
   useAgent(snmpd().port());
-  SetSelectedOid("");
+  session_.SetSelectedOid("");
 
   ASSERT_TRUE(walk());
   EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_2C) << "found at the walk's first request";
@@ -162,7 +161,7 @@ TEST_F(WalkPageBulkTest, A64BitCounterRowIsListedAndReadAgain) {
   if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
   useAgent(snmpd().port());
   selectInTree("ifHCInOctets");
-  ASSERT_EQ(SelectedOid(), ".1.3.6.1.2.1.31.1.1.1.6");
+  ASSERT_EQ(session_.SelectedOid(), ".1.3.6.1.2.1.31.1.1.1.6");
   ASSERT_TRUE(walk());
   const auto rows = listedRows();
   ASSERT_FALSE(rows.empty()) << "snmpd has at least the loopback interface";

@@ -20,7 +20,6 @@
 #include "snmp/request/agent_versions.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
 #include "workspace/snmp_agent.h"
 #include "workspace/snmp_setting_doc.h"
 
@@ -28,9 +27,8 @@ void WalkPageTest::SetUp() {
   dir_ = std::make_unique<TestProgramDir>();
   CAgentVersions::Instance().Reset();  // version 1 unless a test turns finding on
   pane_ = std::make_unique<CMibInfoPane>();
-  TheMibInfoPane = pane_.get();
   SettingDoc().SetDefaults();  // as start-up does: concise names
-  page_ = std::make_unique<CWalkPage>();
+  page_ = std::make_unique<CWalkPage>(session_, pane_.get());
   page_->resize(900, 600);
   page_->SetUp();
   page_->show();
@@ -42,7 +40,6 @@ void WalkPageTest::TearDown() {
   if (page_) page_->ShutDown();
   page_.reset();
   tree_.reset();
-  TheMibInfoPane = nullptr;
   pane_.reset();
   CAgentVersions::Instance().Reset();
   dir_.reset();
@@ -57,14 +54,14 @@ bool WalkPageTest::useInstalledDatabase(const char* file) {
     MibLockGuard lock(mib_lock());
     if (mib_open_file(path.c_str()) != MIB_OK) return false;
   }
-  tree_ = std::make_unique<CMyTreeView>();
+  tree_ = std::make_unique<CMyTreeView>(session_, pane_.get());
   tree_->OnInitialUpdate();
   return true;
 }
 
 void WalkPageTest::useFixtureDatabase() {
   dir_->loadDatabase();
-  tree_ = std::make_unique<CMyTreeView>();
+  tree_ = std::make_unique<CMyTreeView>(session_, pane_.get());
   tree_->OnInitialUpdate();
 }
 

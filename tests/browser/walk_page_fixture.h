@@ -12,6 +12,7 @@
 
 #include "gui/program_dir.h"
 #include "support/session_transports.h"
+#include "workspace/mib_session/mib_session.h"
 
 class CMibInfoPane;
 class CMyTreeView;
@@ -66,6 +67,8 @@ class WalkPageTest : public ::testing::Test {
   // The sessions the page opens: the agent's port, counts and records.
   testsupport::SessionTransports sessions_;
   std::unique_ptr<TestProgramDir> dir_;
+  // The tree's selection and top item, shared by the tree and the page.
+  MibSession session_;
   std::unique_ptr<CMibInfoPane> pane_;
   std::unique_ptr<CMyTreeView> tree_;
   std::unique_ptr<CWalkPage> page_;

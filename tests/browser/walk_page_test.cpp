@@ -12,7 +12,6 @@
 #include <chrono>
 #include <thread>
 
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_page.h"
@@ -94,7 +93,7 @@ TEST_F(WalkPageTest, WalkOfTheTreeSelectionListsWhatSnmpwalkLists) {
                {"ifTable", ".1.3.6.1.2.1.2.2", "mib-2.interfaces.ifTable.ifEntry.ifIndex.1"}};
   for (const auto& c : cases) {
     selectInTree(c.select);
-    ASSERT_EQ(SelectedOid(), c.oid);
+    ASSERT_EQ(session_.SelectedOid(), c.oid);
     ASSERT_TRUE(walk()) << c.select;
     std::vector<browsertest::ReferenceRow> theirs;
     ASSERT_TRUE(browsertest::ReferenceWalk(snmpd().peer(), "public", c.oid, &theirs));
@@ -124,7 +123,7 @@ TEST_F(WalkPageTest, NothingSelectedWalksTheWholeViewWithTheAccessOfEachObject) 
   ASSERT_TRUE(snmpd().running()) << snmpd().error();
   if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
   useAgent(snmpd().port());
-  SetSelectedOid("");
+  session_.SetSelectedOid("");
   ASSERT_TRUE(walk());
   std::vector<browsertest::ReferenceRow> theirs;
   ASSERT_TRUE(browsertest::ReferenceWalk(snmpd().peer(), "public", ".1.3", &theirs));
@@ -426,7 +425,7 @@ TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
   ASSERT_TRUE(snmpd().running()) << snmpd().error();
   if (!useInstalledDatabase("rfc.bin")) GTEST_SKIP() << "no installed rfc.bin (prepare the program directory)";
   useAgent(snmpd().port());
-  SetSelectedOid("");
+  session_.SetSelectedOid("");
   ASSERT_TRUE(walk());
   auto firstRowUnder = [this](const std::string& prefix) {
     for (int row = 0; row < page_->WalkRowCount(); ++row)
@@ -581,7 +580,7 @@ TEST_F(WalkPageTest, RemoveAndShutDownDuringAWalk) {
 TEST_F(WalkPageTest, PageGoneWhileAGetWaitsOnASilentAgentEndsTheGetAtOnce) {
   for (bool shutDownFirst : {true, false}) {
     if (!page_) {
-      page_ = std::make_unique<CWalkPage>();
+      page_ = std::make_unique<CWalkPage>(session_, pane_.get());
       page_->resize(900, 600);
       page_->SetUp();
       page_->show();

@@ -57,8 +57,8 @@ void CompilerPageTest::SetUp() {
   ASSERT_TRUE(app_->InitInstance(options, "oidscope"));
   frame_ = app_->MainFrame();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
-  page_ = static_cast<CCompilerPage*>(frame_->TabHost()->Page(CTabHostDlg::kCompilerTab));
-  ASSERT_EQ(static_cast<void*>(page_), static_cast<void*>(TheCompilerPage));
+  page_ = qobject_cast<CCompilerPage*>(frame_->TabHost()->Page(CTabHostDlg::kCompilerTab));
+  ASSERT_NE(page_, nullptr);
   QTabBar* bar = frame_->TabHost()->TabCtrl()->Bar();
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(CTabHostDlg::kCompilerTab).center());
   ASSERT_TRUE(page_->isVisible());

@@ -22,6 +22,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 class CCompilerPage;
 class CMainFrame;
+class MibSession;
 class QAbstractButton;
 class QListWidget;
 class TestProgramDir;
@@ -56,6 +57,8 @@ class CompilerPageTest : public ::testing::Test {
   std::vector<std::string> messageTexts() const;
   uint64_t loadCount() const;
   QStringList mibTreeBoxTexts() const;
+  // The program's MIB session: the current database and the switch state.
+  MibSession& session() const { return app_->Session(); }
 
   static std::string readFile(const std::string& path);
   static void writeFile(const std::string& path, const std::string& bytes);

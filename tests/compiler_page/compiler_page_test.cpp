@@ -16,7 +16,6 @@
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/toolbar_boxes.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
 #include "compiler/lists/int_list_doc.h"
 #include "compiler/page/compiler_page.h"
@@ -25,6 +24,7 @@
 #include "gui/program_dir.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "widgets/editlist/edit_list.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/snmp_setting_doc.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(CompilerPageTest, SetUpShowsTheDatabaseSetTheUserListAndTheMibFolder) {
   for (int row = 0; row < page_->AvailableMibs()->count(); ++row) available << page_->AvailableMibs()->item(row)->text();
   EXPECT_EQ(available, (QStringList{"User - Default", "Private", "RFC", "Windows"}));
   EXPECT_EQ(page_->AvailableMibs()->currentRow(), 0);
-  EXPECT_EQ(CurrentDatabaseFile, "user.bin");
+  EXPECT_EQ(session().CurrentDatabaseFile(), "user.bin");
   EXPECT_EQ(compiledRows(), QStringList{"IF-MIB.int"});
   EXPECT_FALSE(page_->ConciseMibs()->findItems("RFC1213-MIB.my", Qt::MatchExactly).isEmpty());
   EXPECT_FALSE(page_->AvailableCompiledMibs()->findItems("rfc1213.int", Qt::MatchExactly).isEmpty());
@@ -199,7 +199,7 @@ TEST_F(CompilerPageTest, SaveOfTheCurrentDatabaseReplacesReloadsAndRebuildsTheTr
   EXPECT_EQ(after, readFile(programDir() + "Temp.bin"));
   EXPECT_GT(loadCount(), loads);
   EXPECT_EQ(loadedPath(), programDir() + "user.bin");
-  EXPECT_EQ(CurrentDatabaseFile, "user.bin");
+  EXPECT_EQ(session().CurrentDatabaseFile(), "user.bin");
   // The tree stands on the new root and the box lists the new modules.
   EXPECT_EQ(frame_->TreeView()->TopItemText(), "Root");
   const QStringList box = mibTreeBoxTexts();
@@ -209,7 +209,7 @@ TEST_F(CompilerPageTest, SaveOfTheCurrentDatabaseReplacesReloadsAndRebuildsTheTr
   EXPECT_TRUE(box.contains("IF-MIB"));
   EXPECT_TRUE(box.contains("SNMPv2-MIB"));
   EXPECT_FALSE(box.contains("OIDSCOPE-TEST-MIB"));
-  EXPECT_FALSE(MibSwitchInProgress);
+  EXPECT_FALSE(session().SwitchInProgress());
   // The list is kept; the page is idle again with User still the default.
   EXPECT_EQ(IntListDoc().List(1), (std::vector<std::string>{"IF-MIB.int", "SNMPv2-MIB.int"}));
   EXPECT_TRUE(statusText(page_).startsWith("Successfull!"));
@@ -397,11 +397,11 @@ TEST_P(CompilerPageUnloadable, KeepsTheCurrentDatabase) {
   ASSERT_EQ(dir_->messages().size(), 1u);
   EXPECT_EQ(dir_->messages()[0].text, std::string("Failed to Open ") + c.file + " !");
   EXPECT_EQ(dir_->messages()[0].icon, MessageIcon::Stop);
-  EXPECT_EQ(CurrentDatabaseFile, "user.bin");
+  EXPECT_EQ(session().CurrentDatabaseFile(), "user.bin");
   EXPECT_EQ(loadedPath(), programDir() + "user.bin");
   EXPECT_TRUE(mibTreeBoxTexts().contains("OIDSCOPE-TEST-MIB"));
   EXPECT_EQ(page_->AvailableMibs()->item(0)->text(), "User - Default");
-  EXPECT_FALSE(MibSwitchInProgress);
+  EXPECT_FALSE(session().SwitchInProgress());
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   // A second try says so again instead of doing nothing.
   MessageService::instance().clearHistory();
@@ -427,7 +427,7 @@ TEST_F(CompilerPageTest, SetAsDefaultLoadsTheDatabaseAndRebuildsTheTreeOnRoot) {
   EXPECT_FALSE(page_->SaveButton()->isEnabled());
   waitFor(switched);
   EXPECT_TRUE(switched.first().at(0).toBool());
-  EXPECT_EQ(CurrentDatabaseFile, "rfc.bin");
+  EXPECT_EQ(session().CurrentDatabaseFile(), "rfc.bin");
   EXPECT_EQ(loadedPath(), programDir() + "rfc.bin");
   EXPECT_EQ(frame_->TreeView()->TopItemText(), "Root");
   EXPECT_EQ(mibTreeBoxTexts().value(0), "Root");
@@ -438,7 +438,7 @@ TEST_F(CompilerPageTest, SetAsDefaultLoadsTheDatabaseAndRebuildsTheTreeOnRoot) {
   EXPECT_EQ(page_->AvailableMibs()->currentRow(), 2);
   EXPECT_FALSE(page_->SetAsDefaultAnimation()->IsPlaying());
   EXPECT_EQ(runButtonStates(page_), "EEEE");
-  EXPECT_FALSE(MibSwitchInProgress);
+  EXPECT_FALSE(session().SwitchInProgress());
   EXPECT_TRUE(messageTexts().empty());
 }
 

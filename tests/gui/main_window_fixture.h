@@ -17,6 +17,7 @@
 #include "app/shell/frame/toolbar_boxes.h"
 #include "browser/tree/my_tree_view.h"
 #include "program_dir.h"
+#include "workspace/mib_session/mib_session.h"
 
 // Readable texts in the tests' failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -58,6 +59,9 @@ class MainWindowTest : public ::testing::Test {
     app_.reset();
     dir_.reset();
   }
+
+  // The identifier the tree's selection left in the program's MIB session.
+  std::string selectedOid() const { return app_->Session().SelectedOid(); }
 
   int itemNamed(const QString& name) const {
     const MibTreeModel* model = frame_->TreeView()->treeModel();

@@ -33,7 +33,6 @@
 #include "app/tabhost/tab_host_dlg.h"
 #include "workspace/workspace_lists.h"
 #include "browser/info/mib_info_pane.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
 #include "main_window_fixture.h"
 #include "program_dir.h"
@@ -147,9 +146,10 @@ TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTreeOnTheRowJustChosen) {
   }
   chooseInMibTreeBox(1);
   // Not while a database switch is in progress.
-  MibSwitchInProgress = true;
-  chooseInMibTreeBox(0);
-  MibSwitchInProgress = false;
+  {
+    MibSwitchGuard switching(app_->Session());
+    chooseInMibTreeBox(0);
+  }
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("mib-2"));
 }
 
@@ -160,14 +160,14 @@ TEST_F(MainWindowTest, TreeCommandsSearchAndThePane) {
   EXPECT_TRUE(frame_->FindDialog()->FindText().isEmpty());
   frame_->FindDialog()->TextBox()->setText(QStringLiteral("sys"));
   frame_->FindDialog()->FindNextButton()->click();
-  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.1");
+  EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.1");
   frame_->FindDialog()->FindNextButton()->click();
-  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.1.1");
+  EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.1.1");
   frame_->Action(ID_TREE_SEARCH)->trigger();
   EXPECT_TRUE(frame_->FindDialog()->FindText().isEmpty());
   frame_->FindDialog()->TextBox()->setText(QStringLiteral("ifinoc"));
   frame_->FindDialog()->FindNextButton()->click();
-  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.2.2.1.10");
 
   // The pane was hidden all along and shows the last definition.
   EXPECT_FALSE(frame_->InfoPane()->isVisible());
@@ -220,13 +220,13 @@ TEST_F(MainWindowTest, ClosingAlwaysAsksAndTheFirstRunWritesTheSettings) {
   EXPECT_EQ(dir_->messages()[0].text, "Save changes to Untitled?");
   EXPECT_EQ(dir_->messages()[0].buttons, MessageButtons::YesNoCancel);
   EXPECT_EQ(dir_->messages()[0].icon, MessageIcon::Question);
-  EXPECT_NE(TheAgentsPage, nullptr);
+  EXPECT_NE(frame_->TabHost()->AgentsPage(), nullptr);
 
   // Nothing changed, yet the question comes again; No closes.
   dir_->answer({MessageAnswer::No});
   EXPECT_TRUE(frame_->close());
   EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"Save changes to Untitled?", "Save changes to Untitled?"}));
-  EXPECT_EQ(TheAgentsPage, nullptr);
+  EXPECT_EQ(frame_->TabHost()->AgentsPage(), nullptr);
   app_->ExitInstance();
   frame_ = nullptr;
 

@@ -32,7 +32,6 @@
 #include "app/shell/frame/my_splitter_wnd.h"
 #include "app/tabhost/tab_host_dlg.h"
 #include "browser/info/mib_info_pane.h"
-#include "browser/tree/mib_tree_state.h"
 #include "main_window_fixture.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/window_layout.h"
@@ -147,16 +146,16 @@ TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
-    SetSelectedOid("");
+    app_->Session().SetSelectedOid("");
     box->clear();
     QTest::keyClicks(box, QString::fromLatin1(c.typed));
     QTest::keyClick(box, Qt::Key_Return);
     if (c.selected) {
-      EXPECT_EQ(SelectedOid(), c.selected);
+      EXPECT_EQ(selectedOid(), c.selected);
       const QModelIndex index = frame_->TreeView()->currentIndex();
       EXPECT_TRUE(frame_->TreeView()->visualRect(index).isValid());  // its branch is open
     } else {
-      EXPECT_EQ(SelectedOid(), "");
+      EXPECT_EQ(selectedOid(), "");
       EXPECT_EQ(frame_->statusBar()->currentMessage(),
                 QStringLiteral("\"%1\" is not in the MIB database").arg(QString::fromLatin1(c.typed)));
     }
@@ -171,10 +170,10 @@ TEST_F(MainWindowTest, FindWrapsAroundOnceAndSaysWhenNothingIsFound) {
   CTreeFindDialog* find = frame_->FindDialog();
   QTest::keyClicks(find->TextBox(), QStringLiteral("ifinoctets"));
   QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
-  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.2.2.1.10");
   // The only match is selected: nothing else, and the status bar says so.
   QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
-  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.2.2.1.10");
   EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("No other item contains \"ifinoctets\""));
 
   // Past the last of several matches the search goes on from the top (the
@@ -189,7 +188,7 @@ TEST_F(MainWindowTest, FindWrapsAroundOnceAndSaysWhenNothingIsFound) {
                {".1.3.6.1.2.1.2.2.1.16", "Ready"}};
   for (const auto& step : steps) {
     QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
-    EXPECT_EQ(SelectedOid(), step.hit);
+    EXPECT_EQ(selectedOid(), step.hit);
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), step.status);
   }
 

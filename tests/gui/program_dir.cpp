@@ -9,7 +9,6 @@
 #include "workspace/shell_api/program_env.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
-#include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
 #include "snmp/request/agent_versions.h"
 #include "support/mib_fixture.h"
@@ -41,8 +40,6 @@ TestProgramDir::TestProgramDir(const std::function<void(MibDatabaseWriter&)>& ex
   Workspace().monitors.clear();
   PendingAgent().Set(CSNMPAgent{});
   DefaultAgents().Clear();
-  SetSelectedOid("");
-  MibSwitchInProgress = false;
   // A fresh program has no agent versions yet, and version finding is off
   // until the main frame (or the test) reads them from this folder.
   CAgentVersions::Instance().Reset();

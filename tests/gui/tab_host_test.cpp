@@ -6,12 +6,16 @@
 #include <QTabBar>
 #include <memory>
 
-#include "workspace/shell_api/command_ids.h"
-#include "workspace/shell_api/page_refs.h"
+#include "agents/discovery/auto_discovery_page.h"
 #include "app/tabhost/page_tab_ctrl.h"
 #include "app/tabhost/tab_host_dlg.h"
+#include "browser/walk/walk_page.h"
+#include "compiler/page/compiler_page.h"
+#include "monitor/graph/monitor_page.h"
 #include "program_dir.h"
 #include "widgets/pages/tab_page.h"
+#include "workspace/mib_session/mib_session.h"
+#include "workspace/shell_api/command_ids.h"
 
 namespace {
 
@@ -22,7 +26,7 @@ class TabHostTest : public ::testing::Test {
     host_ = std::make_unique<CTabHostDlg>();
     host_->resize(640, 480);
     host_->show();
-    host_->Initialise();
+    host_->Initialise(session_);
   }
   void TearDown() override {
     host_.reset();
@@ -43,6 +47,7 @@ class TabHostTest : public ::testing::Test {
   void clickTab(int tab) { host_->TabCtrl()->Bar()->setCurrentIndex(tab); }
 
   std::unique_ptr<TestProgramDir> dir_;
+  MibSession session_;
   std::unique_ptr<CTabHostDlg> host_;
 };
 
@@ -55,18 +60,18 @@ TEST_F(TabHostTest, FourTabsInOrderWithTheAgentsPageShown) {
     EXPECT_EQ(host_->Page(tab)->HelpTopic(), topics[tab]);
     EXPECT_EQ(host_->Page(tab)->parentWidget(), host_->TabCtrl());
   }
-  EXPECT_EQ(static_cast<void*>(host_->Page(0)), static_cast<void*>(TheAgentsPage));
-  EXPECT_EQ(static_cast<void*>(host_->Page(1)), static_cast<void*>(TheWalkPage));
-  EXPECT_EQ(static_cast<void*>(host_->Page(2)), static_cast<void*>(TheMonitorPage));
-  EXPECT_EQ(static_cast<void*>(host_->Page(3)), static_cast<void*>(TheCompilerPage));
-  EXPECT_EQ(TheTabHost, static_cast<CPageHost*>(host_.get()));
-  EXPECT_TRUE(PagesCreated);
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CAutoDiscoveryPage*>(QStringLiteral("agentsPage"))), host_->Page(0));
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CWalkPage*>(QStringLiteral("browserPage"))), host_->Page(1));
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CMonitorPage*>(QStringLiteral("graphPage"))), host_->Page(2));
+  EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CCompilerPage*>(QStringLiteral("compilerPage"))), host_->Page(3));
+  EXPECT_EQ(static_cast<void*>(host_->AgentsPage()), static_cast<void*>(host_->Page(0)));
+  EXPECT_EQ(static_cast<void*>(host_->GraphPage()), static_cast<void*>(host_->Page(2)));
   EXPECT_EQ(host_->TabCtrl()->CurrentIndex(), 0);
   EXPECT_EQ(pageStates(), "VE -- -- -- ");
 
   // A second initialisation creates nothing.
   CTabPage* agents = host_->Page(0);
-  host_->Initialise();
+  host_->Initialise(session_);
   EXPECT_EQ(host_->Page(0), agents);
   EXPECT_EQ(host_->TabCtrl()->Count(), 4);
 }
@@ -85,7 +90,7 @@ TEST_F(TabHostTest, OnlyThePageOfTheSelectedTabIsVisibleAndEnabled) {
   };
   for (const auto& step : steps) {
     if (step.byGraphList)
-      TheTabHost->SelectGraphTab(step.tab);
+      static_cast<CPageHost*>(host_.get())->SelectGraphTab(step.tab);
     else
       clickTab(step.tab);
     EXPECT_EQ(pageStates(), step.states) << step.tab;
@@ -122,10 +127,8 @@ TEST_F(TabHostTest, ClosingStopsThenDestroysThePagesInOrder) {
                                CTabHostDlg::kCompilerTab};
   EXPECT_EQ(stoppedTabs, order);
   EXPECT_EQ(destroyed, order);
-  EXPECT_EQ(TheAgentsPage, nullptr);
-  EXPECT_EQ(TheWalkPage, nullptr);
-  EXPECT_EQ(TheMonitorPage, nullptr);
-  EXPECT_EQ(TheCompilerPage, nullptr);
+  EXPECT_EQ(host_->AgentsPage(), nullptr);
+  EXPECT_EQ(host_->GraphPage(), nullptr);
   EXPECT_EQ(host_->TabCtrl()->Count(), 0);
   host_->ClosePages();  // once is all
 }

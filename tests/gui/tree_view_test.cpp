@@ -16,14 +16,14 @@
 
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/page_refs.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/mib_tree_model.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "program_dir.h"
+#include "workspace/mib_session/mib_objects.h"
+#include "workspace/mib_session/mib_session.h"
 
 namespace {
 
@@ -41,13 +41,11 @@ class TreeViewTest : public ::testing::Test {
     dir_ = std::make_unique<TestProgramDir>(addTrapNode);
     dir_->loadDatabase();
     pane_ = std::make_unique<CMibInfoPane>();
-    TheMibInfoPane = pane_.get();
-    view_ = std::make_unique<CMyTreeView>();
+    view_ = std::make_unique<CMyTreeView>(session_, pane_.get());
     view_->resize(300, 600);
     view_->show();
   }
   void TearDown() override {
-    TheMibInfoPane = nullptr;
     view_.reset();
     pane_.reset();
     dir_.reset();
@@ -73,6 +71,7 @@ class TreeViewTest : public ::testing::Test {
   }
 
   std::unique_ptr<TestProgramDir> dir_;
+  MibSession session_;
   std::unique_ptr<CMibInfoPane> pane_;
   std::unique_ptr<CMyTreeView> view_;
 };
@@ -139,9 +138,8 @@ TEST_F(TreeViewTest, IdentifierTextsClimbToTheDatabaseRoot) {
 TEST_F(TreeViewTest, FirstFillShowsTheSubtreeOfModuleOne) {
   view_->OnInitialUpdate();
   EXPECT_EQ(view_->TopItemText(), QStringLiteral("mib-2"));
-  EXPECT_EQ(TreeTopItemText(), "mib-2");
+  EXPECT_EQ(session_.TreeTopItemText(), "mib-2");
   EXPECT_EQ(model().itemOidText(0), ".1.3.6.1.2.1");
-  EXPECT_EQ(CMyTreeView::Instance(), view_.get());
 
   // A second initial update changes nothing.
   view_->RerootByModule(nullptr, 0);
@@ -199,7 +197,7 @@ TEST_F(TreeViewTest, SelectionSetsSelectedOidAndThePaneText) {
   } cases[] = {{"sysDescr", ".1.3.6.1.2.1.1.1"}, {"ifTable", ".1.3.6.1.2.1.2.2"}, {"mib-2", ".1.3.6.1.2.1"}};
   for (const auto& c : cases) {
     selectNamed(QString::fromLatin1(c.name));
-    EXPECT_EQ(SelectedOid(), c.oid);
+    EXPECT_EQ(session_.SelectedOid(), c.oid);
     const std::string expected = describe(c.oid);
     EXPECT_NE(expected.find(c.name), std::string::npos);
     EXPECT_EQ(pane_->Description(), expected) << c.name;
@@ -223,7 +221,7 @@ TEST_F(TreeViewTest, SelectionSetsSelectedOidAndThePaneText) {
     view_->treeModel()->Fill(root->child, root, QStringLiteral("Root"));
   }
   view_->SelectItem(0);
-  EXPECT_EQ(SelectedOid(), ".0");
+  EXPECT_EQ(session_.SelectedOid(), ".0");
   EXPECT_EQ(pane_->Description(), "");
 }
 
@@ -343,9 +341,11 @@ TEST_F(TreeViewTest, ImagesFollowExpansionAndSyntax) {
   for (const auto& leaf : leaves)
     EXPECT_EQ(view_->ItemImage(model().indexOfItem(itemNamed(QString::fromLatin1(leaf.name)))), leaf.image)
         << leaf.name;
-  MibSwitchInProgress = true;
-  EXPECT_EQ(view_->ItemImage(model().indexOfItem(system)), CMyTreeView::kNoImage);
-  MibSwitchInProgress = false;
+  {
+    MibSwitchGuard switching(session_);
+    EXPECT_EQ(view_->ItemImage(model().indexOfItem(system)), CMyTreeView::kNoImage);
+  }
+  EXPECT_NE(view_->ItemImage(model().indexOfItem(system)), CMyTreeView::kNoImage);
 }
 
 TEST_F(TreeViewTest, GraphabilityByKind) {
@@ -373,9 +373,13 @@ TEST_F(TreeViewTest, GraphabilityByKind) {
 }
 
 TEST_F(TreeViewTest, GraphMibVariableNeedsTheDefaultAgent) {
+  std::vector<std::string> requested;  // the agents the Graph page is asked to graph for
+  QObject::connect(view_.get(), &CMyTreeView::graphVariableRequested,
+                   [&requested](const CSNMPAgent& agent) { requested.push_back(agent.m_strIPAddress); });
   view_->OnInitialUpdate();
   selectNamed(QStringLiteral("ifInOctets"));
   view_->ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
+  EXPECT_TRUE(requested.empty());
   ASSERT_EQ(dir_->messages().size(), 1u);
   EXPECT_EQ(dir_->messages()[0].text, "No SNMP Agent is selected!");
   EXPECT_EQ(dir_->messages()[0].icon, MessageIcon::Stop);
@@ -386,6 +390,8 @@ TEST_F(TreeViewTest, GraphMibVariableNeedsTheDefaultAgent) {
   SetDefaultAgent(agent);
   view_->ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
   EXPECT_EQ(dir_->messages().size(), 1u);
+  EXPECT_EQ(requested, std::vector<std::string>{"127.0.0.1"});
+  EXPECT_EQ(session_.SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
 }
 
 TEST_F(TreeViewTest, ContextMenuOffersTheTreeCommands) {
@@ -473,9 +479,9 @@ TEST(InstalledDatabase, TreePaneAndImagesOverRealModules) {
     MibLockGuard lock(mib_lock());
     ASSERT_EQ(mib_open_file(path.c_str()), MIB_OK);
   }
+  MibSession session;
   CMibInfoPane pane;
-  TheMibInfoPane = &pane;
-  CMyTreeView view;
+  CMyTreeView view(session, &pane);
   view.OnInitialUpdate();
   {
     MibLockGuard lock(mib_lock());
@@ -488,13 +494,12 @@ TEST(InstalledDatabase, TreePaneAndImagesOverRealModules) {
 
   TreeSearchState search;
   ASSERT_TRUE(view.FindNextInTree(QStringLiteral("ifInOctets"), search));
-  EXPECT_EQ(SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
+  EXPECT_EQ(session.SelectedOid(), ".1.3.6.1.2.1.2.2.1.10");
   EXPECT_NE(pane.Description().find("ifInOctets OBJECT-TYPE"), std::string::npos);
   EXPECT_EQ(view.ItemImage(view.treeModel()->indexOfItem(view.SelectedItem())), CMyTreeView::kGraphableLeaf);
   search.Reset();
   ASSERT_TRUE(view.FindNextInTree(QStringLiteral("ifDescr"), search));
   EXPECT_EQ(view.ItemImage(view.treeModel()->indexOfItem(view.SelectedItem())), CMyTreeView::kLeaf);
-  TheMibInfoPane = nullptr;
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "browser/tree/mib_tree_state.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_writer.h"
 #include "monitor/graph/monitor_grid.h"
@@ -75,8 +74,6 @@ MonitorProgramDir::MonitorProgramDir() {
   Workspace().monitors.clear();
   PendingAgent().Set(CSNMPAgent{});
   DefaultAgents().Clear();
-  SetSelectedOid("");
-  SetTreeTopItemText("Root");
   MessageService::instance().setPresenter([](const OperatorMessage&) { return MessageAnswer::Ok; });
   MessageService::instance().clearHistory();
 }

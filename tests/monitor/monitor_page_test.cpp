@@ -25,7 +25,6 @@
 #include <memory>
 #include <thread>
 
-#include "browser/tree/mib_tree_state.h"
 #include "monitor/chart/chart_fx.h"
 #include "monitor/chart/chart_template.h"
 #include "monitor/graph/monitor_page.h"
@@ -37,6 +36,7 @@
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_model.h"
+#include "workspace/mib_session/mib_session.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/tessel_doc.h"
 
@@ -64,7 +64,8 @@ class MonitorPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::make_unique<MonitorProgramDir>();
-    page_ = std::make_unique<CMonitorPage>();
+    session_.SetTreeTopItemText("Root");  // as the tree's first fill leaves it
+    page_ = std::make_unique<CMonitorPage>(session_);
     page_->SetUp();
     page_->TransferInitialValues();
     page_->resize(1000, 700);
@@ -91,7 +92,7 @@ class MonitorPageTest : public ::testing::Test {
   // Adds a point as the tree (mode 0, with `oid` selected) or the Agents
   // page (mode 1) does; gives the new row, -1 when the agent did not answer.
   int addPoint(const CSNMPAgent& agent, int mode, const std::string& oid = "") {
-    if (mode == CGraphEntry::kFromMibTree) SetSelectedOid(oid);
+    if (mode == CGraphEntry::kFromMibTree) session_.SetSelectedOid(oid);
     QSignalSpy added(page_.get(), &CMonitorPage::pointAdded);
     if (!page_->AddMonitoredVariable(agent, mode)) return -2;
     EXPECT_TRUE(added.wait(20000));
@@ -129,6 +130,7 @@ class MonitorPageTest : public ::testing::Test {
 
   testsupport::SessionTransports sessions_;  // the page's sessions, with tries cut short on demand
   std::unique_ptr<MonitorProgramDir> dir_;
+  MibSession session_;
   std::unique_ptr<CMonitorPage> page_;
   std::unique_ptr<QAbstractItemModelTester> tester_;
 };
@@ -239,7 +241,7 @@ TEST_F(MonitorPageTest, NameStyleMenuAndTheMetricDropDown) {
 
   ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Long")));
   EXPECT_EQ(grid()->CellText(kColVariable, 0), full);
-  SetTreeTopItemText("enterprises");
+  session_.SetTreeTopItemText("enterprises");
   ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Concise")));
   EXPECT_EQ(grid()->CellText(kColVariable, 0), "enterprises.oidscopeTest.testObjects.testCounter.0");
   ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Short")));
@@ -668,7 +670,7 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   page_->OnTimerTick();
   ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before; }, 5000));
   // A point being added to the same agent waits on a thread of its own.
-  SetSelectedOid(testoid::kTestInteger);
+  session_.SetSelectedOid(testoid::kTestInteger);
   ASSERT_TRUE(page_->AddMonitoredVariable(agentAt(mute.address()), CGraphEntry::kFromMibTree));
   ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before + 1; }, 5000));
   ASSERT_TRUE(page_->IsTickRunning());
@@ -773,7 +775,7 @@ TEST_F(MonitorPageTest, ChartSettingsAreKeptInUserDefCht) {
   page_->ShutDown();
   page_.reset();
   ASSERT_TRUE(QFile::exists(path));
-  page_ = std::make_unique<CMonitorPage>();
+  page_ = std::make_unique<CMonitorPage>(session_);
   page_->SetUp();
   EXPECT_EQ(chart()->Settings(), chosen);
   EXPECT_TRUE(dir_->messageTexts().empty());
@@ -785,7 +787,7 @@ TEST_F(MonitorPageTest, ChartSettingsAreKeptInUserDefCht) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("oidscope-chart 1\nline-width 77\n");
   file.close();
-  page_ = std::make_unique<CMonitorPage>();
+  page_ = std::make_unique<CMonitorPage>(session_);
   page_->SetUp();
   EXPECT_EQ(chart()->Settings(), CChartTemplate{});
   ASSERT_EQ(dir_->messageTexts().size(), 1u);

@@ -279,9 +279,7 @@ TEST_F(TrapLogTest, KeepsTheNewestTenThousandAndCountsTheDropped) {
   // In blocks, so the socket's receive buffer never overflows.
   for (size_t i = 0; i < total; ++i) {
     sender.sendTrap(static_cast<uint32_t>(i));
-    if (i % 500 == 499) {
-      ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
-    }
+    if (i % 500 == 499) ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DroppedCount() == 50; }, 5000)) << window_->DroppedCount();
   EXPECT_EQ(window_->TrapCount(), CTrapLogWindow::kMaxRows);
@@ -341,7 +339,9 @@ TEST_F(TrapLogTest, LargeValuesAreCutAndTheCutSaid) {
     EXPECT_LE(characters, CTrapRecord::kMaxKeptBindings);
     const bool counted = c.keptBindings < c.count;
     ASSERT_EQ(r.bindings.size(), c.keptBindings + (counted ? 1 : 0));
-    if (counted) { EXPECT_EQ(r.bindings.back().first, "..."); }
+    if (counted) {
+      EXPECT_EQ(r.bindings.back().first, "...");
+    }
     EXPECT_TRUE(QString::fromStdString(r.bindings.back().second).endsWith(c.lastValue)) << r.bindings.back().second;
     EXPECT_LE(cell(CTrapGrid::kColBindings, int(i)).size(), CTrapRecord::kMaxShownLine);
     clickRow(int(i));
@@ -358,8 +358,9 @@ TEST_F(TrapLogTest, AFloodOfLargeTrapsKeepsTheLogsBytesBounded) {
   for (size_t i = 0; i < total; ++i) {
     sender.sendTrap(uint32_t(i), 5, 4000);
     // In blocks within the receiver's socket buffer.
-    if (i % 150 == 149){ 
-      ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 10000)); }
+    if (i % 150 == 149) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 10000));
+    }
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() == total; }, 10000))
       << window_->TrapCount() << " + " << window_->DroppedCount();

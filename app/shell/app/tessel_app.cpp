@@ -9,10 +9,10 @@
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
 #include "compiler/lists/int_list_doc.h"
-#include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
+#include "workspace/mib_session/mib_session.h"
 
-CTesselApp::CTesselApp() = default;
+CTesselApp::CTesselApp() : session_(std::make_unique<MibSession>()) {}
 CTesselApp::~CTesselApp() = default;
 
 bool CTesselApp::ParseCommandLine(const QStringList& arguments, Options* options, QString* error) {
@@ -42,7 +42,7 @@ bool CTesselApp::ParseCommandLine(const QStringList& arguments, Options* options
 bool CTesselApp::InitInstance(const Options& options, const std::string& programPath) {
   ProgramEnv().SetProgramDir(DetermineProgramDir(programPath));
   if (options.splash) (new CSplashWnd)->ShowSplashScreen();
-  frame_ = std::make_unique<CMainFrame>();
+  frame_ = std::make_unique<CMainFrame>(*session_);
   frame_->InitialUpdate();
   if (!options.workspace.isEmpty())
     frame_->OpenDocumentFile(options.workspace);
@@ -53,10 +53,7 @@ bool CTesselApp::InitInstance(const Options& options, const std::string& program
 }
 
 void CTesselApp::ExitInstance() {
-  {
-    MibLockGuard lock(mib_lock());
-    mib_unload();
-  }
+  session_->Close();
   const CProgramEnv& env = ProgramEnv();
   const DocResult settings = SettingDoc().Save(env.settingsPath);
   if (!settings.ok()) MessageService::instance().show(settings.message, MessageIcon::Exclamation);

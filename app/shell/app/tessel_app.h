@@ -1,5 +1,6 @@
 // The application object: starts the program in its fixed order, owns the
-// main window, and does the end-of-program work after the window has closed.
+// MIB session and the main window, and does the end-of-program work after
+// the window has closed.
 #pragma once
 
 #include <QString>
@@ -8,6 +9,7 @@
 #include <string>
 
 class CMainFrame;
+class MibSession;
 
 class CTesselApp {
  public:
@@ -29,12 +31,17 @@ class CTesselApp {
   // or starts an empty one. False when the program has to end.
   bool InitInstance(const Options& options, const std::string& programPath);
 
-  // After the main window has closed: releases the MIB tree, writes the
+  // After the main window has closed: releases the MIB database, writes the
   // settings and the compiled-MIB lists, releases the agent records.
   void ExitInstance();
 
   CMainFrame* MainFrame() const { return frame_.get(); }
+  // The current MIB database and the tree's selection, which the window's
+  // parts share.
+  MibSession& Session() const { return *session_; }
 
  private:
+  // The session outlives the window and everything in it.
+  std::unique_ptr<MibSession> session_;
   std::unique_ptr<CMainFrame> frame_;
 };

@@ -24,7 +24,6 @@
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/workspace_lists.h"
 #include "browser/info/mib_info_pane.h"
-#include "browser/tree/mib_tree_state.h"
 #include "browser/tree/my_tree_view.h"
 #include "compiler/lists/int_list_doc.h"
 #include "mibdb/db/mib.h"
@@ -33,23 +32,21 @@
 #include "res/res_paths.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
+#include "workspace/mib_session/mib_session.h"
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+CMainFrame::CMainFrame(MibSession& session, QWidget* parent) : QMainWindow(parent), session_(session) {
   setWindowIcon(QIcon(QString::fromLatin1(res::kImageProgram)));
-  TheMibTreeHost = this;
   WindowLayout().Load(ProgramEnv().layoutPath);
   createClientArea();
   createMenus();
   createToolBar();
   FillMibTreeBox();
   createStatusBar();
-  infoPane_ = new CMibInfoPane(this);
   infoPane_->SetFocusTarget(treeView_);
-  TheMibInfoPane = infoPane_;
   infoPane_->Show(false);
   findDialog_ = new CTreeFindDialog(this);
   connect(findDialog_, &CTreeFindDialog::findNext, this, &CMainFrame::OnFindNext);
-  doc_.SetPages(TheAgentsPage, TheMonitorPage);
+  doc_.SetPages(tabHost_->AgentsPage(), tabHost_->GraphPage());
   recentFiles_.Load();
   updateRecentFileMenu();
   updateTitle();
@@ -63,8 +60,6 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
 CMainFrame::~CMainFrame() {
   if (mibTreeBox_) mibTreeBox_->disconnect(this);
   if (tabHost_) tabHost_->ClosePages();
-  if (TheMibInfoPane == infoPane_) TheMibInfoPane = nullptr;
-  if (TheMibTreeHost == this) TheMibTreeHost = nullptr;
 }
 
 void CMainFrame::createClientArea() {
@@ -74,21 +69,22 @@ void CMainFrame::createClientArea() {
   if (!lists.message.empty())
     MessageService::instance().show(lists.message, MessageIcon::Exclamation, MessageButtons::Ok);
   loadMibDatabaseAtStartUp();
-  splitter_ = new CMySplitterWnd(this);
+  // The floating pane the tree and the Browser page describe objects in.
+  infoPane_ = new CMibInfoPane(this);
+  splitter_ = new CMySplitterWnd(session_, infoPane_, this);
   treeView_ = splitter_->TreeView();
   tabHost_ = splitter_->TabHost();
   setCentralWidget(splitter_);
-  tabHost_->Initialise();
+  tabHost_->Initialise(session_, this, infoPane_);
   connect(treeView_, &CMyTreeView::treeRebuiltAfterReload, this, &CMainFrame::FillMibTreeBox);
   connect(treeView_, &CMyTreeView::objectSelected, this, &CMainFrame::showSelectedObject);
+  connect(treeView_, &CMyTreeView::graphVariableRequested, this, [this](const CSNMPAgent& agent) {
+    if (CMonitorPage* graph = tabHost_->GraphPage()) graph->AddMonitoredVariable(agent, CGraphEntry::kFromMibTree);
+  });
 }
 
 void CMainFrame::loadMibDatabaseAtStartUp() {
-  int result = MIB_OK;
-  {
-    MibSwitchGuard switching;
-    result = LoadMibDatabase("user.bin");
-  }
+  const int result = session_.Open(MibSession::kStartDatabaseFile);
   if (result == MIB_OK) return;
   // Said once, here: the tree stays empty, and the operator learns why.
   const std::string& path = ProgramEnv().mibDatabasePath;
@@ -124,13 +120,6 @@ void CMainFrame::findLocalHost() {
   CAgentVersions::Instance().Load(env.programDir + CAgentVersions::kFileName);
   env.localSnmp = 0;
   if (FindLocalHost(env)) env.localSnmp = ProbeSysObjectId(env.localIPAddress, "public", true) ? 1 : 0;
-}
-
-int CMainFrame::LoadMibDatabase(const std::string& file) {
-  const std::string path = ProgramEnv().programDir + file;
-  ProgramEnv().mibDatabasePath = path;
-  MibLockGuard lock(mib_lock());
-  return mib_open_file(path.c_str());
 }
 
 void CMainFrame::FillMibTreeBox() {
@@ -190,8 +179,8 @@ void CMainFrame::addLocalHostAgent() {
     agent.m_strReadCommunity = "public";
     agent.m_strWriteCommunity = "public";
   });
-  if (TheAgentsPage)
-    TheAgentsPage->AddAgentRow(PendingAgent().Get(), CAutoDiscoveryPage::kDiscovered, true, env.localSnmp == 1);
+  if (CAutoDiscoveryPage* agents = tabHost_->AgentsPage())
+    agents->AddAgentRow(PendingAgent().Get(), CAutoDiscoveryPage::kDiscovered, true, env.localSnmp == 1);
 }
 
 void CMainFrame::createStatusBar() {
@@ -215,7 +204,7 @@ void CMainFrame::InitialUpdate() {
 }
 
 void CMainFrame::OnMibTreeBoxClosed() {
-  if (MibSwitchInProgress) return;
+  if (session_.SwitchInProgress()) return;
   // A database reloaded behind our back has other modules than the box shows:
   // the tree goes back to its root and the box is filled again.
   if (treeView_->RebuildIfReloaded()) return;

@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "workspace/shell_api/page_refs.h"
+#include "workspace/shell_api/page_services.h"
 #include "app/shell/frame/recent_file_list.h"
 #include "workspace/tessel_doc.h"
 #include "browser/tree/tree_search.h"
@@ -26,6 +26,7 @@ class CMyTreeView;
 class CMySplitterWnd;
 class CTabHostDlg;
 class CTreeFindDialog;
+class MibSession;
 class QAction;
 class QLabel;
 class QMenu;
@@ -43,9 +44,10 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   using FileChooser = std::function<QString(bool forSaving, const QString& suggestedName)>;
 
   // Builds the whole window: reads the settings, finds and probes the local
-  // host, reads the compiled-MIB lists, loads "user.bin", creates the panes,
-  // the toolbar and the status bar.
-  explicit CMainFrame(QWidget* parent = nullptr);
+  // host, reads the compiled-MIB lists, opens "user.bin" in the session,
+  // creates the panes, the toolbar and the status bar. The session outlives
+  // the window; the tree and the pages work with it.
+  explicit CMainFrame(MibSession& session, QWidget* parent = nullptr);
   ~CMainFrame() override;
 
   // The first initial update of the tree: fills it, shows module 1 and
@@ -81,7 +83,6 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   void OnAppAbout();
 
   // ---- CMibTreeHost ----
-  int LoadMibDatabase(const std::string& file) override;
   void FillMibTreeBox() override;
   void CollapseMibTree() override;
   void RebuildMibTreeOnRoot() override;
@@ -134,6 +135,7 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   bool saveTo(const QString& path);
   void onPrintSetup();
 
+  MibSession& session_;
   CTesselDoc doc_;
   QString docPath_;
   CRecentFileList recentFiles_;

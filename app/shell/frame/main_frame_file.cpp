@@ -8,6 +8,7 @@
 #include "agents/discovery/auto_discovery_page.h"
 #include "workspace/shell_api/command_ids.h"
 #include "app/shell/frame/main_frame.h"
+#include "app/tabhost/tab_host_dlg.h"
 #include "monitor/graph/monitor_page.h"
 #include "platform/messages/message_service.h"
 
@@ -45,7 +46,7 @@ bool CMainFrame::OnFileOpen() {
 }
 
 bool CMainFrame::OpenDocumentFile(const QString& path) {
-  doc_.SetPages(TheAgentsPage, TheMonitorPage);
+  doc_.SetPages(tabHost_->AgentsPage(), tabHost_->GraphPage());
   const DocResult result = doc_.OnOpenDocument(path.toStdString());
   if (!result.ok()) {
     report(result.message.empty() ? "Failed to open document." : result.message);
@@ -84,7 +85,7 @@ bool CMainFrame::OnFileSaveAs() {
 }
 
 bool CMainFrame::saveTo(const QString& path) {
-  doc_.SetPages(TheAgentsPage, TheMonitorPage);
+  doc_.SetPages(tabHost_->AgentsPage(), tabHost_->GraphPage());
   const DocResult result = doc_.OnSaveDocument(path.toStdString());
   if (result.status == DocResult::kDeclined) return false;  // the page has said why
   if (!result.ok()) {

@@ -3,8 +3,10 @@
 #include "app/tabhost/tab_host_dlg.h"
 #include "browser/tree/my_tree_view.h"
 
-CMySplitterWnd::CMySplitterWnd(QWidget* parent)
-    : QSplitter(Qt::Horizontal, parent), tree_(new CMyTreeView(this)), tabHost_(new CTabHostDlg(this)) {
+CMySplitterWnd::CMySplitterWnd(MibSession& session, CMibInfoPane* infoPane, QWidget* parent)
+    : QSplitter(Qt::Horizontal, parent),
+      tree_(new CMyTreeView(session, infoPane, this)),
+      tabHost_(new CTabHostDlg(this)) {
   addWidget(tree_);
   addWidget(tabHost_);
   setStretchFactor(0, 1);

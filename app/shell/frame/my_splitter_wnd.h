@@ -4,13 +4,17 @@
 
 #include <QSplitter>
 
+class CMibInfoPane;
 class CMyTreeView;
 class CTabHostDlg;
+class MibSession;
 
 class CMySplitterWnd : public QSplitter {
   Q_OBJECT
  public:
-  explicit CMySplitterWnd(QWidget* parent = nullptr);
+  // The tree view shows the session's database and describes its selection
+  // in the pane.
+  CMySplitterWnd(MibSession& session, CMibInfoPane* infoPane, QWidget* parent = nullptr);
 
   CMyTreeView* TreeView() const { return tree_; }
   CTabHostDlg* TabHost() const { return tabHost_; }

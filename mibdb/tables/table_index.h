@@ -3,7 +3,7 @@
 //
 // The compiled database keeps no INDEX clauses, but the compiled modules
 // (".int" files of the MIB folder) do: the entry is looked up there by its
-// module and name, following AUGMENTS to the entry that carries the clause.
+// module and name (compiled_module_reader.h reads what is needed of them), following AUGMENTS to the entry that carries the clause.
 // Each index object's syntax comes from the database (through its textual
 // convention to the underlying type); a fixed SIZE of the object's own
 // syntax makes a string index fixed-length, as the SMI rules say.

@@ -1,12 +1,12 @@
-#include "browser/table/table_index.h"
+#include "mibdb/tables/table_index.h"
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
 
-#include "compiler/smi/int_format.h"
 #include "mibdb/db/mib.h"
+#include "mibdb/tables/compiled_module_reader.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 // sub-identifiers.
 constexpr size_t kMaxIndexString = 128;
 
-const smi::Definition* findDefinition(const std::vector<smi::Module>& modules, const std::string& name) {
+const CompiledDefinition* findDefinition(const std::vector<CompiledModule>& modules, const std::string& name) {
   for (const auto& m : modules) {
     for (const auto& d : m.definitions) {
       if (d.name == name) return &d;
@@ -24,15 +24,15 @@ const smi::Definition* findDefinition(const std::vector<smi::Module>& modules, c
 }
 
 // The compiled modules of the file that holds the module, or none.
-bool readModuleFile(const std::string& mibFolder, const std::string& moduleName, std::vector<smi::Module>* modules) {
+bool readModuleFile(const std::string& mibFolder, const std::string& moduleName,
+                    std::vector<CompiledModule>* modules) {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(mibFolder, ec)) {
     if (entry.path().extension() != ".int") continue;
     std::vector<std::string> names;
-    std::string error;
-    if (!smi::readIntModuleNames(entry.path().string(), &names, &error)) continue;
+    if (!ReadCompiledModuleNames(entry.path().string(), &names)) continue;
     for (const auto& n : names) {
-      if (n == moduleName) return smi::readIntFile(entry.path().string(), modules, &error);
+      if (n == moduleName) return ReadCompiledModules(entry.path().string(), modules);
     }
   }
   return false;
@@ -108,14 +108,14 @@ std::string quoted(const std::vector<uint32_t>& bytes) {
 // The fixed SIZE of a string index object: its own syntax's, else that of
 // the textual convention it is written with (MacAddress: 6), which may be
 // defined in another module.
-size_t fixedSizeOfObject(const std::string& mibFolder, const std::vector<smi::Module>& modules,
-                         const smi::Definition& object) {
-  if (!object.syntax) return 0;
-  if (size_t n = fixedSizeOf(object.syntax->constraint)) return n;
-  const std::string& type = object.syntax->name;
+size_t fixedSizeOfObject(const std::string& mibFolder, const std::vector<CompiledModule>& modules,
+                         const CompiledDefinition& object) {
+  if (!object.hasSyntax) return 0;
+  if (size_t n = fixedSizeOf(object.syntaxConstraint)) return n;
+  const std::string& type = object.syntaxName;
   if (type.empty() || type == "OCTET STRING") return 0;
-  if (const smi::Definition* tc = findDefinition(modules, type); tc && tc->syntax)
-    return fixedSizeOf(tc->syntax->constraint);
+  if (const CompiledDefinition* tc = findDefinition(modules, type); tc && tc->hasSyntax)
+    return fixedSizeOf(tc->syntaxConstraint);
   std::string module;
   {
     MibLockGuard guard(mib_lock());
@@ -125,10 +125,10 @@ size_t fixedSizeOfObject(const std::string& mibFolder, const std::vector<smi::Mo
       mib_free_record(record);
     }
   }
-  std::vector<smi::Module> other;
+  std::vector<CompiledModule> other;
   if (module.empty() || !readModuleFile(mibFolder, module, &other)) return 0;
-  const smi::Definition* tc = findDefinition(other, type);
-  return tc && tc->syntax ? fixedSizeOf(tc->syntax->constraint) : 0;
+  const CompiledDefinition* tc = findDefinition(other, type);
+  return tc && tc->hasSyntax ? fixedSizeOf(tc->syntaxConstraint) : 0;
 }
 
 }  // namespace
@@ -136,13 +136,13 @@ size_t fixedSizeOfObject(const std::string& mibFolder, const std::vector<smi::Mo
 bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName, const std::string& entryName,
                     std::vector<CTableIndexPart>* parts) {
   parts->clear();
-  std::vector<smi::Module> modules;
+  std::vector<CompiledModule> modules;
   if (!readModuleFile(mibFolder, moduleName, &modules)) return false;
-  const smi::Definition* entry = findDefinition(modules, entryName);
+  const CompiledDefinition* entry = findDefinition(modules, entryName);
   // An augmenting entry has the index of the entry it augments, perhaps of another module.
   for (int hops = 0; entry && entry->index.empty() && !entry->augments.empty() && hops < 4; ++hops) {
     const std::string target = entry->augments;
-    const smi::Definition* found = findDefinition(modules, target);
+    const CompiledDefinition* found = findDefinition(modules, target);
     if (!found) {
       MibLockGuard guard(mib_lock());
       const MibOid* oid = mib_name_to_oid(target.c_str());
@@ -169,7 +169,7 @@ bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName,
     part.implied = item.implied;
     part.kind = kindOf(item.name, &part.labels);
     if (part.kind == CTableIndexPart::kString) {
-      if (const smi::Definition* object = findDefinition(modules, item.name))
+      if (const CompiledDefinition* object = findDefinition(modules, item.name))
         part.fixedLength = fixedSizeOfObject(mibFolder, modules, *object);
     }
     parts->push_back(part);

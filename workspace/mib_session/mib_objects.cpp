@@ -1,36 +1,6 @@
-#include "browser/tree/mib_tree_state.h"
-
-#include <mutex>
+#include "workspace/mib_session/mib_objects.h"
 
 #include "mibdb/db/mib.h"
-
-std::atomic<bool> MibSwitchInProgress{false};
-
-namespace {
-std::mutex selectedOidMutex;
-std::string selectedOid;
-std::string topItemText;
-}  // namespace
-
-std::string TreeTopItemText() {
-  std::lock_guard lock(selectedOidMutex);
-  return topItemText;
-}
-
-void SetTreeTopItemText(const std::string& text) {
-  std::lock_guard lock(selectedOidMutex);
-  topItemText = text;
-}
-
-std::string SelectedOid() {
-  std::lock_guard lock(selectedOidMutex);
-  return selectedOid;
-}
-
-void SetSelectedOid(const std::string& oidText) {
-  std::lock_guard lock(selectedOidMutex);
-  selectedOid = oidText;
-}
 
 std::string NodeOidText(const MibNode* node) {
   std::string text;
