@@ -279,7 +279,9 @@ TEST_F(TrapLogTest, KeepsTheNewestTenThousandAndCountsTheDropped) {
   // In blocks, so the socket's receive buffer never overflows.
   for (size_t i = 0; i < total; ++i) {
     sender.sendTrap(static_cast<uint32_t>(i));
-    if (i % 500 == 499) ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
+    if (i % 500 == 499) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
+    }
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DroppedCount() == 50; }, 5000)) << window_->DroppedCount();
   EXPECT_EQ(window_->TrapCount(), CTrapLogWindow::kMaxRows);
