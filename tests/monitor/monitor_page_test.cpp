@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -637,7 +638,7 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
   heartbeat.start(5);
   page_->OnTimerTick();
   EXPECT_TRUE(page_->IsTickRunning());
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > 0; }, 5000)) << "the tick waits on the silent point";
   page_->OnTimerTick();  // due while the first still runs
   ASSERT_EQ(status.count(), 1);
   EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Still Processing the SNMP Calls"));
@@ -653,6 +654,8 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
 
   page_->OnTimerTick();
   QTest::mouseClick(control<QPushButton>("stop"), Qt::LeftButton);
+  // Nothing to wait for: the point is that the stopped tick's results, due
+  // within a second, never show.
   QTest::qWait(1500);
   EXPECT_EQ(applied.count(), 1);
   EXPECT_EQ(chart()->PointCount(), 1);
@@ -683,7 +686,7 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   // requests' own timeouts and within the owners' bound.
   EXPECT_EQ(worker::LiveThreads(), 0);
   EXPECT_LT(destroyMs, worker::WorkerThread::kShutdownWait.count() / 2);
-  QTest::qWait(50);  // nothing late reaches the page that is gone
+  QCoreApplication::sendPostedEvents();  // nothing late reaches the page that is gone
 }
 
 // --- Files -------------------------------------------------------------------------------
