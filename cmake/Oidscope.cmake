@@ -130,6 +130,18 @@ function(oidscope_precompile_test_headers)
     endif()
     target_precompile_headers(${test} REUSE_FROM ${host})
   endforeach()
+  # GCC 12 forgets that the headers it reads from a precompiled header are
+  # system headers when its optimizer warns, so libstdc++'s own bounds false
+  # positives (memcpy inside std::string copies) would show in the tests of
+  # an optimised build. Only those two, only for the tests; the sanitizer
+  # build checks their bounds at run time.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    foreach(target oidscope_test_pch_lib oidscope_test_pch_qt ${tests})
+      if(TARGET ${target})
+        target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds;-Wno-stringop-overflow>")
+      endif()
+    endforeach()
+  endif()
   # Qt's test library names the target's own folders in two macros; one
   # value for all keeps them from invalidating the shared header.
   foreach(target oidscope_test_pch_qt ${tests})

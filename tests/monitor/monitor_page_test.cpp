@@ -422,7 +422,7 @@ TEST_F(MonitorPageTest, ErrorRatioPointPlotsTheErrorRatioBesideUtilization) {
   ASSERT_EQ(grid()->CellText(kColInterface, 1), "2 - eth0");
 
   // Priming and tick within one second, so the interval is the polling rate.
-  while (QTime::currentTime().msec() > 200) QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QTime::currentTime().msec() <= 200; }, 2000));
   start(QStringLiteral("10"));
   EXPECT_EQ(chart()->SeriesLegend(1), QStringLiteral("{gw1} Error ratio.2"));
   counters(1750000, 2500000, {3, 1, 100, 50, 40, 10});
@@ -450,7 +450,7 @@ TEST_F(MonitorPageTest, FastInterfaceUtilizationByTheSixtyFourBitCounters) {
   traffic(10'000'000'000ULL, 20'000'000'000ULL);
   ASSERT_EQ(addPoint(agentAt(agent.address(), "core"), CGraphEntry::kNetworkPerformance), 0);
   chooseDropDownEntry(grid(), kColInterface, 0, QStringLiteral("2 - eth0"));
-  while (QTime::currentTime().msec() > 200) QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QTime::currentTime().msec() <= 200; }, 2000));
   start(QStringLiteral("10"));
   traffic(14'000'000'000ULL, 22'250'000'000ULL);  // 6.25e9 octets: 50 % of 10 s at 10 Gb/s
   const int64_t primedAt = grid()->HcSample(0).prevTime;
