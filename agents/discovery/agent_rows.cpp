@@ -11,7 +11,9 @@
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
 #include "agents/model/agent_list_model.h"
+#include "platform/messages/message_service.h"
 #include "platform/worker/background_calls.h"
+#include "snmp/probes/agent_probes.h"
 #include "snmp/request/request_abandon.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/default_agent.h"
@@ -71,6 +73,7 @@ void CAutoDiscoveryPage::LoadAgentRows() {
     writeRecord(entry, *agent, kFromDocument, CAgentRowProbe{});
   }
   model_->ResetEntries(std::move(entries));
+  ++rowsLoaded_;
   StartFreshStatusCycle();
 }
 
@@ -126,6 +129,38 @@ void CAutoDiscoveryPage::StartDiscoverAgent(const std::string& address, const st
   });
 }
 
+void CAutoDiscoveryPage::StartLocalHostProbe(const std::string& address, const std::string& hostName) {
+  if (shutDown_ || address.empty()) return;
+  CSNMPAgent record;
+  record.m_strIPAddress = address;
+  record.m_strHostName = hostName;
+  record.m_strReadCommunity = "public";
+  record.m_strWriteCommunity = "public";
+  localHostProbing_ = true;
+  const uint64_t rowsWhenStarted = rowsLoaded_;
+  discoveries_->Run([this, record, rowsWhenStarted](
+                        std::stop_token stop) mutable -> worker::BackgroundCalls::Continuation {
+    // The page's shutdown abandons the probes' requests at once.
+    SnmpAbandonScope abandon(stop);
+    record.m_nSNMP = ProbeSysObjectId(record.m_strIPAddress, record.m_strReadCommunity, true);
+    CAgentRowProbe probe = ProbeAgentRow(record, kDiscovered);
+    const bool abandoned = stop.stop_requested();
+    // On the page's thread, while the page exists.
+    return [this, record = std::move(record), probe = std::move(probe), abandoned, rowsWhenStarted] {
+      localHostProbing_ = false;
+      if (abandoned) return;
+      // Rows loaded meanwhile (a workspace opened from the command line)
+      // replace the start-up row, as they would have had it come at once.
+      if (rowsLoaded_ == rowsWhenStarted) {
+        applyAgentRow(record, kDiscovered, true, record.m_nSNMP == 1, probe);
+      } else if (record.m_nSNMP == 1) {
+        SetDefaultAgent(record);
+      }
+      emit localHostProbed(record);
+    };
+  });
+}
+
 bool CAutoDiscoveryPage::DiscoveriesRunning() const { return discoveries_->InFlight() > 0; }
 
 void CAutoDiscoveryPage::applyDiscovered(const CDiscoveredAgent& found) {
@@ -158,6 +193,13 @@ bool CAutoDiscoveryPage::applyAgentRow(const CSNMPAgent& record, int mode, bool 
   const int left = across->value();
   grid_->view()->scrollTo(grid_->model()->index(row, CGridModel::ModelColumn(kColHost)));
   across->setValue(left);
+  // The row stands with what was read; the operator learns that it is not
+  // the whole list once the row and whoever waits for it are done.
+  if (!probe.interfacesCut.empty()) {
+    QMetaObject::invokeMethod(
+        this, [text = probe.interfacesCut] { MessageService::instance().show(text, MessageIcon::Exclamation); },
+        Qt::QueuedConnection);
+  }
   return true;
 }
 

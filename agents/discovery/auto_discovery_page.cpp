@@ -26,6 +26,7 @@
 #include "platform/worker/worker_mailbox.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
 #include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
@@ -141,6 +142,9 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(CGraphEntry* graphEntry, QWidget* parent)
   connect(model_, &QAbstractItemModel::layoutChanged, this, &CAutoDiscoveryPage::publishStatusTargets);
   connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
     if (from.column() <= kColAddress && to.column() >= kColMonitor) publishStatusTargets();
+    // The default agent's communities follow its row.
+    if (from.column() <= kColWrite && to.column() >= kColRead)
+      for (int row = from.row(); row <= to.row(); ++row) DefaultAgents().FollowAgentRow(model_->Agent(row));
   });
 
   stopBound_ = new QTimer(this);

@@ -70,6 +70,14 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   // makeDefault hands an SNMP agent to the main window's agent box. False
   // when nothing was added.
   bool AddAgentRow(const CSNMPAgent& record, int mode, bool isNew, bool makeDefault);
+  // The local host at start-up, on a worker of its own so that the window
+  // does not wait for its agent: asked whether it answers SNMP (the fast
+  // probe, read community "public"), then probed as a discovered agent. Its
+  // row (both communities "public") is added when the probes have answered,
+  // unless the rows were loaded from a workspace meanwhile, and an SNMP agent
+  // becomes the default agent; localHostProbed follows with the record.
+  void StartLocalHostProbe(const std::string& address, const std::string& hostName);
+  bool LocalHostProbeRunning() const { return localHostProbing_; }
   // Probes the address for SNMP and adds or updates its row (mode 1), here
   // on the GUI thread.
   void DiscoverAgent(const std::string& address, const std::string& hostName, const std::string& readCommunity);
@@ -139,6 +147,9 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void sweepEnded();
   // A StartDiscoverAgent has finished (its row is written).
   void agentDiscovered();
+  // The local host's probe has finished; m_nSNMP of the record says whether
+  // it answered SNMP. Not emitted when the page shut down first.
+  void localHostProbed(const CSNMPAgent& record);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -179,6 +190,9 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   std::unique_ptr<worker::BackgroundCalls> discoveries_;
   bool busy_ = false;
   bool shutDown_ = false;
+  bool localHostProbing_ = false;
+  // Counts the loads of the rows from the workspace.
+  uint64_t rowsLoaded_ = 0;
   mutable std::vector<CSNMPAgent> rowsCache_;
 
   QWidget* fields_;

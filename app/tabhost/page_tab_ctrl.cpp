@@ -3,6 +3,7 @@
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
 #include <QTabBar>
+#include <algorithm>
 
 CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
   bar_->setDrawBase(false);
@@ -30,6 +31,13 @@ void CPageTabCtrl::SetCurrentIndex(int index) {
 }
 
 int CPageTabCtrl::Count() const { return bar_->count(); }
+
+void CPageTabCtrl::StepSelection(int step) {
+  const int count = bar_->count();
+  if (count == 0) return;
+  const int from = std::max(0, bar_->currentIndex());
+  bar_->setCurrentIndex(((from + step) % count + count) % count);
+}
 
 QWidget* CPageTabCtrl::PageAt(int index) const {
   if (index < 0 || index >= bar_->count()) return nullptr;

@@ -19,6 +19,10 @@ class CPageTabCtrl : public QWidget {
   int Count() const;
   QWidget* PageAt(int index) const;  // the item data of the tab
   QString Caption(int index) const;
+  // Moves the selection by step tabs (1: the next, -1: the one before),
+  // round from the last to the first, as the operator's click on that tab
+  // would (selectionChanging, selectionChanged).
+  void StepSelection(int step);
   // Removes every tab; the pages are left alone.
   void RemoveAll();
   QTabBar* Bar() const { return bar_; }

@@ -1,6 +1,8 @@
 #include "app/tabhost/tab_host_dlg.h"
 
+#include <QKeySequence>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QStyle>
 
 #include "agents/discovery/auto_discovery_page.h"
@@ -12,6 +14,24 @@
 CTabHostDlg::CTabHostDlg(QWidget* parent) : QWidget(parent), tabs_(new CPageTabCtrl(this)) {
   connect(tabs_, &CPageTabCtrl::selectionChanging, this, &CTabHostDlg::hidePage);
   connect(tabs_, &CPageTabCtrl::selectionChanged, this, &CTabHostDlg::showPage);
+  // The keys of tabbed windows, wherever the focus is in the window (the
+  // tree, a page, a cell being edited): Ctrl+Tab and Ctrl+PgDn the next
+  // page, Ctrl+Shift+Tab and Ctrl+PgUp the one before, as a click on its tab.
+  const struct {
+    QKeySequence keys;
+    int step;
+  } moves[] = {
+      {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+      {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+  };
+  for (const auto& move : moves) {
+    auto* shortcut = new QShortcut(move.keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, tabs_, [this, step = move.step] { tabs_->StepSelection(step); });
+  }
 }
 
 CTabHostDlg::~CTabHostDlg() { ClosePages(); }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,9 @@
 #include "snmp/request/snmp_request.h"
 #include "support/mib_fixture.h"
 #include "support/snmpd_fixture.h"
+
+// Walks compared with snmpwalk go as far as it does: no probe's bounds.
+constexpr SnmpWalkBounds kWalkAsSnmpwalk{SIZE_MAX, SIZE_MAX, std::chrono::hours(1)};
 
 namespace {
 
@@ -113,7 +117,7 @@ int main(int argc, char** argv) {
   probe.m_strAgent = peer;
   probe.m_strReadCommunity = community;
   probe.m_strOid = ifTable;
-  if (SnmpWalkCollect(probe) != 0) return 1;
+  if (SnmpWalkCollect(probe, kWalkAsSnmpwalk) != 0) return 1;
   size_t rows = std::count(probe.m_strCollected.begin(), probe.m_strCollected.end(), '\n');
 
   std::string everything;
@@ -135,7 +139,7 @@ int main(int argc, char** argv) {
       r.m_strAgent = peer;
       r.m_strReadCommunity = community;
       r.m_strOid = ifTable;
-      return SnmpWalkCollect(r) == 0;
+      return SnmpWalkCollect(r, kWalkAsSnmpwalk) == 0;
     }, &ok));
     getTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpget", {sysDescr})); }, &ok));
     viewTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpwalk", {".1"})); }, &ok));
@@ -147,7 +151,7 @@ int main(int argc, char** argv) {
       r.m_strAgent = peer;
       r.m_strReadCommunity = community;
       r.m_strOid = ".1";
-      return SnmpWalkCollect(r) == 0;
+      return SnmpWalkCollect(r, kWalkAsSnmpwalk) == 0;
     }, &ok));
     emptyTheirs.push_back(millisecondsOf([&] { return runQuiet(withTool("snmpwalk", {".1.3.6.1.2.1.1.99"})); }, &ok));
     getOurProcess.push_back(

@@ -7,6 +7,7 @@
 //       text, full name, access from the MIB record, value text; rows on stdout
 // With a MIB database file, values are rendered by its syntax, as in the GUI.
 // Exit status 0 when every operation gave 0.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,9 @@
 #include "snmp/render/snmp_value_text.h"
 #include "snmp/request/snmp_request.h"
 #include "snmp/request/subtree_walk.h"
+
+// Walks compared with snmpwalk go as far as it does: no probe's bounds.
+constexpr SnmpWalkBounds kWalkAsSnmpwalk{SIZE_MAX, SIZE_MAX, std::chrono::hours(1)};
 
 namespace {
 
@@ -83,7 +87,7 @@ int main(int argc, char** argv) {
   r.m_strReadCommunity = argv[3];
   r.m_strOid = argv[4];
   if (mode == "walk") {
-    int code = SnmpWalkCollect(r);
+    int code = SnmpWalkCollect(r, kWalkAsSnmpwalk);
     std::fputs(r.m_strCollected.c_str(), stdout);
     return code == 0 ? 0 : 1;
   }

@@ -1,19 +1,18 @@
 #include "browser/table/table_view_window.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "browser/table/table_grid.h"
-#include "browser/walk/walk_names.h"
 #include "platform/messages/message_service.h"
 #include "snmp/render/agent_text.h"
 #include "snmp/notice/agent_notice.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
-#include "workspace/mib_session/mib_session.h"
-#include "workspace/snmp_setting_doc.h"
 
 namespace {
 
@@ -21,10 +20,12 @@ QString fromBytes(const std::string& s) { return QString::fromLatin1(s.data(), q
 
 // Room beside a column heading's text (the header's own padding).
 constexpr int kHeadingMargin = 8;
+// The Index column grows with its texts up to this width.
+constexpr int kMaxIndexWidth = 360;
 
 }  // namespace
 
-CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, const MibSession* session, QWidget* parent) {
+CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, QWidget* parent) {
   CTableShape shape;
   if (!FindTableShape(oidText, &shape)) {
     MessageService::instance().show(kNotATableText, MessageIcon::Exclamation);
@@ -35,15 +36,14 @@ CTableViewWindow* CTableViewWindow::Open(const std::string& oidText, const MibSe
     MessageService::instance().show(kNoAgentText, MessageIcon::Stop);
     return nullptr;
   }
-  auto* window = new CTableViewWindow(shape, agent, session, parent);
+  auto* window = new CTableViewWindow(shape, agent, parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   return window;
 }
 
-CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, const MibSession* session,
-                                   QWidget* parent)
-    : QWidget(parent, Qt::Window), shape_(shape), agent_(agent), session_(session) {
+CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, QWidget* parent)
+    : QWidget(parent, Qt::Window), shape_(shape), agent_(agent) {
   setObjectName("TableViewWindow");
   const std::string host = agent_.m_strHostName.empty() ? agent_.m_strIPAddress : agent_.m_strHostName;
   setWindowTitle(tr("Table View - %1 - %2").arg(fromBytes(shape_.tableName), fromBytes(host)));
@@ -87,20 +87,25 @@ CTableViewWindow::~CTableViewWindow() {
 }
 
 void CTableViewWindow::SetHeadings() {
-  const int style = SettingDoc().BrowserNameStyle;
-  const std::string top = session_ ? session_->TreeTopItemText() : std::string();
   grid_->ResetGrid(int(shape_.columns.size()), 0);
   grid_->SetColumnCaption(-1, tr("Index"));
+  // An index may be long (addresses, strings); its end tells the rows apart.
+  grid_->SetColumnElideMode(-1, Qt::ElideMiddle);
+  grid_->SetColumnToolTipSource(-1, -1);
+  indexWidth_ = grid_->fontMetrics().horizontalAdvance(tr("Index")) + 2 * kHeadingMargin;
   for (size_t c = 0; c < shape_.columns.size(); ++c) {
     const auto& column = shape_.columns[c];
-    const QString caption = fromBytes(WalkDisplayName(style, column.shortName, column.fullName, top));
+    // The columns of one table share all but the last part of their long
+    // names: the short name tells them apart in little room, and the whole
+    // name is the heading's tip.
+    const QString caption = fromBytes(column.shortName);
     grid_->SetColumnCaption(int(c), caption);
-    // Long and concise names share their beginning across the columns: a
-    // heading clipped to the default width would hide the part that tells
-    // the columns apart, so each column is at least as wide as its heading.
+    grid_->SetColumnToolTip(int(c), fromBytes(column.fullName));
+    // Each column is at least as wide as its heading.
     const int needed = grid_->fontMetrics().horizontalAdvance(caption) + 2 * kHeadingMargin;
     if (grid_->ColumnWidth(int(c)) < needed) grid_->SetColumnWidth(int(c), needed);
   }
+  grid_->SetColumnWidth(-1, std::max(grid_->ColumnWidth(-1), indexWidth_));
 }
 
 void CTableViewWindow::Refresh() {
@@ -133,15 +138,25 @@ void CTableViewWindow::Stop() {
 void CTableViewWindow::AppendRows(std::vector<CTableRowData> rows) {
   CGridRows block;
   block.reserve(rows.size());
+  const QFontMetrics metrics = grid_->fontMetrics();
+  int widest = indexWidth_;
   for (const auto& r : rows) {
     CGridRow row;
     row.header = CGridCell::Text(AgentTextToQString(r.indexText));
+    widest = std::max(widest, metrics.horizontalAdvance(row.header.text()) + 2 * kHeadingMargin);
     row.cells.reserve(r.cells.size());
     for (const auto& text : r.cells) row.cells.push_back(CGridCell::Text(AgentTextToQString(text)));
     block.push_back(std::move(row));
   }
   rowCount_ += int(block.size());
   grid_->AppendRows(std::move(block));
+  // The Index column grows to its widest index, up to a bound beyond which
+  // an index is cut in the middle (its whole text is the cell's tip).
+  widest = std::min(widest, kMaxIndexWidth);
+  if (widest > indexWidth_) {
+    indexWidth_ = widest;
+    if (grid_->ColumnWidth(-1) < indexWidth_) grid_->SetColumnWidth(-1, indexWidth_);
+  }
   updateWidgets();
 }
 

@@ -1,8 +1,8 @@
 // The table view: a window that reads a whole MIB table from the default
 // agent and shows it as a table - one row per index, one column per column
-// object, headings in the Browser page's name style (the settings' copy,
-// which the page keeps current) with concise names from the MIB tree's top
-// item, values as the Browser page renders them, the index decoded by the entry's INDEX clause.
+// object headed by its short name (the whole name as the heading's tip),
+// values as the Browser page renders them, the index decoded by the entry's
+// INDEX clause.
 //
 // The read runs on a CTableReader thread, which hands rows over in blocks;
 // the GUI thread only appends them to the grid, so the window stays
@@ -24,7 +24,6 @@
 class QLabel;
 class QPushButton;
 class CTableGrid;
-class MibSession;
 
 class CTableViewWindow : public QWidget {
   Q_OBJECT
@@ -37,12 +36,10 @@ class CTableViewWindow : public QWidget {
   // Opens a window for the table that oidText lies in and starts reading
   // it from the default agent. Without a table or a default agent the
   // operator is told so and no window opens (nullptr). The window deletes
-  // itself when closed. The session (if any) gives the tree's top item.
-  static CTableViewWindow* Open(const std::string& oidText, const MibSession* session = nullptr,
-                                QWidget* parent = nullptr);
+  // itself when closed.
+  static CTableViewWindow* Open(const std::string& oidText, QWidget* parent = nullptr);
 
-  CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, const MibSession* session = nullptr,
-                   QWidget* parent = nullptr);
+  CTableViewWindow(const CTableShape& shape, const CSNMPAgent& agent, QWidget* parent = nullptr);
   ~CTableViewWindow() override;
 
   void Refresh();
@@ -70,7 +67,6 @@ class CTableViewWindow : public QWidget {
 
   CTableShape shape_;
   CSNMPAgent agent_;
-  const MibSession* session_;
   std::vector<CTableIndexPart> index_;
   // The reader's rows and end come to this window through the mailbox.
   std::shared_ptr<worker::WorkerMailbox> mailbox_ = worker::WorkerMailbox::For(this);
@@ -80,6 +76,7 @@ class CTableViewWindow : public QWidget {
   qint64 lastReadMs_ = -1;
   QElapsedTimer clock_;
   QString endText_;
+  int indexWidth_ = 0;  // what the Index column's texts need so far
 
   CTableGrid* grid_ = nullptr;
   QPushButton* refresh_ = nullptr;

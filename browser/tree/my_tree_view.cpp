@@ -96,7 +96,7 @@ void CMyTreeView::buildContextMenu() {
   tableView->setData(ID_CTX_TABLE_VIEW);
   tableView->setStatusTip(tr("Read the table from the default agent and show it as a table"));
   connect(tableView, &QAction::triggered, this,
-          [this] { CTableViewWindow::Open(session_.SelectedOid(), &session_, window()); });
+          [this] { CTableViewWindow::Open(session_.SelectedOid(), window()); });
   connect(contextMenu_, &QMenu::aboutToShow, this, [this, tableView] {
     CTableShape shape;
     tableView->setEnabled(!session_.SwitchInProgress() && FindTableShape(session_.SelectedOid(), &shape));
@@ -144,10 +144,25 @@ void CMyTreeView::RerootTree(const MibNode* node) {
     return;
   }
   const QString text = node == mib_root() ? QStringLiteral("Root") : QString::fromLatin1(node->name ? node->name : "");
+  const std::string selected = session_.SelectedOid();
   fillTree(node, node, text);
   // The pane follows the tree: a definition of an object the tree no longer
   // shows goes.
   if (infoPane_) infoPane_->KeepOnlyBelow(NodeOidText(node));
+  keepSelection(selected);
+}
+
+void CMyTreeView::keepSelection(const std::string& selected) {
+  if (selected.empty()) return;
+  const int item = itemWithOidText(selected);
+  if (item >= 0) {
+    SelectItem(item);
+    return;
+  }
+  // Gone from the tree: nothing is selected any more, for the pages and the
+  // status bar as for the tree.
+  session_.SetSelectedOid(std::string());
+  emit objectSelected(QString());
 }
 
 int CMyTreeView::RerootByModule(const MibNode* start, int moduleIndex) {
@@ -332,14 +347,19 @@ void CMyTreeView::GraphMibVariable() {
 }
 
 void CMyTreeView::contextMenuEvent(QContextMenuEvent* event) {
-  // Every command acts on the selected item; showing the menu selects nothing.
+  // Every command acts on the selected item: a right click has selected the
+  // item under the mouse (mousePressEvent); the menu key keeps the selection.
   contextMenu_->exec(event->globalPos());
   event->accept();
 }
 
 void CMyTreeView::mousePressEvent(QMouseEvent* event) {
-  // A right press only opens the context menu: the selection stays.
+  // A right press selects the item under the mouse, as a left press does,
+  // so that the context menu that follows acts on the item clicked; it
+  // neither expands nor starts a drag. Beside the items the selection stays.
   if (event->button() == Qt::RightButton) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) setCurrentIndex(index);
     event->accept();
     return;
   }

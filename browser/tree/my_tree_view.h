@@ -34,7 +34,10 @@ class CMyTreeView : public QTreeView {
   void OnInitialUpdate();
 
   // Rebuilds the whole tree with node as the top item ("Root" for the
-  // database root). The caller holds mib_lock() while it takes node and calls.
+  // database root). The object selected before stays selected when the new
+  // tree holds it (its branch opened); otherwise nothing is selected
+  // afterwards (objectSelected with an empty text). The caller holds
+  // mib_lock() while it takes node and calls.
   void RerootTree(const MibNode* node);
   // Index 0 rebuilds on the database root; otherwise on the first node, in
   // tree order from start, whose definition belongs to module index. Gives 0
@@ -94,7 +97,8 @@ class CMyTreeView : public QTreeView {
   // The tree was rebuilt on the root of a database that something else
   // reloaded; the owner refreshes what it shows of the old database.
   void treeRebuiltAfterReload();
-  // The operator selected an object: its identifier text (SelectedOid).
+  // The operator selected an object: its identifier text (SelectedOid);
+  // empty when a rebuild left the selected object out of the tree.
   void objectSelected(const QString& oidText);
   // A prompt for the status bar (empty: back to the idle text).
   void promptChanged(const QString& text);
@@ -117,6 +121,9 @@ class CMyTreeView : public QTreeView {
   void fillTree(const MibNode* topNode, const MibNode* chainParent, const QString& topText);
   void setBranchExpanded(int item, bool expanded);
   int itemWithOidText(const std::string& oidText) const;
+  // After a rebuild: selects the object selected before when the tree holds
+  // it, else clears the selection.
+  void keepSelection(const std::string& selected);
   void showPrompt(const QString& text);
 
   MibSession& session_;

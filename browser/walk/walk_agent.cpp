@@ -33,8 +33,24 @@ struct OidText {
 
 // The rows of the subtree in the agent's version: get-next in version 1,
 // getbulk in version 2c, the same rows and ends either way.
+WalkFailure failureOf(const CSubtreeWalk& rows) {
+  WalkFailure failure;
+  switch (rows.failure()) {
+    case CSubtreeWalk::Failure::kErrorStatus: failure.kind = WalkFailure::kErrorStatus; break;
+    case CSubtreeWalk::Failure::kNotAdvancing: failure.kind = WalkFailure::kNotAdvancing; break;
+    case CSubtreeWalk::Failure::kEmptyAnswer: failure.kind = WalkFailure::kEmptyAnswer; break;
+    case CSubtreeWalk::Failure::kNoAnswer: failure.kind = WalkFailure::kNoAnswer; break;
+    default: break;
+  }
+  failure.errorStatus = rows.errorStatus();
+  failure.errorIndex = rows.errorIndex();
+  failure.askedAfter = rows.askedAfter();
+  failure.answered = rows.answered();
+  return failure;
+}
+
 int walkLoop(LPSNMP_MGR_SESSION session, const std::string& agent, const AsnObjectIdentifier& root,
-             WalkRowSink& sink) {
+             WalkRowSink& sink, WalkFailure* failure) {
   CSubtreeWalk rows(session, agent);
   if (!rows.Start(root)) return WALK_RESULT_NO_MEMORY;
   for (;;) {
@@ -46,7 +62,9 @@ int walkLoop(LPSNMP_MGR_SESSION session, const std::string& agent, const AsnObje
         return WALK_RESULT_OK;
       case CSubtreeWalk::Step::Failed:
         // An abandoned request is a stop, not a silent agent.
-        return sink.StopRequested() ? WALK_RESULT_OK : WALK_RESULT_NO_ANSWER;
+        if (sink.StopRequested()) return WALK_RESULT_OK;
+        if (failure) *failure = failureOf(rows);
+        return WALK_RESULT_NO_ANSWER;
     }
     OidText text;
     if (!SnmpMgrOidToStr(&row->name, &text.text)) return WALK_RESULT_NO_MEMORY;
@@ -56,7 +74,7 @@ int walkLoop(LPSNMP_MGR_SESSION session, const std::string& agent, const AsnObje
 
 }  // namespace
 
-int WalkAgent(CSNMPObject& record, WalkRowSink& sink) {
+int WalkAgent(CSNMPObject& record, WalkRowSink& sink, WalkFailure* failure) {
   SnmpVarList vars;
   if (int code = vars.append(record.m_strOid)) return code;  // 1 or 2, the same meaning here
   OwnedOid root;
@@ -65,6 +83,6 @@ int WalkAgent(CSNMPObject& record, WalkRowSink& sink) {
       SnmpMgrOpen(record.m_strAgent.c_str(), record.m_strReadCommunity.c_str(), kWalkTimeoutMs, kWalkRetries));
   if (!session) return WALK_RESULT_NO_SESSION;
   SnmpMgrSetAbandonCheck(session.get(), [&sink] { return sink.StopRequested(); });
-  const int code = walkLoop(session.get(), record.m_strAgent, root.oid, sink);
+  const int code = walkLoop(session.get(), record.m_strAgent, root.oid, sink, failure);
   return session.close() ? code : WALK_RESULT_CLOSE_FAILED;
 }

@@ -4,6 +4,8 @@
 // order and the ends are the same.
 #pragma once
 
+#include <string>
+
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/request/snmp_object.h"
 
@@ -34,9 +36,27 @@ class WalkRowSink {
   virtual bool StopRequested() = 0;
 };
 
+// Why a walk ended with WALK_RESULT_NO_ANSWER, so that the page can say what
+// happened: an agent that answered is not a silent agent.
+struct WalkFailure {
+  enum Kind : int {
+    kNone = 0,
+    kNoAnswer,      // no answer within the retries
+    kErrorStatus,   // the agent answered with an error status
+    kNotAdvancing,  // the agent answered with a name that does not follow the one asked
+    kEmptyAnswer,   // the agent answered without variables
+  };
+  int kind = kNone;
+  int errorStatus = 0;     // kErrorStatus: the agent's error status and index
+  int errorIndex = 0;
+  std::string askedAfter;  // kErrorStatus, kNotAdvancing: the name the request asked after
+  std::string answered;    // kNotAdvancing: the name the agent answered with
+};
+
 // Timing of the walk's session.
 inline constexpr int kWalkTimeoutMs = 4000;
 inline constexpr int kWalkRetries = 3;
 
 // Walks from record.m_strOid at record.m_strAgent with m_strReadCommunity.
-int WalkAgent(CSNMPObject& record, WalkRowSink& sink);
+// When it gives WALK_RESULT_NO_ANSWER, *failure (if given) says why.
+int WalkAgent(CSNMPObject& record, WalkRowSink& sink, WalkFailure* failure = nullptr);

@@ -35,6 +35,11 @@ void CWalkGrid::SetUpGrid() {
   SetColumnWidth(kColGetValue, kGetValueWidth);
   SetColumnWidth(kColSetValue, kSetValueWidth);
   SetFittedColumns({kColName, kColGetValue, kColSetValue});
+  // Long and concise names share their beginning (.iso.org.dod...): a name
+  // too long for the column keeps its end, which tells the rows apart, and
+  // the whole full name shows as the cell's tip.
+  SetColumnElideMode(kColName, Qt::ElideMiddle);
+  SetColumnToolTipSource(kColName, kColFullName);
   FitColumns();
 }
 

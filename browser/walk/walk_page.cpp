@@ -2,10 +2,13 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStatusBar>
+#include <QTableView>
 #include <algorithm>
 
 #include "browser/info/mib_info_pane.h"
@@ -16,6 +19,7 @@
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
 #include "snmp/render/agent_text.h"
+#include "snmp/request/error_status.h"
 #include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
 #include "widgets/animation/animate_ctrl.h"
@@ -31,9 +35,45 @@ constexpr int kGroupHeight = 56;
 constexpr int kMargin = 6;
 constexpr const char* kNoAgentText = "No SNMP Agent is selected!";
 constexpr const char* kSetQuestion = "Set to the new value?";
+// How long a note of the page stays in the status bar.
+constexpr int kStatusMs = 10000;
 
 std::string cellBytes(const CWalkGrid* grid, int column, int row) {
   return ToStoredText(grid->CellText(column, row));
+}
+
+std::string rowsText(int64_t rows) { return std::to_string(rows) + (rows == 1 ? " row" : " rows"); }
+
+// What happened when a walk ended with no usable answer although the agent
+// did answer; empty when it did not answer at all (the notice says that).
+std::string walkFailureCause(const WalkEnd& end) {
+  const WalkFailure& f = end.failure;
+  switch (f.kind) {
+    case WalkFailure::kErrorStatus:
+      return "The agent answered the request for the variable after " + f.askedAfter + " with error status " +
+             SnmpErrorStatusName(f.errorStatus) + " (" + std::to_string(f.errorStatus) + "): the walk ended after " +
+             rowsText(end.rows) + ".";
+    case WalkFailure::kNotAdvancing:
+      return "The agent answered, but its identifiers did not advance: asked for the variable after " +
+             f.askedAfter + ", it answered " + f.answered + ". The walk stopped after " + rowsText(end.rows) +
+             ", as it would never end.";
+    case WalkFailure::kEmptyAnswer:
+      return "The agent answered without any variable: the walk ended after " + rowsText(end.rows) + ".";
+    default: return {};
+  }
+}
+
+// Why a walk stopped at one of its bounds.
+std::string walkLimitText(const WalkEnd& end, const WalkLimits& limits) {
+  std::string text = "The walk stopped after " + rowsText(end.rows) + ": ";
+  if (end.limit == WalkEnd::kRowLimit)
+    text += "one walk lists at most " + std::to_string(limits.maxRows) + " rows";
+  else
+    text += "the texts of one walk's rows take at most " +
+            (limits.maxTextBytes >= (int64_t{1} << 20) ? std::to_string(limits.maxTextBytes >> 20) + " MB"
+                                                         : std::to_string(limits.maxTextBytes >> 10) + " KB");
+  text += ", and the agent has more below " + end.fromOid + ". Select a smaller subtree in the MIB tree to walk the rest.";
+  return text;
 }
 
 }  // namespace
@@ -119,7 +159,7 @@ void CWalkPage::OnStart() {
   walkId_ = ++lastWalkId_;
   updateWidgets();
   reapWalkThreads();
-  walks_.push_back(std::make_unique<WalkThread>(walkId_, mailbox_, this));
+  walks_.push_back(std::make_unique<WalkThread>(walkId_, mailbox_, this, limits_));
   walks_.back()->Start(session_.SelectedOid());
 }
 
@@ -145,6 +185,8 @@ void CWalkPage::FinishWalk() {
 void CWalkPage::ClearWalkGrid() {
   ++gridGeneration_;
   grid_->ClearGrid();
+  // A new list starts at its top, wherever the last one was scrolled to.
+  grid_->view()->scrollToTop();
 }
 
 void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
@@ -183,7 +225,11 @@ void CWalkPage::OnWalkEnded(uint64_t walkId, const WalkEnd& end) {
   if (end.noAgent) {
     MessageService::instance().show(kNoAgentText, MessageIcon::Stop, MessageButtons::Ok);
   } else if (end.result > 0) {
-    ShowAgentNotResponding(end.agent, kNoticeBrowser);
+    ShowAgentNotResponding(end.agent, kNoticeBrowser, walkFailureCause(end));
+  } else if (end.limit != WalkEnd::kNoLimit) {
+    const std::string text = walkLimitText(end, limits_);
+    showStatus(FromStoredText(text));
+    MessageService::instance().show(text, MessageIcon::Information, MessageButtons::Ok);
   }
 }
 
@@ -231,6 +277,11 @@ void CWalkPage::OnMenuStart(int column, int row, int area, QMenu* menu) {
     add(tr("Short"), kMenuShort);
     add(tr("Long"), kMenuLong);
     add(tr("Concise"), kMenuConcise);
+    // The style in use is marked.
+    for (QAction* action : menu->actions()) {
+      action->setCheckable(true);
+      action->setChecked(action->data().toInt() - kMenuShort + kNameShort == m_nNameStyle);
+    }
   } else if (area == CGridList::kAreaCell && row >= 0) {
     add(tr("Get"), kMenuGet);
     if (grid_->IsWritableRow(row)) add(tr("Set"), kMenuSet);
@@ -252,7 +303,7 @@ void CWalkPage::OnMenuCommand(int column, int row, int area, int id) {
     case kMenuGet: getRow(row); break;
     case kMenuSet: setRow(row); break;
     case CTableViewWindow::kBrowserMenuItem:
-      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), &session_, window());
+      CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), window());
       break;
     default: break;
   }
@@ -278,8 +329,17 @@ void CWalkPage::getRow(int row) {
     SnmpAbandonScope abandon(stop);
     const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
     if (SnmpThreadAbandoned()) return {};  // the page is going away: the agent is not at fault
-    return [this, result, value = record.m_strValue, agent, row, generation] {
-      if (result != SNMP_RESULT_OK) ShowAgentNotResponding(agent, kNoticeBrowser);
+    return [this, result, value = record.m_strValue, errorStatus = record.m_nErrorStatus, agent, row, generation] {
+      if (result != SNMP_RESULT_OK) {
+        // An agent that answered with an error status is not silent: the
+        // notice says what it answered.
+        std::string cause;
+        if (errorStatus != 0 && generation == gridGeneration_ && row < grid_->RowCount()) {
+          cause = "The agent answered the request for " + rowVariable(row) + " with error status " +
+                  SnmpErrorStatusName(errorStatus) + " (" + std::to_string(errorStatus) + ").";
+        }
+        ShowAgentNotResponding(agent, kNoticeBrowser, cause);
+      }
       if (generation != gridGeneration_ || row >= grid_->RowCount()) return;
       grid_->SetCell(CWalkGrid::kColGetValue, row, CWalkGrid::ValueCell(AgentTextToQString(value), IsValidUtf8(value)));
       grid_->RedrawRow(row);
@@ -288,7 +348,9 @@ void CWalkPage::getRow(int row) {
 }
 
 // Set writes "Set Value" of the row to the agent, after the operator
-// confirms. Nothing is read back: a Get shows the new value.
+// confirms, and reads the variable back: "Get Value" of the row shows what
+// the agent holds then, and the status bar says so. An agent that refuses
+// the value is named with the error status it gave.
 void CWalkPage::setRow(int row) {
   if (row < 0 || row >= grid_->RowCount()) return;
   if (MessageService::instance().show(kSetQuestion, MessageIcon::Question, MessageButtons::YesNoCancel) !=
@@ -306,21 +368,62 @@ void CWalkPage::setRow(int row) {
   record.m_strSetValue = grid_->SetValueBytes(row);
   record.m_strAgent = agent.m_strIPAddress;
   record.m_strWriteCommunity = agent.m_strWriteCommunity;
-  requests_.Run([record, agent](std::stop_token stop) mutable -> worker::BackgroundCalls::Continuation {
+  record.m_strReadCommunity = agent.m_strReadCommunity;
+  const std::string variable = rowVariable(row);
+  const QString shownName = grid_->CellText(CWalkGrid::kColName, row);
+  const uint64_t generation = gridGeneration_;
+  requests_.Run([this, record, agent, row, generation, variable, shownName](
+                    std::stop_token stop) mutable -> worker::BackgroundCalls::Continuation {
     SnmpAbandonScope abandon(stop);
     const int result = SnmpRequest(record, SNMP_KIND_SET, SnmpRequestProfile::Browser);
     if (SnmpThreadAbandoned()) return {};
-    return [result, value = record.m_strSetValue, type = record.m_nType, agent] {
+    // The value the agent holds now, read with the read community.
+    CSNMPObject readBack;
+    int readResult = SNMP_RESULT_NO_ANSWER;
+    if (result == SNMP_RESULT_OK) {
+      readBack.m_strOid = record.m_strOid;
+      readBack.m_strAgent = record.m_strAgent;
+      readBack.m_strReadCommunity = record.m_strReadCommunity;
+      readResult = SnmpRequest(readBack, SNMP_KIND_GET, SnmpRequestProfile::Browser);
+      if (SnmpThreadAbandoned()) return {};
+    }
+    return [this, result, errorStatus = record.m_nErrorStatus, value = record.m_strSetValue, type = record.m_nType,
+            agent, variable, shownName, row, generation, readResult, readValue = readBack.m_strValue] {
       if (result == SNMP_RESULT_BAD_VALUE) {
         // Nothing was sent: the operator's value is wrong, not the agent.
         MessageService::instance().show("Cannot set \"" + value + "\": it is not a valid " + AsnTypeName(type) +
                                             " value. Nothing was sent to the agent.",
                                         MessageIcon::Stop, MessageButtons::Ok);
-      } else if (result != SNMP_RESULT_OK) {
-        ShowAgentNotResponding(agent, kNoticeBrowser);
+        return;
       }
+      if (result != SNMP_RESULT_OK) {
+        if (errorStatus != 0)
+          ShowAgentRefused(agent, kNoticeBrowser, "set", variable, errorStatus);
+        else
+          ShowAgentNotResponding(agent, kNoticeBrowser);
+        return;
+      }
+      if (readResult != SNMP_RESULT_OK) {
+        showStatus(tr("%1 was set; reading it back got no answer").arg(shownName));
+        return;
+      }
+      const QString shown = AgentTextToQString(readValue);
+      if (generation == gridGeneration_ && row < grid_->RowCount()) {
+        grid_->SetCell(CWalkGrid::kColGetValue, row, CWalkGrid::ValueCell(shown, IsValidUtf8(readValue)));
+        grid_->RedrawRow(row);
+      }
+      showStatus(tr("%1 was set; read back from the agent: %2").arg(shownName, shown));
     };
   });
+}
+
+std::string CWalkPage::rowVariable(int row) const {
+  return cellBytes(grid_, CWalkGrid::kColName, row) + " (" + cellBytes(grid_, CWalkGrid::kColOid, row) + ")";
+}
+
+void CWalkPage::showStatus(const QString& text) {
+  emit statusMessage(text);
+  if (auto* frame = qobject_cast<QMainWindow*>(window())) frame->statusBar()->showMessage(text, kStatusMs);
 }
 
 void CWalkPage::OnPrint() {

@@ -73,14 +73,15 @@ class CWalkPage : public CTabPage, public WalkListener {
   void OnMenuCommand(int column, int row, int area, int id);
 
   // 1 Short, 2 Long, 3 Concise: the page's own copy of BrowserNameStyle
-  // (written back to the settings whenever the operator picks a style, so
-  // that a table view opened anywhere names its columns alike).
+  // (written back to the settings whenever the operator picks a style).
   int NameStyle() const { return m_nNameStyle; }
   bool IsWalking() const { return walking_; }
   int WalkRowCount() const { return m_nWalkRowCount; }
   int WalkRowCapacity() const { return m_nWalkRowCapacity; }
   // Walks, Gets and Sets whose threads still run.
   int ThreadsRunning() const;
+  // The bounds of the walks started from now on (tests make them small).
+  void SetWalkLimits(const WalkLimits& limits) { limits_ = limits; }
 
   CWalkGrid* Grid() const { return grid_; }
   QPushButton* StartButton() const { return start_; }
@@ -93,6 +94,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   // The walk ended on its own (not by Stop) and the page is Idle again;
   // emitted before any message about the walk.
   void walkFinished();
+  // A note for the status bar (also shown there when the page is in a main
+  // window).
+  void statusMessage(const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -110,6 +114,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   void getRow(int row);
   void setRow(int row);
   bool waitForThreads(std::chrono::milliseconds bound);
+  void showStatus(const QString& text);
+  // The row's variable for messages: its name as listed and its identifier.
+  std::string rowVariable(int row) const;
 
   MibSession& session_;
   CMibInfoPane* infoPane_;
@@ -125,6 +132,7 @@ class CWalkPage : public CTabPage, public WalkListener {
   // of an earlier list is not written into the new one.
   uint64_t gridGeneration_ = 0;
 
+  WalkLimits limits_;
   std::shared_ptr<worker::WorkerMailbox> mailbox_;
   std::vector<std::unique_ptr<WalkThread>> walks_;
   // Get and Set, each on a call of its own.

@@ -17,7 +17,15 @@ struct WalkOutlet {
   uint64_t id = 0;
   std::shared_ptr<worker::WorkerMailbox> mailbox;
   WalkListener* listener = nullptr;  // reached on the mailbox's thread only
+  WalkLimits limits;
 };
+
+// What a row's texts take on the GUI thread.
+int64_t textBytes(const WalkRow& row) {
+  const qsizetype chars = row.oidText.size() + row.fullName.size() + row.shortName.size() + row.value.size() +
+                          row.access.size();
+  return int64_t{2} * chars;
+}
 
 using Clock = std::chrono::steady_clock;
 // Room a new block starts with: a slow agent's blocks hold a row or two.
@@ -53,6 +61,12 @@ class BlockSink : public WalkRowSink {
 
   int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
     if (stopSeen()) return 0;  // the row is not added
+    if (limit_ != WalkEnd::kNoLimit) return 0;
+    if (rows_ >= outlet_.limits.maxRows) {
+      limit_ = WalkEnd::kRowLimit;
+      return 0;
+    }
+    ++rows_;
     if (block_.isEmpty() && pending_.empty()) oldest_ = Clock::now();
     PendingRow row;
     const SnmpVarBind source{oid, value};
@@ -60,8 +74,8 @@ class BlockSink : public WalkRowSink {
       // No room for the copy: the row is built at once instead (after the
       // rows before it).
       buildPending();
-      block_.push_back(buildRow(oid, QString::fromLatin1(oidText), value));
-      return 1;
+      keep(buildRow(oid, QString::fromLatin1(oidText), value));
+      return limit_ == WalkEnd::kNoLimit ? 1 : 0;
     }
     row.oidText = QString::fromLatin1(oidText);
     pending_.push_back(std::move(row));
@@ -74,6 +88,8 @@ class BlockSink : public WalkRowSink {
   bool StopRequested() override {
     if (stopSeen()) return true;
     buildPending();
+    // A walk at its bound waits for no more answers.
+    if (limit_ != WalkEnd::kNoLimit) return true;
     if (!block_.isEmpty() &&
         (block_.size() >= WalkThread::kBlockRows || Clock::now() - oldest_ >= WalkThread::kHandOverAfter)) {
       HandOver();
@@ -93,6 +109,9 @@ class BlockSink : public WalkRowSink {
   }
 
   bool stopped() const { return stopped_; }
+  // The bound that ended the walk (WalkEnd::Limit), and the rows added.
+  int limit() const { return limit_; }
+  int64_t rows() const { return rows_; }
 
  private:
   // Once seen, a stop stays seen for the rest of the walk.
@@ -123,9 +142,26 @@ class BlockSink : public WalkRowSink {
   }
 
   void buildPending() {
-    for (PendingRow& row : pending_)
-      block_.push_back(buildRow(row.binding.name, std::move(row.oidText), row.binding.value));
+    for (PendingRow& row : pending_) keep(buildRow(row.binding.name, std::move(row.oidText), row.binding.value));
     pending_.clear();
+  }
+
+  // A built row goes into the block unless the texts of the walk have
+  // reached their bound; from then on the walk ends (the next row is
+  // refused) and the rows after it are dropped.
+  void keep(WalkRow row) {
+    if (limit_ == WalkEnd::kTextLimit) {
+      --rows_;
+      return;
+    }
+    const int64_t bytes = textBytes(row);
+    if (textBytes_ + bytes > outlet_.limits.maxTextBytes) {
+      limit_ = WalkEnd::kTextLimit;
+      --rows_;
+      return;
+    }
+    textBytes_ += bytes;
+    block_.push_back(std::move(row));
   }
 
   const WalkOutlet& outlet_;
@@ -134,6 +170,9 @@ class BlockSink : public WalkRowSink {
   WalkRowBlock block_;
   Clock::time_point oldest_{};
   bool stopped_ = false;
+  int limit_ = WalkEnd::kNoLimit;
+  int64_t rows_ = 0;       // rows added and not dropped
+  int64_t textBytes_ = 0;  // the texts of the rows built
 };
 
 void runWalk(const WalkOutlet& outlet, const std::string& fromOid, std::stop_token stop) {
@@ -141,6 +180,7 @@ void runWalk(const WalkOutlet& outlet, const std::string& fromOid, std::stop_tok
   record.m_strOid = fromOid.empty() ? ".1.3" : fromOid;
 
   WalkEnd end;
+  end.fromOid = record.m_strOid;
   if (!GetDefaultAgent(end.agent)) {
     end.noAgent = true;
   } else {
@@ -148,9 +188,11 @@ void runWalk(const WalkOutlet& outlet, const std::string& fromOid, std::stop_tok
     record.m_strReadCommunity = end.agent.m_strReadCommunity;
     record.m_nMode = 1;
     BlockSink sink(outlet, std::move(stop));
-    end.result = WalkAgent(record, sink);
+    end.result = WalkAgent(record, sink, &end.failure);
     sink.HandOver();  // the last rows go before the end
     end.stopped = sink.stopped();
+    end.limit = sink.limit();
+    end.rows = sink.rows();
   }
   WalkListener* listener = outlet.listener;
   const uint64_t id = outlet.id;
@@ -159,13 +201,13 @@ void runWalk(const WalkOutlet& outlet, const std::string& fromOid, std::stop_tok
 
 }  // namespace
 
-WalkThread::WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> mailbox, WalkListener* listener)
-    : id_(walkId), mailbox_(std::move(mailbox)), listener_(listener) {}
+WalkThread::WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> mailbox, WalkListener* listener,
+                       WalkLimits limits)
+    : id_(walkId), mailbox_(std::move(mailbox)), listener_(listener), limits_(limits) {}
 
 WalkThread::~WalkThread() { thread_.Shutdown(std::chrono::milliseconds(0)); }
 
 void WalkThread::Start(std::string fromOid) {
-  thread_.Start([outlet = WalkOutlet{id_, mailbox_, listener_}, fromOid = std::move(fromOid)](std::stop_token stop) {
-    runWalk(outlet, fromOid, stop);
-  });
+  thread_.Start([outlet = WalkOutlet{id_, mailbox_, listener_, limits_}, fromOid = std::move(fromOid)](
+                    std::stop_token stop) { runWalk(outlet, fromOid, stop); });
 }

@@ -13,16 +13,38 @@
 #include <memory>
 #include <string>
 
+#include <string>
+
+#include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_row.h"
 #include "platform/worker/worker_mailbox.h"
 #include "platform/worker/worker_thread.h"
 #include "workspace/snmp_agent.h"
 
+// How much one walk may list. An agent that keeps answering with ever larger
+// identifiers (or ever larger values) would otherwise take all the memory:
+// the walk stops at either bound and says so. The largest real agents serve
+// a few hundred thousand variables, so the bounds leave ample room.
+struct WalkLimits {
+  static constexpr int64_t kMaxRows = 2'000'000;
+  // The texts of the rows (identifier, names, value, access), counted in the
+  // bytes their characters take on the GUI thread (two per character).
+  static constexpr int64_t kMaxTextBytes = int64_t{1} << 30;
+  int64_t maxRows = kMaxRows;
+  int64_t maxTextBytes = kMaxTextBytes;
+};
+
 // How a walk ended.
 struct WalkEnd {
+  // Which bound of WalkLimits ended the walk.
+  enum Limit : int { kNoLimit = 0, kRowLimit, kTextLimit };
   int result = 0;        // WalkResult
   bool noAgent = false;  // no default agent was selected; nothing was sent
   bool stopped = false;  // ended because a stop was seen
+  int limit = kNoLimit;  // ended at a bound, the rows up to it listed
+  int64_t rows = 0;      // rows handed to the page
+  WalkFailure failure;   // why, when result is WALK_RESULT_NO_ANSWER
+  std::string fromOid;   // the identifier the walk started at
   CSNMPAgent agent;      // the agent walked
 };
 
@@ -45,7 +67,8 @@ class WalkThread {
   // per hand-over. (The grid itself still grows 200 rows at a time.)
   static constexpr int kBlockRows = 2000;
 
-  WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> mailbox, WalkListener* listener);
+  WalkThread(uint64_t walkId, std::shared_ptr<worker::WorkerMailbox> mailbox, WalkListener* listener,
+             WalkLimits limits = {});
   // Stops the walk without waiting: a thread still running is left to end
   // on its own (it keeps what it uses and reaches the page only through the
   // mailbox). The page waits for its walks, within its bound, before.
@@ -67,5 +90,6 @@ class WalkThread {
   uint64_t id_;
   std::shared_ptr<worker::WorkerMailbox> mailbox_;
   WalkListener* listener_;
+  WalkLimits limits_;
   worker::WorkerThread thread_;
 };

@@ -63,7 +63,10 @@ int KindOfDatabaseFile(const std::string& file) {
 QStringList AskForSources(QWidget* parent) {
   QFileDialog dialog(parent, QStringLiteral("Load"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setNameFilters({QStringLiteral("MIB Files (.my; .mib) (*.my *.mib)"), QStringLiteral("All Files (*.*) (*)")});
+  // Modules come as .my, .mib and .txt files (the folder lists all three):
+  // the first filter, the one in force when the dialog opens, shows them all.
+  dialog.setNameFilters({QStringLiteral("MIB sources (*.my *.mib *.txt)"),
+                         QStringLiteral("MIB Files (.my; .mib) (*.my *.mib)"), QStringLiteral("All Files (*.*) (*)")});
   if (dialog.exec() != QDialog::Accepted) return {};
   return dialog.selectedFiles();
 }
@@ -371,6 +374,8 @@ void CCompilerPage::onBuildEnded(bool succeeded) {
   saveAnimation_->Seek(0);
   showToolReport(succeeded, kMibLoaderProgram);
   if (!succeeded) {
+    // Whatever the loader left of its output is of no use.
+    QFile::remove(QString::fromLocal8Bit(ProgramEnv().programDir + kLoaderOutputFile));
     StopIcon("Failed to Create the MIB Tree File!");
     endSave(false);
     return;
@@ -413,7 +418,10 @@ bool CCompilerPage::replaceDatabaseFile(const std::string& file) {
   const std::string built = ProgramEnv().programDir + kLoaderOutputFile;
   const std::string target = ProgramEnv().programDir + file;
   std::string bytes, error;
-  if (ReadWholeFile(built, bytes, error) != FileReadStatus::kOk || !ReplaceFile(target, bytes, error)) {
+  const bool read = ReadWholeFile(built, bytes, error) == FileReadStatus::kOk;
+  // The loader's output has served once it is read; it is not left behind.
+  QFile::remove(QString::fromLocal8Bit(built));
+  if (!read || !ReplaceFile(target, bytes, error)) {
     StopIcon("Failed to replace " + file + " with the new MIB database!\n" + error);
     return false;
   }
@@ -434,6 +442,9 @@ void CCompilerPage::OnSetAsDefault() {
   if (IsBusy()) return;
   const SelectedDb db = SelectedDatabase();
   if (db.displayName.isEmpty() || db.isCurrent) return;
+  // The Status box tells of the last compile or save; what it said of an
+  // earlier run says nothing of the database switched to.
+  status_->clear();
   startSetAsDefault(db.displayName, db.file);
 }
 

@@ -163,11 +163,15 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
                                     MessageIcon::Exclamation, MessageButtons::Ok);
     return false;
   }
+  if (!performance && refuseSecondPoint(agent, variable)) return false;
   // The agent's fields as they are now: the current entry of this point.
-  adds_.Run([this, agent, variable, performance](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
+  const PointKey key{agent.m_strIPAddress, performance ? std::string() : variable};
+  if (!performance) addsUnderWay_.insert(key);
+  adds_.Run([this, agent, variable, performance, key](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
     SnmpAbandonScope abandon(stop);
     const AddAnswer answer = readNewPoint(agent, variable);
-    return [this, agent, variable, performance, answer] {
+    return [this, agent, variable, performance, answer, key] {
+      if (!performance) addsUnderWay_.erase(key);
       if (!answer.answered) {
         ShowAgentNotResponding(agent, kNoticeGraph);
         emit pointAdded(-1);
@@ -188,6 +192,27 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
     };
   });
   return true;
+}
+
+// A variable of the tree is one point per agent: a second Graph MIB Variable
+// of it (the row there already, or its first add still waiting for the
+// agent) adds nothing and says so. (An agent's network performance may be
+// added again: each row watches the interface the operator picks in it.)
+bool CMonitorPage::refuseSecondPoint(const CSNMPAgent& agent, const std::string& variable) {
+  for (int row = 0; row < grid_->RowCount(); ++row) {
+    if (grid_->Text(kColAddress, row) != agent.m_strIPAddress || grid_->Text(kColOid, row) != variable) continue;
+    MessageService::instance().show(grid_->Text(kColVariable, row) + " of " + agent.m_strIPAddress +
+                                        " is on the Graph page already (row " + std::to_string(row + 1) + ").",
+                                    MessageIcon::Information, MessageButtons::Ok);
+    return true;
+  }
+  if (addsUnderWay_.count({agent.m_strIPAddress, variable})) {
+    MessageService::instance().show(variable + " of " + agent.m_strIPAddress +
+                                        " is being added to the Graph page already.",
+                                    MessageIcon::Information, MessageButtons::Ok);
+    return true;
+  }
+  return false;
 }
 
 // --- The workspace document ---------------------------------------------------------

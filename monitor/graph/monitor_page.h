@@ -12,7 +12,9 @@
 #pragma once
 
 #include <QTimer>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "monitor/graph/monitor_grid.h"
@@ -107,6 +109,9 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   // reading, or a restarted agent); empty when every point has one.
   QString gapNote(const CPollResult& result) const;
   void showStatus(const QString& text);
+  // Says so and gives true when the variable of the tree is on the page for
+  // the agent already, or being added.
+  bool refuseSecondPoint(const CSNMPAgent& agent, const std::string& variable);
   // Places the controls above the list on lines of the width; gives the
   // height they take.
   int layoutControls(int width);
@@ -138,5 +143,9 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   CPollWorker* worker_;
   // Points being added: each reads its agent on a call of its own.
   worker::BackgroundCalls adds_{this};
+  // Points of the tree asked of their agents and not answered yet: agent
+  // address and variable.
+  using PointKey = std::pair<std::string, std::string>;
+  std::set<PointKey> addsUnderWay_;
   QTimer timer_;
 };

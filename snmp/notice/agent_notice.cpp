@@ -1,20 +1,44 @@
 #include "snmp/notice/agent_notice.h"
 
 #include "platform/messages/message_service.h"
+#include "snmp/request/error_status.h"
 
-std::string AgentNotRespondingText(const CSNMPAgent& agent, int pageIndex) {
+namespace {
+
+// "Browser Warning: SNMP Agent from {Host: gateway } {IP Address: 10.1.1.1 } "
+std::string agentPart(const CSNMPAgent& agent, int pageIndex) {
   static const char* const kPageWords[] = {"AutoDiscovery", "Browser", "Graph", "Compiler"};
   std::string text;
   if (pageIndex >= 0 && pageIndex < static_cast<int>(std::size(kPageWords))) text = kPageWords[pageIndex];
   text += " Warning: SNMP Agent from ";
   if (!agent.m_strHostName.empty()) text += "{Host: " + agent.m_strHostName + " } ";
   text += "{IP Address: " + agent.m_strIPAddress + " } ";
-  text += "is not responding!";
   return text;
 }
 
-int ShowAgentNotResponding(const CSNMPAgent& agent, int pageIndex) {
-  MessageService::instance().show(AgentNotRespondingText(agent, pageIndex), MessageIcon::Exclamation,
+}  // namespace
+
+std::string AgentNotRespondingText(const CSNMPAgent& agent, int pageIndex, const std::string& cause) {
+  std::string text = agentPart(agent, pageIndex) + "is not responding!";
+  if (!cause.empty()) text += " " + cause;
+  return text;
+}
+
+int ShowAgentNotResponding(const CSNMPAgent& agent, int pageIndex, const std::string& cause) {
+  MessageService::instance().show(AgentNotRespondingText(agent, pageIndex, cause), MessageIcon::Exclamation,
                                   MessageButtons::Ok);
+  return 1;
+}
+
+std::string AgentRefusedText(const CSNMPAgent& agent, int pageIndex, const std::string& action,
+                             const std::string& variable, int errorStatus) {
+  return agentPart(agent, pageIndex) + "refused to " + action + " " + variable + ": " +
+         SnmpErrorStatusName(errorStatus) + " (error status " + std::to_string(errorStatus) + ").";
+}
+
+int ShowAgentRefused(const CSNMPAgent& agent, int pageIndex, const std::string& action, const std::string& variable,
+                     int errorStatus) {
+  MessageService::instance().show(AgentRefusedText(agent, pageIndex, action, variable, errorStatus),
+                                  MessageIcon::Exclamation, MessageButtons::Ok);
   return 1;
 }

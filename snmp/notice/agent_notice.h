@@ -1,4 +1,5 @@
-// The common notice of an agent that does not answer.
+// The common notice of an agent that does not answer, and the notice of an
+// agent that answered but refused a request.
 #pragma once
 
 #include <string>
@@ -15,9 +16,20 @@ enum AgentNoticePage : int {
 
 // "Browser Warning: SNMP Agent from {Host: gateway } {IP Address: 10.1.1.1 } is not responding!"
 // The host part is left out when the agent has no host name; an index
-// without a page word gives no word.
-std::string AgentNotRespondingText(const CSNMPAgent& agent, int pageIndex);
+// without a page word gives no word. A cause (what happened, when the agent
+// did answer but not as a walk can go on) follows after a space.
+std::string AgentNotRespondingText(const CSNMPAgent& agent, int pageIndex, const std::string& cause = {});
 
 // Shows that text with the exclamation icon and an OK button through the
 // message service; gives 1.
-int ShowAgentNotResponding(const CSNMPAgent& agent, int pageIndex);
+int ShowAgentNotResponding(const CSNMPAgent& agent, int pageIndex, const std::string& cause = {});
+
+// "Browser Warning: SNMP Agent from {IP Address: 10.1.1.1 } refused to set
+// sysContact.0 (.1.3.6.1.2.1.1.4.0): noAccess (error status 6)."
+// action is what was asked ("set", "read"), variable names the variable.
+std::string AgentRefusedText(const CSNMPAgent& agent, int pageIndex, const std::string& action,
+                             const std::string& variable, int errorStatus);
+
+// Shows that text with the exclamation icon and an OK button; gives 1.
+int ShowAgentRefused(const CSNMPAgent& agent, int pageIndex, const std::string& action, const std::string& variable,
+                     int errorStatus);

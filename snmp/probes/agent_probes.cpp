@@ -48,12 +48,12 @@ int GetSystemGroup(CSNMPObject& record) {
   return SnmpGetList(record, SNMP_KIND_GET) == SNMP_RESULT_OK ? 1 : 0;
 }
 
-int GetInterfaceDescriptions(const CSNMPAgent& agent, std::string& text) {
+int GetInterfaceDescriptions(const CSNMPAgent& agent, std::string& text, SnmpWalkEnd* end) {
   CSNMPObject record;
   record.m_strAgent = agent.m_strIPAddress;
   record.m_strReadCommunity = communityOrPublic(agent.m_strReadCommunity);
   record.m_strOid = ".1.3.6.1.2.1.2.2.1.2";
-  if (SnmpWalkCollect(record) != SNMP_RESULT_OK) return 0;
+  if (SnmpWalkCollect(record, kSnmpProbeWalkBounds, end) != SNMP_RESULT_OK) return 0;
   text = record.m_strCollected;
   PendingAgent().SetInterfaceDescriptions(text);
   return 1;

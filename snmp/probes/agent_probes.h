@@ -8,6 +8,7 @@
 #include "workspace/mib_data.h"
 #include "workspace/snmp_agent.h"
 #include "snmp/request/snmp_object.h"
+#include "snmp/request/snmp_result.h"
 
 // 1 when the address answers a get of sysObjectID.0. The fast form waits
 // 1000 ms with 1 retry (start-up's probe of the local host), the thorough
@@ -19,10 +20,12 @@ int ProbeSysObjectId(const std::string& address, const std::string& community, b
 // texts in that order.
 int GetSystemGroup(CSNMPObject& record);
 
-// Walks ifDescr of the agent. On success text becomes one line per interface
-// ("index - description\n"), and the workspace's pending agent takes the same
-// text as its interface descriptions; on failure text is left as it was.
-int GetInterfaceDescriptions(const CSNMPAgent& agent, std::string& text);
+// Walks ifDescr of the agent, within the probes' bounds (kSnmpProbeWalkBounds).
+// On success text becomes one line per interface ("index - description\n"),
+// and the workspace's pending agent takes the same text as its interface
+// descriptions; on failure text is left as it was. *end, when given, says
+// whether a bound cut the list short (the lines read until then are the text).
+int GetInterfaceDescriptions(const CSNMPAgent& agent, std::string& text, SnmpWalkEnd* end = nullptr);
 
 // ifInOctets, ifOutOctets and, while the sample's speed is still 0, ifSpeed
 // of the interface index, into the sample's current traffic fields; a

@@ -40,6 +40,11 @@ class CSNMPObject : public CObject {
   int32_t m_nMode = 1;
   // The rows collected by the walk: "instance - value\n" each.
   std::string m_strCollected;
+  // After a one-variable request or a list request that the agent answered
+  // with an error status (the operation then gives SNMP_RESULT_NO_ANSWER):
+  // that status and its index; 0 when it answered without one, or not at all.
+  int32_t m_nErrorStatus = 0;
+  int32_t m_nErrorIndex = 0;
   // Identifier texts of a list request, in request order.
   std::vector<std::string> m_arrOids;
   // Value texts returned by a list request, in the order of the response.

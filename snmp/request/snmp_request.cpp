@@ -13,8 +13,15 @@ enum class ListMode { Single, List };
 int exchange(CSNMPObject& record, LPSNMP_MGR_SESSION session, int kind, SnmpVarList& vars, ListMode mode) {
   AsnInteger32 errorStatus = 0;
   AsnInteger32 errorIndex = 0;
-  if (!SnmpAgentRequest(session, record.m_strAgent, pduTypeOfKind(kind), vars.get(), &errorStatus, &errorIndex) ||
-      errorStatus != 0) {
+  record.m_nErrorStatus = 0;
+  record.m_nErrorIndex = 0;
+  if (!SnmpAgentRequest(session, record.m_strAgent, pduTypeOfKind(kind), vars.get(), &errorStatus, &errorIndex))
+    return SNMP_RESULT_NO_ANSWER;
+  if (errorStatus != 0) {
+    // Answered, but refused: the callers may say so rather than call the
+    // agent silent.
+    record.m_nErrorStatus = errorStatus;
+    record.m_nErrorIndex = errorIndex;
     return SNMP_RESULT_NO_ANSWER;
   }
   if (kind == SNMP_KIND_SET) return SNMP_RESULT_OK;  // nothing of a set's answer is shown

@@ -34,5 +34,7 @@ int SnmpGetList(CSNMPObject& record, int kind = SNMP_KIND_GET);
 // of the agent's view (0), at a failed request or an error status (4), at an
 // answer that does not advance (4), and when the calling thread's requests are
 // abandoned (4, request_abandon.h): a stopped sweep's walk ends at its next
-// request.
-int SnmpWalkCollect(CSNMPObject& record);
+// request. It stops too at the first of the bounds that is reached (0, with
+// the rows collected until then); *end, when given, says which ended it.
+int SnmpWalkCollect(CSNMPObject& record, const SnmpWalkBounds& bounds = kSnmpProbeWalkBounds,
+                    SnmpWalkEnd* end = nullptr);

@@ -1,6 +1,8 @@
 // Result codes, request kinds and request profiles of the SNMP request layer.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 
 // The result of every operation; 0 is success.
@@ -47,3 +49,26 @@ constexpr SnmpTiming snmpTimingOf(SnmpRequestProfile profile) {
 inline constexpr SnmpTiming kSnmpRequestListTiming{3000, 2};
 inline constexpr SnmpTiming kSnmpGetListTiming{4000, 2};
 inline constexpr SnmpTiming kSnmpWalkCollectTiming{4000, 2};
+
+// Where a walk that collects rows (SnmpWalkCollect) stops at the latest,
+// whatever the agent answers: an agent that keeps answering with increasing
+// names would otherwise keep it going, and its text growing, for ever.
+struct SnmpWalkBounds {
+  size_t rows;                     // rows collected
+  size_t bytes;                    // of the collected text
+  std::chrono::milliseconds time;  // from the walk's start; a request still waiting then is abandoned
+};
+
+// The probes' walk of an agent's interface descriptions: ten thousand
+// interfaces (the largest chassis list a few thousand), their descriptions of
+// at most 255 characters each with room to spare, and half a minute, in which
+// even a version-1 agent across a slow link gives a real table whole.
+inline constexpr SnmpWalkBounds kSnmpProbeWalkBounds{10000, size_t{4} << 20, std::chrono::seconds(30)};
+
+// How a collecting walk ended.
+enum class SnmpWalkEnd {
+  Complete,  // the subtree or the agent's view ended, or a request failed
+  RowBound,  // rows were still coming when the rows' bound was reached
+  ByteBound, // the next row would have taken the text past its bound
+  TimeBound, // the time's bound passed while rows were still coming
+};

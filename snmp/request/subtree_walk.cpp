@@ -20,7 +20,26 @@ bool CSubtreeWalk::Start(const AsnObjectIdentifier& root) {
   next_ = 0;
   over_ = false;
   requests_ = 0;
+  failure_ = Failure::kNone;
+  errorStatus_ = errorIndex_ = 0;
+  askedAfter_.clear();
+  answered_.clear();
   return SnmpUtilOidCpy(&root_, &root) && SnmpUtilOidCpy(&last_, &root);
+}
+
+namespace {
+
+std::string dotted(const AsnObjectIdentifier& oid) {
+  std::string text;
+  for (uint32_t i = 0; i < oid.idLength; ++i) text += "." + std::to_string(oid.ids[i]);
+  return text;
+}
+
+}  // namespace
+
+CSubtreeWalk::Step CSubtreeWalk::fail(Failure why) {
+  failure_ = why;
+  return Step::Failed;
 }
 
 // One request from the last name; the answer's bindings become the batch.
@@ -28,11 +47,11 @@ CSubtreeWalk::Step CSubtreeWalk::Fetch() {
   SnmpUtilVarBindListFree(&batch_);
   next_ = 0;
   batch_.list = static_cast<SnmpVarBind*>(SnmpUtilMemAlloc(sizeof(SnmpVarBind)));
-  if (!batch_.list) return Step::Failed;
+  if (!batch_.list) return fail(Failure::kNoMemory);
   std::memset(batch_.list, 0, sizeof(SnmpVarBind));
   batch_.len = 1;
   batch_.list[0].value.asnType = ASN_NULL;
-  if (!SnmpUtilOidCpy(&batch_.list[0].name, &last_)) return Step::Failed;
+  if (!SnmpUtilOidCpy(&batch_.list[0].name, &last_)) return fail(Failure::kNoMemory);
 
   AsnInteger32 errorStatus = 0;
   AsnInteger32 errorIndex = 0;
@@ -43,15 +62,18 @@ CSubtreeWalk::Step CSubtreeWalk::Fetch() {
       requests_ > 1 && SnmpMgrGetVersion(session_) == SNMP_VERSION_2C
           ? SnmpMgrRequestBulk(session_, 0, kBulkRepetitions, &batch_, &errorStatus, &errorIndex)
           : SnmpAgentRequest(session_, agent_, SNMP_PDU_GETNEXT, &batch_, &errorStatus, &errorIndex);
-  if (!answered) return Step::Failed;
+  if (!answered) return fail(Failure::kNoAnswer);
   if (errorStatus == SNMP_ERRORSTATUS_NOSUCHNAME) return Step::End;  // version 1: the end of the view
   if (errorStatus != 0) {
     // As a get-next walk reads it: an error answer naming a variable
     // outside the subtree is still the subtree's end.
     if (batch_.len > 0 && SnmpUtilOidNCmp(&batch_.list[0].name, &root_, root_.idLength) != 0) return Step::End;
-    return Step::Failed;
+    errorStatus_ = errorStatus;
+    errorIndex_ = errorIndex;
+    askedAfter_ = dotted(last_);
+    return fail(Failure::kErrorStatus);
   }
-  return batch_.len > 0 ? Step::Row : Step::Failed;
+  return batch_.len > 0 ? Step::Row : fail(Failure::kEmptyAnswer);
 }
 
 CSubtreeWalk::Step CSubtreeWalk::Next(const SnmpVarBind** row) {
@@ -70,10 +92,12 @@ CSubtreeWalk::Step CSubtreeWalk::Next(const SnmpVarBind** row) {
       SnmpUtilOidNCmp(&entry.name, &root_, root_.idLength) != 0) {
     s = Step::End;
   } else if (SnmpUtilOidCmp(&entry.name, &last_) <= 0) {
-    s = Step::Failed;  // does not advance
+    askedAfter_ = dotted(last_);
+    answered_ = dotted(entry.name);
+    s = fail(Failure::kNotAdvancing);
   } else {
     SnmpUtilOidFree(&last_);
-    if (!SnmpUtilOidCpy(&last_, &entry.name)) s = Step::Failed;
+    if (!SnmpUtilOidCpy(&last_, &entry.name)) s = fail(Failure::kNoMemory);
   }
   if (s != Step::Row) {
     over_ = true;

@@ -23,6 +23,16 @@ class CSubtreeWalk {
 
   enum class Step { Row, End, Failed };
 
+  // Why a walk Failed, for a message that says what happened.
+  enum class Failure {
+    kNone,          // not failed
+    kNoAnswer,      // no answer within the retries (or the request was abandoned)
+    kErrorStatus,   // answered with an error status (errorStatus(), errorIndex())
+    kNotAdvancing,  // answered with a name that does not follow the one asked
+    kEmptyAnswer,   // answered without bindings
+    kNoMemory,      // the request or the row could not be copied
+  };
+
   // The session stays open and owned by the caller for the walk; agent is
   // the text the session was opened with (the key of the version memory).
   CSubtreeWalk(LPSNMP_MGR_SESSION session, std::string agent);
@@ -41,8 +51,18 @@ class CSubtreeWalk {
   // Requests sent so far.
   int Requests() const { return requests_; }
 
+  // After Failed: why, and for kErrorStatus the agent's error status and
+  // index; for kNotAdvancing the name asked after and the name answered
+  // (dotted identifiers).
+  Failure failure() const { return failure_; }
+  int errorStatus() const { return errorStatus_; }
+  int errorIndex() const { return errorIndex_; }
+  const std::string& askedAfter() const { return askedAfter_; }
+  const std::string& answered() const { return answered_; }
+
  private:
   Step Fetch();
+  Step fail(Failure why);
 
   LPSNMP_MGR_SESSION session_;
   std::string agent_;
@@ -53,4 +73,9 @@ class CSubtreeWalk {
   bool over_ = false;
   Step end_ = Step::End;
   int requests_ = 0;
+  Failure failure_ = Failure::kNone;
+  int errorStatus_ = 0;
+  int errorIndex_ = 0;
+  std::string askedAfter_;
+  std::string answered_;
 };

@@ -3,6 +3,10 @@
 // and the round trip through a saved workspace.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -11,9 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "agents/grid/agent_columns.h"
@@ -338,29 +345,72 @@ TEST_F(AgentListTest, SetAsDefaultDoubleClickAndGraphs) {
   EXPECT_EQ(DefaultAgents().Entries().size(), 1u);  // the same agent again
 }
 
-TEST_F(AgentListTest, TelnetRunsInTheTerminalEmulatorWithTheAddress) {
+// Telnet runs in the terminal emulator with the address as an argument of
+// its own, whatever its text. Where nothing listens (or the name is not
+// known), the window stays open with telnet's words until Enter is pressed.
+// The stand-in terminal runs its "-e" command with the test's pipe as the
+// keyboard.
+TEST_F(AgentListTest, TelnetRunsInTheTerminalAndStaysOpenWithTheError) {
+  if (QStandardPaths::findExecutable(QStringLiteral("telnet")).isEmpty()) GTEST_SKIP() << "no telnet program";
   page().Pause();
-  driver_->addRow("router", "127.0.0.7");
   QTemporaryDir bin;
-  const QString argsFile = bin.filePath("args");
+  const std::string dir = bin.path().toStdString() + "/";
+  const std::string hostile = "127.0.0.8;touch " + dir + "pwned;$(touch " + dir + "pwned)";
+  driver_->addRow("router", "127.0.0.7");
+  driver_->addRow("hostile", hostile);
   {
-    std::ofstream script((bin.filePath("x-terminal-emulator")).toStdString());
-    script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << argsFile.toStdString() << "'\n";
+    std::ofstream script(dir + "x-terminal-emulator");
+    script << "#!/bin/sh\n"
+           << "for a in \"$@\"; do echo \"$a\"; done > '" << dir << "args'\n"
+           << "shift\n"
+           << "\"$@\" < '" << dir << "keys' > '" << dir << "screen' 2>&1\n"
+           << "echo closed > '" << dir << "closed'\n";
   }
   QFile::setPermissions(bin.filePath("x-terminal-emulator"), QFile::ReadOwner | QFile::ExeOwner | QFile::WriteOwner);
   const QByteArray oldPath = qgetenv("PATH");
   qputenv("PATH", bin.path().toLocal8Bit() + ":/usr/bin:/bin");
-  driver_->clickCell(kColHost, 0);
-  driver_->rightClickCell(kColHost, 0, "Telnet");
-  auto written = [&] {
-    std::ifstream in(argsFile.toStdString());
-    std::stringstream got;
-    got << in.rdbuf();
-    return got.str();
+  const struct {
+    int row;
+    std::string address;
+    const char* said;  // by telnet
+  } cases[] = {
+      {0, "127.0.0.7", "Unable to connect to remote host: Connection refused"},
+      {1, hostile, nullptr},
   };
-  // The script writes its arguments line by line.
-  waitUntil([&] { return written() == "-e\ntelnet\n127.0.0.7\n"; });
-  EXPECT_EQ(written(), "-e\ntelnet\n127.0.0.7\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    for (const char* file : {"args", "screen", "closed", "keys"}) std::remove((dir + file).c_str());
+    ASSERT_EQ(::mkfifo((dir + "keys").c_str(), 0600), 0);
+    // Held open for writing, so that the terminal's reading end opens at once.
+    const int keys = ::open((dir + "keys").c_str(), O_RDWR);
+    ASSERT_GE(keys, 0);
+    driver_->clickCell(kColHost, c.row);
+    driver_->rightClickCell(kColHost, c.row, "Telnet");
+    const auto screen = [&] {
+      std::ifstream in(dir + "screen");
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const bool waiting =
+        waitUntil([&] { return screen().find("Press Enter to close this window.") != std::string::npos; }, 10000);
+    EXPECT_TRUE(waiting) << screen();
+    if (c.said) {
+      EXPECT_NE(screen().find(c.said), std::string::npos) << screen();
+    }
+    std::ifstream args(dir + "args");
+    std::stringstream got;
+    got << args.rdbuf();
+    const std::string lines = got.str();
+    EXPECT_EQ(lines.rfind("-e\n/bin/sh\n-c\n", 0), 0u) << lines;
+    EXPECT_TRUE(lines.ends_with("\noidscope-telnet\n" + c.address + "\n")) << lines;
+    // Still open until a key: nothing to wait for, the point is that the
+    // window does not close by itself for a while.
+    QTest::qWait(100);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "closed")));
+    ASSERT_EQ(::write(keys, "\n", 1), 1);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(QString::fromStdString(dir + "closed")); }, 10000));
+    ::close(keys);
+  }
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "pwned"))) << "the address ran as a command";
 
   QTemporaryDir empty;
   qputenv("PATH", empty.path().toLocal8Bit());

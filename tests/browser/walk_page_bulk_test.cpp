@@ -4,6 +4,7 @@
 // version 1. (Stop during a bulk walk: WalkPageStopTest.)
 #include <QCoreApplication>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <chrono>
 #include <string>
@@ -172,6 +173,58 @@ TEST_F(WalkPageBulkTest, StopWhileTheVersionIsBeingFound) {
   EXPECT_TRUE(dir_->messageTexts().empty());
   EXPECT_FALSE(versionOf("127.0.0.1").has_value());
   EXPECT_EQ(page_->WalkRowCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A Set the agent refuses is reported as refused, with the error status the
+// agent gave (in the version it speaks) and the variable, not as an agent
+// that does not respond; the row keeps the value it showed.
+TEST_F(WalkPageBulkTest, ARefusedSetSaysWhyAndNamesTheVariable) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  const std::string kRefused = "Browser Warning: SNMP Agent from {Host: localhost } {IP Address: 127.0.0.1 } "
+                               "refused to set mib-2.system.sysContact.0 (.1.3.6.1.2.1.1.4.0): ";
+  const QString tooLong(300, QLatin1Char('x'));  // sysContact holds at most 255 characters
+  const struct {
+    int version;
+    const char* writeCommunity;
+    QString value;
+    const char* status;
+  } cases[] = {
+      // The read community for writing: outside the agent's write view.
+      {SNMP_VERSION_2C, "public", QStringLiteral("by the read community"), "noAccess (error status 6)."},
+      {SNMP_VERSION_1, "public", QStringLiteral("by the read community"), "noSuchName (error status 2)."},
+      {SNMP_VERSION_2C, "private", tooLong, "wrongLength (error status 8)."},
+      {SNMP_VERSION_1, "private", tooLong, "badValue (error status 3)."},
+  };
+  selectInTree("system");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.writeCommunity) + " version " + std::to_string(c.version));
+    CAgentVersions::Instance().Force("127.0.0.1", c.version);
+    useAgent(snmpd().port(), "localhost", c.writeCommunity);
+    ASSERT_TRUE(walk());
+    const int contact = [this] {
+      for (int row = 0; row < page_->WalkRowCount(); ++row)
+        if (cell(CWalkGrid::kColOid, row) == ".1.3.6.1.2.1.1.4.0") return row;
+      return -1;
+    }();
+    ASSERT_GE(contact, 0);
+    const std::string before = cell(CWalkGrid::kColGetValue, contact);
+    ASSERT_TRUE(typeSetValue(contact, c.value));
+    MessageService::instance().clearHistory();
+    QSignalSpy status(page_.get(), &CWalkPage::statusMessage);
+    dir_->answer({MessageAnswer::Yes});
+    rightClickCell(CWalkGrid::kColName, contact, "Set");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dir_->messages().size() == 2; }, 5000));
+    EXPECT_EQ(dir_->messages()[1].text, kRefused + c.status);
+    EXPECT_EQ(dir_->messages()[1].icon, MessageIcon::Exclamation);
+    ASSERT_TRUE(waitIdle());
+    EXPECT_EQ(cell(CWalkGrid::kColGetValue, contact), before);
+    EXPECT_EQ(status.size(), 0);
+  }
 }
 
 }  // namespace

@@ -69,13 +69,13 @@ void WalkPageTest::selectInTree(const char* name) {
   ASSERT_NE(tree_->GoTo(QString::fromLatin1(name)), CMyTreeView::GoToResult::kNotInDatabase) << name;
 }
 
-void WalkPageTest::useAgent(uint16_t port, const std::string& hostName) {
+void WalkPageTest::useAgent(uint16_t port, const std::string& hostName, const std::string& writeCommunity) {
   sessions_.setDefaultPort(port);
   CSNMPAgent agent;
   agent.m_strHostName = hostName;
   agent.m_strIPAddress = "127.0.0.1";
   agent.m_strReadCommunity = "public";
-  agent.m_strWriteCommunity = "private";
+  agent.m_strWriteCommunity = writeCommunity;
   DefaultAgents().Clear();
   SetDefaultAgent(agent);
 }
@@ -140,7 +140,8 @@ void rightClick(QWidget* widget, const QPoint& at) {
 }
 
 // Answers the grid's next menu with the item of that text and records its items.
-QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<void()>& rightClick) {
+QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<void()>& rightClick,
+                    QStringList* checked = nullptr) {
   QStringList items;
   bool shown = false;
   grid->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
@@ -149,6 +150,7 @@ QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<
     for (QAction* action : menu->actions()) {
       if (action->isSeparator()) continue;
       items << action->text();
+      if (checked && action->isChecked()) *checked << action->text();
       if (action->text() == choose) chosen = action;
     }
     return chosen;
@@ -166,12 +168,12 @@ QStringList WalkPageTest::rightClickCell(int column, int row, const QString& cho
   return runMenu(page_->Grid(), choose, [view, at] { rightClick(view->viewport(), at); });
 }
 
-QStringList WalkPageTest::rightClickHeading(int column, const QString& choose) {
+QStringList WalkPageTest::rightClickHeading(int column, const QString& choose, QStringList* checked) {
   QHeaderView* heading = page_->Grid()->view()->horizontalHeader();
   const int section = CGridModel::ModelColumn(column);
   const QPoint at(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
                   heading->height() / 2);
-  return runMenu(page_->Grid(), choose, [heading, at] { rightClick(heading->viewport(), at); });
+  return runMenu(page_->Grid(), choose, [heading, at] { rightClick(heading->viewport(), at); }, checked);
 }
 
 bool WalkPageTest::isEditing() const {

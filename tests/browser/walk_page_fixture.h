@@ -33,8 +33,10 @@ class WalkPageTest : public ::testing::Test {
   void selectInTree(const char* name);
 
   // The default agent: 127.0.0.1 (the sessions' default port is the one
-  // given here), with the host name and the fixture's communities.
-  void useAgent(uint16_t port, const std::string& hostName = "localhost");
+  // given here), with the host name and the fixture's communities (or the
+  // write community given).
+  void useAgent(uint16_t port, const std::string& hostName = "localhost",
+                const std::string& writeCommunity = "private");
 
   void click(QPushButton* button);
   // Presses Start and waits until the page is Idle again with no thread left.
@@ -58,8 +60,9 @@ class WalkPageTest : public ::testing::Test {
   // Right click on a cell, or on the heading of a column; answers the menu
   // with the item of that text (none: the menu is left unanswered). Gives
   // the menu's items, empty when no menu came up.
+  // The items shown checked go to *checked (when given).
   QStringList rightClickCell(int column, int row, const QString& choose = {});
-  QStringList rightClickHeading(int column, const QString& choose = {});
+  QStringList rightClickHeading(int column, const QString& choose = {}, QStringList* checked = nullptr);
   // Clicks the "Set Value" cell of the row, types the text and presses Enter.
   bool typeSetValue(int row, const QString& text);
   bool isEditing() const;

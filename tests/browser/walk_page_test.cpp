@@ -6,8 +6,14 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -16,6 +22,9 @@
 #include "browser/walk/walk_grid.h"
 #include "browser/walk/walk_page.h"
 #include "browser/info/mib_info_pane.h"
+#include "gui/painted_text.h"
+#include "mibdb/db/mib.h"
+#include "widgets/grid/grid_model.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
@@ -251,8 +260,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, WalkPageStopTest,
                                            StopCase{"GetBulkOfVersion2c", ber::kVersion2c, true, ber::PduType::GetBulk}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An agent that does not answer, or whose walk does not advance: the page is
-// Idle again when the Browser Warning names the agent.
+// An agent that does not answer, or that answers but not so that the walk
+// can go on (its identifiers do not advance, an error status): the page is
+// Idle again when the Browser Warning names the agent, and the warning says
+// what the agent answered.
 TEST_F(WalkPageTest, AnAgentThatFailsEndsIdleWithTheBrowserWarning) {
   sessions_.setTryTimeout(30);
   // One row, then the name asked again: a walk that would never advance.
@@ -261,19 +272,34 @@ TEST_F(WalkPageTest, AnAgentThatFailsEndsIdleWithTheBrowserWarning) {
     if (seen == 0) answer.bindings[0].oid.push_back(1);
     return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
   };
+  // One row, then genErr for the next.
+  ScriptedAgent::Behaviour genErr = [](const ber::Message& request, int seen) {
+    ber::Message answer = ScriptedAgent::answerTo(request, ber::Value::makeInteger(1), seen == 0 ? 0 : 5);
+    if (seen == 0) answer.bindings[0].oid.push_back(1);
+    if (seen > 0) answer.errorIndex = 1;
+    return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
+  };
+  enum Agent { kSilent, kSameName, kGenErr };
   const struct {
-    bool silent;
+    Agent agent;
     const char* host;
     const char* text;
   } cases[] = {
-      {true, "quiet", "Browser Warning: SNMP Agent from {Host: quiet } {IP Address: 127.0.0.1 } is not responding!"},
-      {true, "", "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding!"},
-      {false, "", "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding!"},
+      {kSilent, "quiet", "Browser Warning: SNMP Agent from {Host: quiet } {IP Address: 127.0.0.1 } is not responding!"},
+      {kSilent, "", "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding!"},
+      {kSameName, "",
+       "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding! The agent answered, but its "
+       "identifiers did not advance: asked for the variable after .1.3.1, it answered .1.3.1. The walk stopped "
+       "after 1 row, as it would never end."},
+      {kGenErr, "",
+       "Browser Warning: SNMP Agent from {IP Address: 127.0.0.1 } is not responding! The agent answered the request "
+       "for the variable after .1.3.1 with error status genErr (5): the walk ended after 1 row."},
   };
   for (const auto& c : cases) {
     testsupport::SilentUdpPort silent;
     ScriptedAgent looping(sameName);
-    useAgent(c.silent ? silent.port() : looping.port(), c.host);
+    ScriptedAgent failing(genErr);
+    useAgent(c.agent == kSilent ? silent.port() : c.agent == kSameName ? looping.port() : failing.port(), c.host);
     bool idleWhenShown = false;
     MessageService::instance().setPresenter([&](const OperatorMessage&) {
       idleWhenShown = page_->StartButton()->isEnabled() && !page_->StopButton()->isEnabled();
@@ -287,8 +313,54 @@ TEST_F(WalkPageTest, AnAgentThatFailsEndsIdleWithTheBrowserWarning) {
     EXPECT_EQ(messages[0].text, c.text);
     EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
     EXPECT_TRUE(idleWhenShown) << "the page is Idle before the message";
-    EXPECT_EQ(page_->WalkRowCount(), c.silent ? 0 : 1) << "rows received before the failure stay";
+    EXPECT_EQ(page_->WalkRowCount(), c.agent == kSilent ? 0 : 1) << "rows received before the failure stay";
   }
+}
+
+// An agent that keeps answering with ever larger identifiers (or ever more
+// text) is walked up to the walk's bounds, not without end: the walk stops
+// there by itself, keeps the rows up to the bound, and says why it stopped.
+TEST_F(WalkPageTest, AnEndlessAgentIsWalkedUpToTheBoundsAndTheWalkSaysWhy) {
+  ScriptedAgent endless(browsertest::RowsBelowRoot(-1));
+  useAgent(endless.port());
+  const struct {
+    int64_t maxRows;
+    int64_t maxTextBytes;
+    const char* why;
+  } cases[] = {
+      {500, WalkLimits::kMaxTextBytes, "one walk lists at most 500 rows"},
+      {WalkLimits::kMaxRows, 40 << 10, "the texts of one walk's rows take at most 40 KB"},
+  };
+  for (const auto& c : cases) {
+    WalkLimits limits;
+    limits.maxRows = c.maxRows;
+    limits.maxTextBytes = c.maxTextBytes;
+    page_->SetWalkLimits(limits);
+    MessageService::instance().clearHistory();
+    QSignalSpy status(page_.get(), &CWalkPage::statusMessage);
+    ASSERT_TRUE(walk(30000)) << c.why << ": the walk ends by itself";
+    const int rows = page_->WalkRowCount();
+    if (c.maxRows == 500) {
+      EXPECT_EQ(rows, 500);
+    } else {
+      // Each row's texts take some 30 characters (60 bytes) here.
+      EXPECT_GT(rows, 100);
+      EXPECT_LT(rows, (40 << 10) / 40);
+    }
+    EXPECT_EQ(cell(CWalkGrid::kColGetValue, rows - 1), "row " + std::to_string(rows)) << "the rows up to the bound";
+    EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
+    const auto messages = dir_->messages();
+    ASSERT_EQ(messages.size(), 1u) << c.why;
+    EXPECT_EQ(messages[0].text, "The walk stopped after " + std::to_string(rows) + " rows: " + c.why +
+                                    ", and the agent has more below .1.3. Select a smaller subtree in the MIB tree "
+                                    "to walk the rest.");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Information);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString().toStdString(), messages[0].text);
+  }
+  // The bounds of the program leave room for the largest real agents.
+  EXPECT_GE(WalkLimits::kMaxRows, 1'000'000);
+  EXPECT_GE(WalkLimits::kMaxTextBytes, int64_t{256} << 20);
 }
 
 // Without a default agent nothing is sent: Get, Set and Start say so.
@@ -354,17 +426,25 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
   EXPECT_TRUE(sessions_.recordedOpens().empty());
   EXPECT_EQ(toolGet(kSysContact), "changed by another manager");
 
-  // Yes: the agent has the new value; the grid still shows the value read.
+  // Yes: the agent has the new value, read back into "Get Value", and the
+  // status bar says so.
+  QSignalSpy status(page_.get(), &CWalkPage::statusMessage);
   dir_->answer({MessageAnswer::Yes});
   rightClickCell(CWalkGrid::kColName, contact, "Set");
   ASSERT_TRUE(QTest::qWaitFor([] { return toolGet(kSysContact) == "set from the page"; }, 5000));
   ASSERT_TRUE(waitIdle());
   const auto opens = sessions_.recordedOpens();
-  ASSERT_EQ(opens.size(), 1u);
+  ASSERT_EQ(opens.size(), 2u);
   EXPECT_EQ(opens[0].community, "private") << "the write community";
   EXPECT_EQ(opens[0].timeoutMs, 4000);
   EXPECT_EQ(opens[0].retries, 3);
-  EXPECT_EQ(cell(CWalkGrid::kColGetValue, contact), "changed by another manager");
+  EXPECT_EQ(opens[1].community, "public") << "read back with the read community";
+  // The answer of the read-back reaches the page after its thread ended.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return cell(CWalkGrid::kColGetValue, contact) == "set from the page"; }, 5000))
+      << cell(CWalkGrid::kColGetValue, contact);
+  ASSERT_EQ(status.size(), 1);
+  EXPECT_EQ(status.at(0).at(0).toString(),
+            QStringLiteral("mib-2.system.sysContact.0 was set; read back from the agent: set from the page"));
   EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"Set to the new value?", "Set to the new value?",
                                                            "Set to the new value?"}));
 
@@ -549,6 +629,91 @@ TEST_F(WalkPageTest, NameStylesRewriteTheListedNames) {
   // The page's style goes back to the settings when the page shuts down.
   page_->ShutDown();
   EXPECT_EQ(SettingDoc().BrowserNameStyle, 1);
+}
+
+// With the tree at Root, long and concise names all begin with
+// .iso.org.dod.internet...: a name too long for its column keeps its end
+// (the part that tells the rows apart) with "…" in the middle, and its tip
+// is the whole name. The heading menu marks the style in use.
+TEST_F(WalkPageTest, LongNamesKeepTheirEndAndShowTheWholeNameAsTheirTip) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  useAgent(snmpd().port());
+  {
+    MibLockGuard lock(mib_lock());
+    tree_->RerootTree(mib_root());
+  }
+  ASSERT_EQ(tree_->TopItemText(), QStringLiteral("Root"));
+  page_->resize(600, 500);  // a name column narrower than the long names
+
+  QStringList checked;
+  rightClickHeading(CWalkGrid::kColName, {}, &checked);
+  EXPECT_EQ(checked, QStringList{"Concise"}) << "the style of the settings";
+  checked.clear();
+  rightClickHeading(CWalkGrid::kColName, "Long");
+  rightClickHeading(CWalkGrid::kColName, {}, &checked);
+  EXPECT_EQ(checked, QStringList{"Long"});
+
+  selectInTree("system");
+  ASSERT_TRUE(walk());
+  const int descr = rowOf(kSysDescr);
+  ASSERT_GE(descr, 0);
+  const QString whole = QStringLiteral(".iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0");
+  ASSERT_EQ(page_->Grid()->CellText(CWalkGrid::kColName, descr), whole);
+  QTableView* view = page_->Grid()->view();
+  view->scrollToTop();
+  const QStringList painted = PaintedTexts(view->viewport());
+  QStringList names;
+  for (const QString& text : painted)
+    if (text.startsWith(QStringLiteral(".iso"))) names << text;
+  ASSERT_FALSE(names.isEmpty()) << painted.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) { return n.contains(QChar(0x2026)); }))
+      << "too long for the column: " << names.join(QLatin1Char('|')).toStdString();
+  const auto shownDescr = std::find_if(names.begin(), names.end(), [](const QString& n) {
+    return n.endsWith(QStringLiteral("sysDescr.0"));
+  });
+  ASSERT_NE(shownDescr, names.end()) << "the end of the name shows: " << names.join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(shownDescr->contains(QChar(0x2026))) << shownDescr->toStdString();
+  for (const QString& name : names) EXPECT_FALSE(name.endsWith(QChar(0x2026))) << name.toStdString();
+
+  // The tip over the name is the whole name, whatever the style shows.
+  for (const char* style : {"Long", "Short"}) {
+    rightClickHeading(CWalkGrid::kColName, style);
+    const QModelIndex at = view->model()->index(descr, CGridModel::ModelColumn(CWalkGrid::kColName));
+    view->scrollTo(at);
+    const QPoint point = view->visualRect(at).center();
+    QHelpEvent tip(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(view->viewport(), &tip);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::text() == whole; }, 2000))
+        << style << ": " << QToolTip::text().toStdString();
+    QToolTip::hideText();
+  }
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// A walk after a long one starts with its first row at the top, not
+// scrolled to where the long list ended.
+TEST_F(WalkPageTest, ANewWalkIsListedFromTheTop) {
+  QScrollBar* scroll = page_->Grid()->view()->verticalScrollBar();
+  {
+    ScriptedAgent many(browsertest::RowsBelowRoot(3000));
+    useAgent(many.port());
+    ASSERT_TRUE(walk());
+    ASSERT_EQ(page_->WalkRowCount(), 3000);
+    QTest::qWait(5 * CGridList::kScrollInterval);
+    ASSERT_GT(scroll->value(), 2900) << "the grid followed the walk down";
+  }
+  ScriptedAgent few(browsertest::RowsBelowRoot(5));
+  useAgent(few.port());
+  ASSERT_TRUE(walk());
+  ASSERT_EQ(page_->WalkRowCount(), 5);
+  // The grid's scrolling follows the walk a little behind it (at most every
+  // kScrollInterval ms): the last scroll comes after the walk has ended.
+  QTest::qWait(5 * CGridList::kScrollInterval);
+  EXPECT_EQ(scroll->value(), 0);
+  QTableView* view = page_->Grid()->view();
+  const QRect first = view->visualRect(view->model()->index(0, CGridModel::ModelColumn(CWalkGrid::kColName)));
+  EXPECT_TRUE(view->viewport()->rect().contains(first)) << "the first row shows";
 }
 
 // Print: the heading row with "Access" and the shown columns, the listed rows.

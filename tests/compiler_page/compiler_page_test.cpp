@@ -1,5 +1,6 @@
 // The Compiler page in the main window, over the real MIB compiler and
 // loader and the real modules of the installed MIB folder.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -193,10 +194,11 @@ TEST_F(CompilerPageTest, SaveOfTheCurrentDatabaseReplacesReloadsAndRebuildsTheTr
   EXPECT_TRUE(done.first().at(0).toBool());
   EXPECT_EQ(switched.size(), 1);
 
-  // The file is the loader's output, and it is what is loaded now.
+  // The file is the loader's output (the loader's file is not left behind),
+  // and it is what is loaded now.
   const std::string after = readFile(programDir() + "user.bin");
   EXPECT_NE(after, before);
-  EXPECT_EQ(after, readFile(programDir() + "Temp.bin"));
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(programDir() + "Temp.bin")));
   EXPECT_GT(loadCount(), loads);
   EXPECT_EQ(loadedPath(), programDir() + "user.bin");
   EXPECT_EQ(session().CurrentDatabaseFile(), "user.bin");
@@ -236,7 +238,9 @@ TEST_F(CompilerPageTest, SaveOfAnotherDatabaseTouchesOnlyItsFile) {
   waitFor(done);
   EXPECT_TRUE(done.first().at(0).toBool());
 
-  EXPECT_EQ(readFile(programDir() + "rfc.bin"), readFile(programDir() + "Temp.bin"));
+  // The loader's output became rfc.bin; its own file is not left behind.
+  EXPECT_EQ(readFile(programDir() + "rfc.bin").substr(0, 8), user.substr(0, 8)) << "a MIB database";
+  EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(programDir() + "Temp.bin")));
   EXPECT_EQ(readFile(programDir() + "user.bin"), user);
   EXPECT_EQ(loadCount(), loads);
   EXPECT_EQ(loadedPath(), programDir() + "user.bin");
@@ -287,6 +291,9 @@ TEST_P(CompilerPageFailedBuild, LeavesTheDatabaseItsListAndTheLoadedDatabaseAsTh
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   EXPECT_FALSE(SaveInProgress);
   EXPECT_FALSE(page_->SaveAnimation()->IsPlaying());
+  if (c.loaderStandIn) {
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(programDir() + "Temp.bin")));
+  }
   // What Save wrote for the loader stays.
   EXPECT_EQ(SettingDoc().MibFileList, (std::vector<std::string>{"IF-MIB.int", "SNMPv2-MIB.int"}));
 }
@@ -420,6 +427,12 @@ INSTANTIATE_TEST_SUITE_P(SetAsDefault, CompilerPageUnloadable,
 TEST_F(CompilerPageTest, SetAsDefaultLoadsTheDatabaseAndRebuildsTheTreeOnRoot) {
   ASSERT_TRUE(QFile::copy(QString::fromStdString(installedProgramDir() + "rfc.bin"),
                           QString::fromStdString(programDir() + "rfc.bin")));
+  // A compile before: its outcome is in the Status box.
+  QSignalSpy compiled(page_, &CCompilerPage::compileFinished);
+  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
+  click(page_->CompileButton());
+  waitFor(compiled);
+  ASSERT_EQ(statusText(page_), "Successfull!");
   selectDatabase("RFC");
   QSignalSpy switched(page_, &CCompilerPage::setAsDefaultFinished);
   click(page_->SetAsDefaultButton());
@@ -439,6 +452,7 @@ TEST_F(CompilerPageTest, SetAsDefaultLoadsTheDatabaseAndRebuildsTheTreeOnRoot) {
   EXPECT_FALSE(page_->SetAsDefaultAnimation()->IsPlaying());
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   EXPECT_FALSE(session().SwitchInProgress());
+  EXPECT_EQ(statusText(page_), "") << "the compile's outcome says nothing of the switch";
   EXPECT_TRUE(messageTexts().empty());
 }
 
@@ -478,10 +492,17 @@ TEST_F(CompilerPageTest, LoadCopiesIntoTheMibFolderWithoutOverwriting) {
   EXPECT_TRUE(SettingDoc().MibFileList.empty());
 }
 
+// The Load dialog opens on a filter that shows every kind of MIB source the
+// folder takes (.my, .mib and .txt); the design's filter and All Files follow.
 TEST_F(CompilerPageTest, LoadAsksWithTheLoadDialog) {
   page_->SetSourceChooser(nullptr);
+  QTemporaryDir sources;
+  for (const char* name : {"A-MIB.my", "B-MIB.mib", "C-MIB.txt", "notes.doc"})
+    writeFile(sources.filePath(QString::fromLatin1(name)).toStdString(), "module\n");
   QString title;
   QStringList filters;
+  QString selectedFilter;
+  QStringList listed;
   QFileDialog::FileMode mode = QFileDialog::AnyFile;
   bool seen = false;
   QTimer::singleShot(0, [&] {
@@ -490,17 +511,33 @@ TEST_F(CompilerPageTest, LoadAsksWithTheLoadDialog) {
     seen = true;
     title = dialog->windowTitle();
     filters = dialog->nameFilters();
+    selectedFilter = dialog->selectedNameFilter();
     mode = dialog->fileMode();
+    // What the dialog lists of a folder of sources, with the filter it opened on.
+    dialog->setDirectory(sources.path());
+    auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto namesShown = [view] {
+      QStringList names;
+      if (!view || !view->model()) return names;
+      const QModelIndex root = view->rootIndex();
+      for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+      names.sort();
+      return names;
+    };
+    // The folder is read in the background.
+    (void)QTest::qWaitFor([&] { return namesShown().size() >= 3; }, 5000);
+    listed = namesShown();
     dialog->reject();
   });
   click(page_->LoadButton());
   ASSERT_TRUE(seen);
   EXPECT_EQ(title, "Load");
   EXPECT_EQ(mode, QFileDialog::ExistingFiles);
-  ASSERT_EQ(filters.size(), 2);
-  EXPECT_TRUE(filters[0].startsWith("MIB Files (.my; .mib)")) << filters[0].toStdString();
-  EXPECT_TRUE(filters[0].contains("*.my *.mib"));
-  EXPECT_TRUE(filters[1].startsWith("All Files (*.*)"));
+  EXPECT_EQ(filters, (QStringList{"MIB sources (*.my *.mib *.txt)", "MIB Files (.my; .mib) (*.my *.mib)",
+                                  "All Files (*.*) (*)"}));
+  EXPECT_EQ(selectedFilter, "MIB sources (*.my *.mib *.txt)");
+  EXPECT_EQ(listed, (QStringList{"A-MIB.my", "B-MIB.mib", "C-MIB.txt"}));
   EXPECT_TRUE(SettingDoc().MibFileList.empty());
 }
 

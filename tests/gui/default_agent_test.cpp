@@ -73,6 +73,28 @@ TEST(DefaultAgentList, FiveAgentsLeaveTheFourNewest) {
   EXPECT_EQ(shown(list), (std::vector<std::string>{"10.1.0.5", "10.1.0.4", "10.1.0.3", "10.1.0.2"}));
 }
 
+// Every entry of a row's address takes the row's communities; the others,
+// the order and the selection stay, and only a change is announced.
+TEST(DefaultAgentList, EntriesFollowTheirAgentsRow) {
+  CDefaultAgentList list;
+  list.SetDefaultAgent(agent("10.2.0.1", "alpha", "r1", "w1"));
+  list.SetDefaultAgent(agent("10.2.0.2", "beta", "r2", "w2"));
+  list.Select(1);
+  list.SetDefaultAgent(agent("10.2.0.2", "beta", "r2", "w2"));  // a second entry of beta, selected
+  list.Select(2);
+  QSignalSpy changed(&list, &CDefaultAgentList::changed);
+  list.FollowAgentRow(agent("10.2.0.2", "renamed", "r2", "private"));
+  list.FollowAgentRow(agent("10.2.0.2", "renamed", "r2", "private"));  // nothing new
+  list.FollowAgentRow(agent("10.2.0.9", "other", "x", "y"));           // in no entry
+  EXPECT_EQ(changed.count(), 1);
+  const auto entries = list.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(shown(list), (std::vector<std::string>{"beta", "beta", "alpha"}));
+  for (int i : {0, 1}) EXPECT_EQ(entries[i].agent.m_strWriteCommunity, "private") << i;
+  EXPECT_EQ(entries[2].agent.m_strWriteCommunity, "w1");
+  EXPECT_EQ(list.Selected(), 2);
+}
+
 TEST(DefaultAgentBox, FollowsTheListFromAnyThreadAndHandsBackTheChoice) {
   DefaultAgents().Clear();
   CDefaultAgentBox box;

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QTest>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -102,6 +103,9 @@ TEST(LocalAgentStartUp, TheLocalHostAnsweringSnmpBecomesTheDefaultAgent) {
   options.splash = false;
   ASSERT_TRUE(app.InitInstance(options, "oidscope"));
   CMainFrame* frame = app.MainFrame();
+  // The probe runs after start-up; the row and the default come with its answer.
+  auto* agents = static_cast<CAutoDiscoveryPage*>(frame->TabHost()->Page(CTabHostDlg::kAgentsTab));
+  ASSERT_TRUE(QTest::qWaitFor([agents] { return !agents->LocalHostProbeRunning(); }, 30000));
   EXPECT_EQ(ProgramEnv().localSnmp, 1);
 
   ASSERT_EQ(frame->DefaultAgentBox()->count(), 1);
@@ -113,7 +117,6 @@ TEST(LocalAgentStartUp, TheLocalHostAnsweringSnmpBecomesTheDefaultAgent) {
   EXPECT_EQ(chosen.m_strWriteCommunity, "public");
 
   // The row carries what the agent told about itself.
-  auto* agents = static_cast<CAutoDiscoveryPage*>(frame->TabHost()->Page(CTabHostDlg::kAgentsTab));
   ASSERT_EQ(agents->Rows().size(), 1u);
   const CSNMPAgent& row = agents->Rows()[0];
   EXPECT_EQ(row.m_nSNMP, 1);

@@ -12,9 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "agents/discovery/auto_discovery_page.h"
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/frame/main_frame.h"
 #include "app/shell/frame/toolbar_boxes.h"
+#include "app/tabhost/tab_host_dlg.h"
 #include "browser/tree/my_tree_view.h"
 #include "program_dir.h"
 #include "workspace/mib_session/mib_session.h"
@@ -46,9 +48,19 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(app_->InitInstance(options, "oidscope"));
     frame_ = app_->MainFrame();
     frame_->SetFileChooser([this](bool, const QString&) { return chosenFile_; });
+    if (waitForLocalHost_) waitForLocalHostProbe();
   }
   // Files a test wants in the program directory before the program starts.
   virtual void PrepareProgramDir() {}
+
+  // The local host's probe runs after start-up; most tests begin once its
+  // row is there (nothing answers SNMP on the loopback, so that is soon).
+  void waitForLocalHostProbe() {
+    CAutoDiscoveryPage* agents = frame_->TabHost()->AgentsPage();
+    ASSERT_NE(agents, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([agents] { return !agents->LocalHostProbeRunning(); }, 30000))
+        << "the local host's probe did not end";
+  }
 
   void TearDown() override {
     if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
@@ -106,8 +118,11 @@ class MainWindowTest : public ::testing::Test {
     ASSERT_TRUE(app_->InitInstance(options, "oidscope"));
     frame_ = app_->MainFrame();
     frame_->SetFileChooser([this](bool, const QString&) { return chosenFile_; });
+    if (waitForLocalHost_) waitForLocalHostProbe();
   }
 
+  // Whether SetUp and restart wait for the local host's probe.
+  bool waitForLocalHost_ = true;
   std::unique_ptr<TestProgramDir> dir_;
   std::unique_ptr<CTesselApp> app_;
   CMainFrame* frame_ = nullptr;

@@ -34,6 +34,7 @@
 #include "workspace/workspace_lists.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/my_tree_view.h"
+#include "app/shell/frame/goto_box.h"
 #include "main_window_fixture.h"
 #include "program_dir.h"
 #include "res/res_paths.h"
@@ -151,6 +152,81 @@ TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTreeOnTheRowJustChosen) {
     chooseInMibTreeBox(0);
   }
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("mib-2"));
+}
+
+// A re-root keeps the selected object when the new tree shows it; when it
+// does not, nothing is selected any more, and the status bar's object pane
+// and the pages' selection say so.
+TEST_F(MainWindowTest, AReRootKeepsTheSelectionOnlyWhereTheTreeStillShowsIt) {
+  const QString sysDescr = QStringLiteral(".1.3.6.1.2.1.1.1   .iso.org.dod.internet.mgmt.mib-2.system.sysDescr");
+  const QString testFlag =
+      QStringLiteral(".1.3.6.1.4.1.99998.1.1   .iso.org.dod.internet.private.enterprises.oidscopeTest.testObjects.testFlag");
+  const struct {
+    const char* select;  // selected before the re-root (nullptr: what is selected stays)
+    int entry;           // of the "MIB Tree" box
+    const char* oid;     // selected afterwards
+    QString pane;
+  } steps[] = {
+      {"sysDescr", 2, "", QString()},                                 // oidscopeTest has no sysDescr
+      {"testFlag", 0, ".1.3.6.1.4.1.99998.1.1", testFlag},            // Root has everything
+      {nullptr, 1, "", QString()},                                    // mib-2 has no testFlag
+      {"sysDescr", 0, ".1.3.6.1.2.1.1.1", sysDescr},
+      {nullptr, 1, ".1.3.6.1.2.1.1.1", sysDescr},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.entry);
+    if (step.select) {
+      frame_->TreeView()->SelectItem(itemNamed(QString::fromLatin1(step.select)));
+      ASSERT_EQ(frame_->ObjectPane()->text().section(QLatin1Char(' '), 0, 0).toStdString(), selectedOid());
+    }
+    chooseInMibTreeBox(step.entry);
+    EXPECT_EQ(selectedOid(), step.oid);
+    EXPECT_EQ(frame_->ObjectPane()->text(), step.pane);
+    const int item = frame_->TreeView()->SelectedItem();
+    if (*step.oid) {
+      ASSERT_GE(item, 0);
+      EXPECT_EQ(frame_->TreeView()->treeModel()->itemOidText(item), step.oid);
+    } else {
+      EXPECT_EQ(item, -1);
+    }
+  }
+}
+
+// Ctrl+Tab and Ctrl+PgDn go to the next page, Ctrl+Shift+Tab and Ctrl+PgUp
+// to the one before, round at the ends, wherever the focus is in the window.
+TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPages) {
+  frame_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frame_));
+  CTabHostDlg* host = frame_->TabHost();
+  auto* agents = host->AgentsPage();
+  QWidget* tree = frame_->TreeView();
+  QWidget* goTo = frame_->GoToBox();
+  const struct {
+    QWidget* focus;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int tab;
+  } steps[] = {
+      {tree, Qt::Key_Tab, Qt::ControlModifier, CTabHostDlg::kBrowserTab},
+      {tree, Qt::Key_PageDown, Qt::ControlModifier, CTabHostDlg::kGraphTab},
+      {goTo, Qt::Key_Tab, Qt::ControlModifier, CTabHostDlg::kCompilerTab},
+      {tree, Qt::Key_PageDown, Qt::ControlModifier, CTabHostDlg::kAgentsTab},  // round to the first
+      {agents->ReadCommunityBox(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       CTabHostDlg::kCompilerTab},  // and back round to the last
+      {tree, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, CTabHostDlg::kGraphTab},
+      {goTo, Qt::Key_PageUp, Qt::ControlModifier, CTabHostDlg::kBrowserTab},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.tab);
+    step.focus->setFocus();
+    ASSERT_TRUE(step.focus->hasFocus());
+    QTest::keyClick(step.focus, step.key, step.modifiers);
+    EXPECT_EQ(host->TabCtrl()->CurrentIndex(), step.tab);
+    for (int tab = 0; tab < 4; ++tab) {
+      EXPECT_EQ(host->Page(tab)->isVisible(), tab == step.tab) << tab;
+      EXPECT_EQ(host->Page(tab)->isEnabled(), tab == step.tab) << tab;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, TreeCommandsSearchAndThePane) {
@@ -332,6 +408,8 @@ TEST(StartUpCommandLine, OpensTheNamedWorkspace) {
   ASSERT_TRUE(app.InitInstance(options, "oidscope"));
   EXPECT_EQ(app.MainFrame()->windowTitle(), QStringLiteral("site.mgt - VANTIS Oidscope"));
   auto* agents = static_cast<CAutoDiscoveryPage*>(app.MainFrame()->TabHost()->Page(CTabHostDlg::kAgentsTab));
+  // The local host's probe answers after the workspace was opened.
+  ASSERT_TRUE(QTest::qWaitFor([agents] { return !agents->LocalHostProbeRunning(); }, 30000));
   ASSERT_EQ(agents->Rows().size(), 1u);  // the opened workspace replaced the start-up row
   EXPECT_EQ(agents->Rows()[0].m_strHostName, "site-router");
   dir.answer({MessageAnswer::No});

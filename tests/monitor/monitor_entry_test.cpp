@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "app/tabhost/tab_host_dlg.h"
@@ -16,6 +20,7 @@
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/default_agent.h"
+#include "support/snmpd_fixture.h"
 
 namespace {
 
@@ -58,6 +63,103 @@ TEST(MonitorEntryTest, GraphMibVariableOfTheTreeAddsARowAndShowsTheGraphPage) {
   EXPECT_EQ(grid->CellText(kColHost, 0), "gw1");
   EXPECT_EQ(host.CurrentPage(), host.Page(CTabHostDlg::kGraphTab));
   EXPECT_TRUE(graph->isVisible());
+}
+
+// A right click on an item of the tree as the platform delivers it (the press
+// brings the context menu with it), answered with the menu item of that text.
+// Gives whether the menu came up.
+bool rightClickTreeItem(CMyTreeView& tree, const QString& name, const QString& choose) {
+  const QModelIndex index = tree.treeModel()->indexOfItem([&] {
+    for (int item = 0; item < tree.treeModel()->itemCount(); ++item)
+      if (tree.treeModel()->itemText(item) == name) return item;
+    return -1;
+  }());
+  if (!index.isValid()) return false;
+  tree.scrollTo(index);
+  bool shown = false;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    shown = true;
+    for (QAction* action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')) == choose) menu->setActiveAction(action);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  const QPoint at = tree.viewport()->mapTo(&tree, tree.visualRect(index).center());
+  QTest::mouseClick(tree.windowHandle(), Qt::RightButton, {}, at);
+  return shown;
+}
+
+// The tree's menu acts on the item right-clicked, not on the one selected
+// before: the click selects it. Graph MIB Variable of a point the Graph page
+// has already for the agent adds no second row and says so.
+TEST(MonitorEntryTest, TheTreeMenuActsOnTheItemRightClicked) {
+  auto& snmpd = testsupport::SnmpdFixture::shared();
+  ASSERT_TRUE(snmpd.running()) << snmpd.error();
+  MonitorProgramDir dir;
+  MibSession session;
+  CTabHostDlg host;
+  host.resize(800, 600);
+  host.Initialise(session);
+  CMyTreeView tree(session);
+  QObject::connect(&tree, &CMyTreeView::graphVariableRequested, &host, [&host](const CSNMPAgent& agent) {
+    host.GraphPage()->AddMonitoredVariable(agent, CGraphEntry::kFromMibTree);
+  });
+  tree.OnInitialUpdate();
+  tree.resize(400, 700);
+  tree.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+  CSNMPAgent local;
+  local.m_strIPAddress = snmpd.peer();
+  local.m_strReadCommunity = snmpd.readCommunity();
+  SetDefaultAgent(local);
+  CMonitorPage* graph = host.GraphPage();
+  CMonitorGrid* grid = graph->Grid();
+
+  // Both objects shown, snmpInPkts selected.
+  ASSERT_NE(tree.GoTo(QStringLiteral("ifInOctets")), CMyTreeView::GoToResult::kNotInDatabase);
+  ASSERT_NE(tree.GoTo(QStringLiteral("snmpInPkts")), CMyTreeView::GoToResult::kNotInDatabase);
+  ASSERT_EQ(session.SelectedOid(), testoid::kSnmpInPkts);
+
+  QSignalSpy added(graph, &CMonitorPage::pointAdded);
+  ASSERT_TRUE(rightClickTreeItem(tree, QStringLiteral("ifInOctets"), QStringLiteral("Graph MIB Variable")));
+  EXPECT_EQ(session.SelectedOid(), ".1.3.6.1.2.1.2.2.1.10") << "the click selected the item";
+  // The answer may have come while the menu's click was handled.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 10000));
+  ASSERT_EQ(grid->RowCount(), 1);
+  EXPECT_EQ(grid->CellText(kColVariable, 0).toStdString(), "ifInOctets.1") << "the loopback interface's counter";
+
+  // The same point again, from the menu and from the main menu's command:
+  // nothing is added, and the page says why.
+  for (bool fromMenu : {true, false}) {
+    MessageService::instance().clearHistory();
+    if (fromMenu) {
+      ASSERT_TRUE(rightClickTreeItem(tree, QStringLiteral("ifInOctets"), QStringLiteral("Graph MIB Variable")));
+    } else {
+      tree.ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
+    }
+    QTest::qWait(100);  // an add would ask the agent first
+    EXPECT_EQ(grid->RowCount(), 1);
+    EXPECT_EQ(dir.messageTexts(), std::vector<std::string>{"ifInOctets.1 of " + snmpd.peer() +
+                                                           " is on the Graph page already (row 1)."});
+  }
+  // Twice in a row before the agent answers the first: one row.
+  MessageService::instance().clearHistory();
+  added.clear();
+  ASSERT_NE(tree.GoTo(QStringLiteral("snmpInPkts")), CMyTreeView::GoToResult::kNotInDatabase);
+  tree.ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
+  tree.ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !added.isEmpty(); }, 10000));
+  EXPECT_EQ(grid->RowCount(), 2);
+  EXPECT_EQ(grid->CellText(kColVariable, 1).toStdString(), "snmpInPkts.0");
+  EXPECT_EQ(dir.messageTexts(), std::vector<std::string>{std::string(testoid::kSnmpInPkts) + " of " + snmpd.peer() +
+                                                         " is being added to the Graph page already."});
+
+  // Copy Name copies the name of the item clicked.
+  ASSERT_TRUE(rightClickTreeItem(tree, QStringLiteral("ifInOctets"), QStringLiteral("Copy Name")));
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            QStringLiteral(".iso.org.dod.internet.mgmt.mib-2.interfaces.ifTable.ifEntry.ifInOctets"));
+  host.ClosePages();
 }
 
 }  // namespace

@@ -214,9 +214,14 @@ TEST_F(MonitorPageTest, RefusedVariablesAndSilentAgentsAddNoRow) {
 // --- The variable list ------------------------------------------------------------
 
 TEST_F(MonitorPageTest, EightPointLimitAndTheSlotFreedByRemove) {
-  TableAgent agent;
-  agent.setInteger(std::string(testoid::kTestInteger) + ".0", 1);
-  for (int i = 0; i < 9; ++i) ASSERT_EQ(addPoint(agentAt(agent.address()), 0, testoid::kTestInteger), i);
+  // Nine points: three variables of three agents (a variable is one point
+  // per agent).
+  TableAgent agents[3];
+  const char* const variables[] = {testoid::kTestInteger, testoid::kTestInteger32, testoid::kTestUnsigned};
+  for (TableAgent& agent : agents)
+    for (const char* variable : variables) agent.setInteger(std::string(variable) + ".0", 1);
+  for (int i = 0; i < 9; ++i)
+    ASSERT_EQ(addPoint(agentAt(agents[i / 3].address()), 0, variables[i % 3]), i);
   EXPECT_EQ(grid()->TickedCount(), 8);
   EXPECT_FALSE(grid()->IsCellChecked(kColGraph, 8));  // added while 8 were ticked
 
@@ -673,7 +678,7 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   page_->OnTimerTick();
   ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before; }, 5000));
   // A point being added to the same agent waits on a thread of its own.
-  session_.SetSelectedOid(testoid::kTestInteger);
+  session_.SetSelectedOid(testoid::kTestInteger32);
   ASSERT_TRUE(page_->AddMonitoredVariable(agentAt(mute.address()), CGraphEntry::kFromMibTree));
   ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > before + 1; }, 5000));
   ASSERT_TRUE(page_->IsTickRunning());

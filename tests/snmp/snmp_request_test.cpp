@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "snmp/netsnmp_tools.h"
@@ -311,6 +314,84 @@ TEST_F(SnmpRequestTest, WalkStopsWhenTheAgentDoesNotAdvance) {
     EXPECT_EQ(SnmpWalkCollect(r), SNMP_RESULT_NO_ANSWER) << c.what;
     EXPECT_EQ(size_t(std::count(r.m_strCollected.begin(), r.m_strCollected.end(), '\n')), c.rows) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An agent whose ifDescr never ends (ifDescr.1, .2, ... each a value of
+// `valueBytes` bytes), answering each request after `delay`, falling silent
+// after `silentAfter` rows (< 0: never), or ending its table after
+// `tableRows` rows (< 0: never).
+ScriptedAgent::Behaviour EndlessInterfaces(size_t valueBytes, std::chrono::milliseconds delay, int silentAfter,
+                                           int tableRows) {
+  return [=](const ber::Message& request, int seen) {
+    std::vector<ScriptedAgent::Reply> none;
+    if (silentAfter >= 0 && seen >= silentAfter) return none;
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
+    const ber::Oid root{1, 3, 6, 1, 2, 1, 2, 2, 1, 2};
+    const ber::Oid& asked = request.bindings.at(0).oid;
+    const uint32_t next = asked.size() == root.size() + 1 ? asked.back() + 1 : 1;
+    ber::Oid name = root;
+    if (tableRows >= 0 && next > static_cast<uint32_t>(tableRows))
+      name.back() += 1;  // ifType: after the subtree
+    else
+      name.push_back(next);
+    ber::Message answer =
+        ScriptedAgent::answerTo(request, ber::Value::makeOctets(ber::ValueType::OctetString, std::string(valueBytes, 'x')));
+    answer.bindings.resize(1);
+    answer.bindings[0].oid = name;
+    return std::vector<ScriptedAgent::Reply>{{ScriptedAgent::encode(answer)}};
+  };
+}
+
+// However long the agent keeps answering, the walk ends at the first bound
+// it reaches, with the rows read until then; an agent that ends its table
+// exactly at the rows' bound gave the whole table.
+TEST_F(SnmpRequestTest, WalkStopsAtItsBoundsWithTheRowsReadUntilThen) {
+  using namespace std::chrono_literals;
+  constexpr auto kLong = std::chrono::hours(1);
+  const struct {
+    const char* what;
+    ScriptedAgent::Behaviour agent;
+    SnmpWalkBounds bounds;
+    SnmpWalkEnd end;
+    size_t rows;  // collected; SIZE_MAX: at least one
+  } cases[] = {
+      {"rows", EndlessInterfaces(4, 0ms, -1, -1), {5, SIZE_MAX, kLong}, SnmpWalkEnd::RowBound, 5},
+      {"a table as long as the rows' bound", EndlessInterfaces(4, 0ms, -1, 5), {5, SIZE_MAX, kLong},
+       SnmpWalkEnd::Complete, 5},
+      {"bytes", EndlessInterfaces(1000, 0ms, -1, -1), {SIZE_MAX, 2500, kLong}, SnmpWalkEnd::ByteBound, 2},
+      {"time, the agent answering slowly", EndlessInterfaces(4, 20ms, -1, -1), {SIZE_MAX, SIZE_MAX, 300ms},
+       SnmpWalkEnd::TimeBound, SIZE_MAX},
+      // The request waiting at the deadline is abandoned, not waited out.
+      {"time, the agent falling silent", EndlessInterfaces(4, 0ms, 2, -1), {SIZE_MAX, SIZE_MAX, 300ms},
+       SnmpWalkEnd::TimeBound, 2},
+  };
+  for (const auto& c : cases) {
+    ScriptedAgent endless(c.agent);
+    CSNMPObject r = recordFor(kIfDescr);
+    r.m_strAgent = endless.agentText();
+    SnmpWalkEnd end = SnmpWalkEnd::Complete;
+    EXPECT_EQ(SnmpWalkCollect(r, c.bounds, &end), SNMP_RESULT_OK) << c.what;
+    EXPECT_EQ(end, c.end) << c.what;
+    const size_t rows = size_t(std::count(r.m_strCollected.begin(), r.m_strCollected.end(), '\n'));
+    if (c.rows == SIZE_MAX) {
+      EXPECT_GE(rows, 1u) << c.what;
+    } else {
+      EXPECT_EQ(rows, c.rows) << c.what;
+    }
+    EXPECT_LE(r.m_strCollected.size(), c.bounds.bytes) << c.what;
+  }
+  // The probes' own bounds hold the walk of an endless agent too.
+  ScriptedAgent endless(EndlessInterfaces(4, 0ms, -1, -1));
+  CSNMPObject r = recordFor(kIfDescr);
+  r.m_strAgent = endless.agentText();
+  SnmpWalkEnd end = SnmpWalkEnd::Complete;
+  EXPECT_EQ(SnmpWalkCollect(r, kSnmpProbeWalkBounds, &end), SNMP_RESULT_OK);
+  EXPECT_EQ(end, SnmpWalkEnd::RowBound);
+  EXPECT_EQ(size_t(std::count(r.m_strCollected.begin(), r.m_strCollected.end(), '\n')), kSnmpProbeWalkBounds.rows);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
+#include <QHelpEvent>
 
 #include <cstdlib>
 #include <map>
@@ -24,6 +26,8 @@
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
 #include "compiler/smi/int_format.h"
+#include "gui/painted_text.h"
+#include "widgets/grid/grid_model.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_writer.h"
 #include "mibdb/tables/compiled_module_reader.h"
@@ -208,22 +212,50 @@ TEST_F(TableViewTest, TablesMatchSnmptable) {
   }
 }
 
-// Long and concise column names begin alike; each heading must fit its
-// column whole, or the part that tells the columns apart is cut off.
-TEST_F(TableViewTest, LongHeadingsFitTheirColumns) {
-  for (int style : {2, 3}) {
+// The columns of a table share all but the end of their long names: in every
+// name style of the Browser page, a column is headed by its short name, with
+// the whole name as the heading's tip, and each heading shows whole. The
+// Index column is as wide as its indexes (here strings and names).
+TEST_F(TableViewTest, HeadingsAreShortNamesAndIndexesShowWhole) {
+  CTableShape shape;
+  ASSERT_TRUE(FindTableShape("vacmAccessTable", &shape));
+  for (int style : {1, 2, 3}) {
     SCOPED_TRACE(style);
     SettingDoc().BrowserNameStyle = style;
     bool finished = false;
-    auto window = open("ifTable", &finished);
+    auto window = open("vacmAccessTable", &finished);
     ASSERT_TRUE(finished) << window->StatusLine()->text().toStdString();
     CGridList* grid = window->Grid();
-    QHeaderView* heading = grid->findChild<QTableView*>()->horizontalHeader();
-    const QFontMetrics metrics(heading->font());
-    ASSERT_GT(grid->ColumnCount(), 5);
-    for (int c = 0; c < grid->ColumnCount(); ++c)
-      EXPECT_GE(grid->ColumnWidth(c), metrics.horizontalAdvance(grid->ColumnCaption(c)))
-          << grid->ColumnCaption(c).toStdString();
+    QTableView* view = grid->findChild<QTableView*>();
+    QHeaderView* heading = view->horizontalHeader();
+    ASSERT_EQ(grid->ColumnCount(), static_cast<int>(shape.columns.size()));
+    ASSERT_GT(grid->ColumnCount(), 3);
+
+    const QStringList headings = PaintedTexts(heading->viewport());
+    for (int c = 0; c < grid->ColumnCount(); ++c) {
+      const QString shortName = QString::fromStdString(shape.columns[c].shortName);
+      EXPECT_EQ(grid->ColumnCaption(c), shortName);
+      const int section = CGridModel::ModelColumn(c);
+      const int left = heading->sectionViewportPosition(section);
+      if (left + heading->sectionSize(section) > heading->viewport()->width()) continue;  // not all shown
+      EXPECT_TRUE(headings.contains(shortName)) << shortName.toStdString() << " in "
+                                                << headings.join(QLatin1Char('|')).toStdString();
+      const QPoint at(left + heading->sectionSize(section) / 2, heading->height() / 2);
+      QHelpEvent tip(QEvent::ToolTip, at, heading->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(heading->viewport(), &tip);
+      EXPECT_TRUE(QTest::qWaitFor(
+          [&] { return QToolTip::text() == QString::fromStdString(shape.columns[c].fullName); }, 2000))
+          << shortName.toStdString() << ": " << QToolTip::text().toStdString();
+      QToolTip::hideText();
+    }
+
+    ASSERT_GT(grid->RowCount(), 0);
+    const QStringList cells = PaintedTexts(view->viewport());
+    for (int r = 0; r < grid->RowCount(); ++r) {
+      if (!view->viewport()->rect().contains(view->visualRect(view->model()->index(r, 0)))) break;
+      EXPECT_TRUE(cells.contains(grid->CellText(-1, r))) << grid->CellText(-1, r).toStdString() << " in "
+                                                          << cells.join(QLatin1Char('|')).toStdString();
+    }
   }
   SettingDoc().BrowserNameStyle = 1;
 }

@@ -85,7 +85,9 @@ void CGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(option.palette.color(group, role));
     const QString shown = option.fontMetrics.horizontalAdvance(text) <= box.width()
                               ? text
-                              : option.fontMetrics.elidedText(text, Qt::ElideRight, box.width());
+                              : option.fontMetrics.elidedText(
+                                    text, static_cast<Qt::TextElideMode>(index.data(GridElideRole).toInt()),
+                                    box.width());
     painter->drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
     painter->setPen(oldPen);
   }

@@ -171,6 +171,14 @@ void CGridList::SetFittedColumns(const std::vector<int>& columns) {
   FitColumns();
 }
 
+void CGridList::SetColumnElideMode(int column, Qt::TextElideMode mode) { model_->SetColumnElideMode(column, mode); }
+
+void CGridList::SetColumnToolTipSource(int column, int sourceColumn) {
+  model_->SetColumnToolTipSource(column, sourceColumn);
+}
+
+void CGridList::SetColumnToolTip(int column, const QString& tip) { model_->SetColumnHeadingToolTip(column, tip); }
+
 void CGridList::FitColumns() {
   std::vector<int> fitted;
   for (int column : fitted_)

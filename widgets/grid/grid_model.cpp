@@ -51,6 +51,14 @@ QVariant CGridModel::data(const QModelIndex& index, int role) const {
       return cell.entries();
     case GridImageNameRole:
       return cell.kind() == GridCellKind::Image ? ImageName(cell.image()) : QString();
+    case GridElideRole:
+      return static_cast<int>(ColumnElideMode(GridColumn(index.column())));
+    case Qt::ToolTipRole: {
+      const auto source = toolTipSource_.find(GridColumn(index.column()));
+      if (source == toolTipSource_.end()) return QVariant();
+      const QString tip = Cell(source->second, index.row()).text();
+      return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     default:
       return QVariant();
   }
@@ -111,7 +119,29 @@ QVariant CGridModel::headerData(int section, Qt::Orientation orientation, int ro
   }
   if (section < 0 || section > columns_) return QVariant();
   if (role == Qt::DisplayRole) return Caption(GridColumn(section));
+  if (role == Qt::ToolTipRole) {
+    const auto tip = headingTips_.find(GridColumn(section));
+    if (tip != headingTips_.end() && !tip->second.isEmpty()) return tip->second;
+  }
   return QVariant();
+}
+
+void CGridModel::SetColumnElideMode(int column, Qt::TextElideMode mode) {
+  elide_[column] = mode;
+  if (column >= -1 && column < columns_ && GridRowCount() > 0)
+    emit dataChanged(index(0, ModelColumn(column)), index(GridRowCount() - 1, ModelColumn(column)));
+}
+
+Qt::TextElideMode CGridModel::ColumnElideMode(int column) const {
+  const auto mode = elide_.find(column);
+  return mode == elide_.end() ? Qt::ElideRight : mode->second;
+}
+
+void CGridModel::SetColumnToolTipSource(int column, int sourceColumn) { toolTipSource_[column] = sourceColumn; }
+
+void CGridModel::SetColumnHeadingToolTip(int column, const QString& tip) {
+  headingTips_[column] = tip;
+  if (column >= -1 && column < columns_) emit headerDataChanged(Qt::Horizontal, ModelColumn(column), ModelColumn(column));
 }
 
 Qt::ItemFlags CGridModel::flags(const QModelIndex& index) const {

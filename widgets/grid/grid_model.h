@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "widgets/grid/grid_cell.h"
@@ -26,6 +27,7 @@ enum GridRole {
   GridNumberRole,               // double: number, check state 1/0, image index
   GridEntriesRole,              // QStringList: the entries of a drop-down
   GridImageNameRole,            // QString: name of the cell's image (export, copy)
+  GridElideRole,                // int(Qt::TextElideMode): where a text too long for its cell is cut
 };
 
 class CGridModel : public QAbstractTableModel {
@@ -88,6 +90,16 @@ class CGridModel : public QAbstractTableModel {
   QIcon ImageIcon(int index) const;
   QString ImageName(int index) const;
 
+  // Per column (grid columns; they outlast Reset): where a text too long for
+  // its cell is cut (default Qt::ElideRight), ...
+  void SetColumnElideMode(int column, Qt::TextElideMode mode);
+  Qt::TextElideMode ColumnElideMode(int column) const;
+  // ... the tip of the column's cells: the text of another column of the
+  // same row (a hidden column that holds the whole of what is shown), and
+  // the tip of its heading. Empty texts give no tip.
+  void SetColumnToolTipSource(int column, int sourceColumn);
+  void SetColumnHeadingToolTip(int column, const QString& tip);
+
   // The text of a cell as copy, export and print use it.
   QString PlainText(int column, int row) const;
 
@@ -110,4 +122,7 @@ class CGridModel : public QAbstractTableModel {
   CGridRow heading_;
   QList<QIcon> images_;
   QStringList imageNames_;
+  std::map<int, Qt::TextElideMode> elide_;
+  std::map<int, int> toolTipSource_;
+  std::map<int, QString> headingTips_;
 };

@@ -35,6 +35,24 @@ void CDefaultAgentList::SetDefaultAgent(const CSNMPAgent& agent) {
   emit changed();
 }
 
+void CDefaultAgentList::FollowAgentRow(const CSNMPAgent& agent) {
+  bool followed = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (Entry& entry : entries_) {
+      CSNMPAgent& kept = entry.agent;
+      if (::strcasecmp(kept.m_strIPAddress.c_str(), agent.m_strIPAddress.c_str()) != 0) continue;
+      if (kept.m_strReadCommunity == agent.m_strReadCommunity &&
+          kept.m_strWriteCommunity == agent.m_strWriteCommunity)
+        continue;
+      kept.m_strReadCommunity = agent.m_strReadCommunity;
+      kept.m_strWriteCommunity = agent.m_strWriteCommunity;
+      followed = true;
+    }
+  }
+  if (followed) emit changed();
+}
+
 void CDefaultAgentList::Select(int index) {
   {
     std::lock_guard lock(mutex_);

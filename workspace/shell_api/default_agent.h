@@ -29,6 +29,11 @@ class CDefaultAgentList : public QObject {
   // address (its communities are updated), else a new entry on top, selected;
   // the oldest entry goes when there would be five.
   void SetDefaultAgent(const CSNMPAgent& agent);
+  // The agent's row changed (its communities edited or replaced on the
+  // Agents page): every entry of its IP address takes the row's
+  // communities, so that what is sent to the agent is what its row shows.
+  // Order and selection stay.
+  void FollowAgentRow(const CSNMPAgent& agent);
   // The operator picked entry index in the box (-1: none).
   void Select(int index);
   void Clear();

@@ -14,7 +14,7 @@ struct CProgramEnv {
 
   std::string localHostName;    // empty when the host name could not be found or resolved
   std::string localIPAddress;   // dotted text of its first IPv4 address
-  int localSnmp = 0;            // 1 when the local host answered the SNMP probe
+  int localSnmp = 0;            // 1 once the local host answered the SNMP probe (which runs after start-up)
   std::string sweepStart;       // the local network with last octet 1 ...
   std::string sweepEnd;         // ... and 254: the default discovery range
 

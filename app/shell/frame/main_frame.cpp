@@ -30,7 +30,6 @@
 #include "monitor/graph/monitor_page.h"
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
-#include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
 #include "workspace/mib_session/mib_session.h"
 
@@ -118,8 +117,9 @@ void CMainFrame::findLocalHost() {
   // The versions agents were found to speak; from here on a new agent is
   // asked in version 2c first, the local host's probe included.
   CAgentVersions::Instance().Load(env.programDir + CAgentVersions::kFileName);
+  // Whether it answers SNMP is learnt off the GUI thread (addLocalHostAgent).
   env.localSnmp = 0;
-  if (FindLocalHost(env)) env.localSnmp = ProbeSysObjectId(env.localIPAddress, "public", true) ? 1 : 0;
+  FindLocalHost(env);
 }
 
 void CMainFrame::FillMibTreeBox() {
@@ -175,12 +175,21 @@ void CMainFrame::addLocalHostAgent() {
   PendingAgent().Update([&env](CSNMPAgent& agent) {
     agent.m_strIPAddress = env.localIPAddress;
     agent.m_strHostName = env.localHostName;
-    agent.m_nSNMP = env.localSnmp;
+    agent.m_nSNMP = 0;  // until the probe answers
     agent.m_strReadCommunity = "public";
     agent.m_strWriteCommunity = "public";
   });
-  if (CAutoDiscoveryPage* agents = tabHost_->AgentsPage())
-    agents->AddAgentRow(PendingAgent().Get(), CAutoDiscoveryPage::kDiscovered, true, env.localSnmp == 1);
+  CAutoDiscoveryPage* agents = tabHost_->AgentsPage();
+  if (!agents) return;
+  // The window does not wait for the local agent: its row, and its place as
+  // the default agent, come when the probe has answered.
+  connect(agents, &CAutoDiscoveryPage::localHostProbed, this, [](const CSNMPAgent& local) {
+    ProgramEnv().localSnmp = local.m_nSNMP == 1 ? 1 : 0;
+    PendingAgent().Update([&local](CSNMPAgent& agent) {
+      if (agent.m_strIPAddress == local.m_strIPAddress) agent.m_nSNMP = local.m_nSNMP;
+    });
+  });
+  agents->StartLocalHostProbe(env.localIPAddress, env.localHostName);
 }
 
 void CMainFrame::createStatusBar() {

@@ -43,8 +43,9 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   // answer means cancelled. Replaceable so that tests need no file dialog.
   using FileChooser = std::function<QString(bool forSaving, const QString& suggestedName)>;
 
-  // Builds the whole window: reads the settings, finds and probes the local
-  // host, reads the compiled-MIB lists, opens "user.bin" in the session,
+  // Builds the whole window: reads the settings, finds the local host and
+  // starts its probe (its row comes when the probe answers), reads the
+  // compiled-MIB lists, opens "user.bin" in the session,
   // creates the panes, the toolbar and the status bar. The session outlives
   // the window; the tree and the pages work with it.
   explicit CMainFrame(MibSession& session, QWidget* parent = nullptr);
