@@ -189,12 +189,19 @@ TEST_F(ZuzaviToolTest, UnresolvableAgentInIsolatedNetwork) {
 
 // 20,000 and 40,000 optional letters as alternatives took gigabytes to
 // compile; refused before compiling. The tool runs with 1 GB of address
-// space, so that without the bound the compiler fails instead of the machine.
+// space, so that without the bound the compiler fails instead of the machine
+// (not under the address sanitizer, whose shadow memory alone reserves
+// terabytes of address space).
 TEST_F(ZuzaviToolTest, FindBoundsThePatternsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  const char* const limit = "";
+#else
+  const char* const limit = "ulimit -v 1048576; ";
+#endif
   for (int alternatives : {20000, 40000}) {
     std::string pattern = "a?";
     for (int i = 1; i < alternatives; ++i) pattern += "|a?";
-    ProcessResult r = runProcess({"sh", "-c", "ulimit -v 1048576; exec \"$0\" \"$@\"", ZUZAVI_PROGRAM, "-f", db_,
+    ProcessResult r = runProcess({"sh", "-c", std::string(limit) + "exec \"$0\" \"$@\"", ZUZAVI_PROGRAM, "-f", db_,
                                   "find", pattern},
                                  "", {"SNMP_VARIABLES_FILE", "NMS_HOME"});
     EXPECT_EQ(r.status, 1) << alternatives;

@@ -247,7 +247,7 @@ TEST_F(FixtureDatabaseTest, TreeKeepsItsInvariants) {
     ++nodes;
     for (const MibNode* c = n->child; c; c = c->next) {
       EXPECT_EQ(c->parent, n);
-      if (c->next) EXPECT_LT(c->arc, c->next->arc) << c->name;
+      if (c->next) { EXPECT_LT(c->arc, c->next->arc) << c->name; }
       stack.push_back(c);
     }
   }
