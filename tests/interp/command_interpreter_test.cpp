@@ -62,10 +62,19 @@ TEST(CommandTableTest, FirstEntryWithMinimumPrefixWins) {
 }
 
 TEST_F(CommandTest, UnmatchedWordsWarnAndPrintNothing) {
-  for (const char* line : {"DE sysDescr", "de sysDescr", "DESCRIBE sysDescr", "frobnicate"}) {
+  struct Case {
+    const char* line;
+    const char* warning;
+  } cases[] = {
+      {"DE sysDescr", "Unknown command 'DE'; commands must be entered in lowercase"},
+      {"de sysDescr", "Unknown command 'de'"},
+      {"DESCRIBE sysDescr", "Unknown command 'DESCRIBE'; commands must be entered in lowercase"},
+      {"  frobnicate", "Unknown command 'frobnicate'"},
+  };
+  for (const Case& c : cases) {
     warnings_.clear();
-    EXPECT_EQ(run(line), "") << line;
-    EXPECT_EQ(warnings_, (std::vector<Warning>{{10, "Unknown command"}})) << line;
+    EXPECT_EQ(run(c.line), "") << c.line;
+    EXPECT_EQ(warnings_, (std::vector<Warning>{{10, c.warning}})) << c.line;
   }
   EXPECT_EQ(lines(run("desc sysDescr")).at(2), "sysDescr OBJECT-TYPE");
 }
@@ -594,7 +603,7 @@ TEST_F(CommandTest, TrapListenNeedsTheSuperuser) {
 
 TEST_F(CommandTest, ShellEscapeOnlyWhenInstalled) {
   run("!echo hi");
-  EXPECT_EQ(warnings_, (std::vector<Warning>{{10, "Unknown command"}}));
+  EXPECT_EQ(warnings_, (std::vector<Warning>{{10, "Unknown command '!echo'"}}));
   std::string seen;
   zuzavi_set_shell_escape([&](const char* command) { seen = command; });
   run("!echo hi; describe system");
