@@ -72,7 +72,7 @@ chown 65534:65534 "$home" "$work"
 unshare --net true 2>/dev/null || { echo "package_test: no network namespaces" >&2; exit 77; }
 as_user() {
   unshare --net sh -c '
-    ip link set lo up && sysctl -qw net.ipv4.ping_group_range="0 2147483647" || exit 125
+    ip link set lo up && echo "0 2147483647" >/proc/sys/net/ipv4/ping_group_range || exit 125
     cd "$0" || exit 125
     home=$1
     shift
