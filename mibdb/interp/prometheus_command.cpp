@@ -1,6 +1,6 @@
 // The prometheus command: a module of the Prometheus SNMP exporter for the
 // objects named, the agent settings of the session (version, community,
-// repetitions, retries, timeout) and the INDEX clauses of the MIB folder
+// repetitions of a bulk walk, retries, timeout) and the INDEX clauses of the MIB folder
 // beside the database.
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +21,7 @@ PromAgent agentFromSettings(const ZuzaviSettings& s) {
   PromAgent agent;
   agent.version = s.snmpVersion == kZuzaviVersion2c ? 2 : 1;
   agent.community = s.community.value_or("public");
-  agent.maxRepetitions = s.bulkMaxRepetitions;
+  agent.maxRepetitions = kZuzaviBulkWalkRepetitions;
   agent.retries = s.retry;
   agent.timeoutSeconds = s.timeout;
   return agent;

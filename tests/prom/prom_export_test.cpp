@@ -68,26 +68,8 @@ bool Shared::setUp() {
   if (!mkdtemp(tmpl.data())) return (setUpError = "no temporary folder").empty();
   dir = tmpl + "/";
 
-  // The database: the modules that define the objects, as the set-up gathered them.
-  hostResources = fs::exists(mibFolder + "HOST-RESOURCES-MIB.int");
-  std::string list = mibFolder + "rfc1213.int\n";
-  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "HOST-RESOURCES-MIB", "NET-SNMP-EXTEND-MIB"}) {
-    if (fs::exists(mibFolder + m + ".int")) {
-      list += mibFolder + m + ".int\n";
-    } else if (std::string(m) != "HOST-RESOURCES-MIB") {
-      setUpError = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
-      return false;
-    }
-  }
-  // The loader looks for imports beside its list: the list goes into the MIB folder.
-  const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";
-  promtest::writeFile(listFile, list);
-  database = dir + "small.bin";
   std::string out;
-  const std::string loader = "cd '" + dir + "' && '" RIVIRIR_PROGRAM "' '" + listFile + "' '" + database + "'";
-  const int loaded = testsupport::runProgram({"/bin/sh", "-c", loader}, &out);
-  fs::remove(listFile);
-  if (loaded != 0) return (setUpError = "rivirir failed: " + out).empty();
+  if (!promtest::buildTestDatabase(programDir, dir, &database, &hostResources, &setUpError)) return false;
 
   objects = {"sysUpTime", "ifTable", "ifXTable", "ipAddrTable", "nsExtendConfigTable", "nsExtendOutput1Table"};
   if (hostResources) objects.push_back("hrStorageTable");
