@@ -222,18 +222,22 @@ std::map<std::string, ModuleMetric> readModuleMetrics(const std::string& text) {
 }
 
 bool buildTestDatabase(const std::string& programDir, const std::string& dir, std::string* database,
-                       bool* hostResources, std::string* error) {
+                       std::set<std::string>* optional, std::string* error) {
   namespace fs = std::filesystem;
   const std::string mibFolder = programDir + "/Mib Files/";
-  *hostResources = fs::exists(mibFolder + "HOST-RESOURCES-MIB.int");
   std::string list = mibFolder + "rfc1213.int\n";
-  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "HOST-RESOURCES-MIB", "NET-SNMP-EXTEND-MIB"}) {
-    if (fs::exists(mibFolder + m + ".int")) {
-      list += mibFolder + m + ".int\n";
-    } else if (std::string(m) != "HOST-RESOURCES-MIB") {
+  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "NET-SNMP-EXTEND-MIB"}) {
+    if (!fs::exists(mibFolder + m + ".int")) {
       *error = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
       return false;
     }
+    list += mibFolder + m + ".int\n";
+  }
+  optional->clear();
+  for (const char* m : {"HOST-RESOURCES-MIB", "ENTITY-MIB", "ENTITY-SENSOR-MIB"}) {
+    if (!fs::exists(mibFolder + m + ".int")) continue;
+    list += mibFolder + m + ".int\n";
+    optional->insert(m);
   }
   // The loader looks for imports beside its list: the list goes into the MIB folder.
   const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";
