@@ -6,9 +6,11 @@
 #include "agents/discovery/status_monitor.h"
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
+#include "agents/grid/usm_user_dialog.h"
 #include "agents/model/agent_list_model.h"
 #include "agents/telnet/telnet_launcher.h"
 #include "platform/messages/message_service.h"
+#include "snmp/request/agent_users.h"
 #include "snmp/request/agent_versions.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/page_services.h"
@@ -87,6 +89,19 @@ void CAutoDiscoveryPage::SetAgentVersion(int row, int version) {
   if (row < 0 || row >= AgentCount()) return;
   const std::string address = model_->Agent(row).m_strIPAddress;
   if (address.empty()) return;
+  if (version == SNMP_VERSION_3) {
+    // The dialog asks the user; the agent keeps what it had until OK.
+    const CAgentUsers::Profile current = CAgentUsers::Instance().Find(address);
+    auto* dialog = new CUsmUserDialog(QString::fromStdString(address), current.get(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [dialog, address] {
+      if (CAgentUsers::Profile profile = dialog->Profile()) CAgentUsers::Instance().Set(address, std::move(profile));
+    });
+    dialog->open();
+    return;
+  }
+  // Version 1 or 2c, or the automatic choice: no more version 3.
+  CAgentUsers::Instance().Forget(address);
   if (version == kAutomaticVersion) {
     CAgentVersions::Instance().Forget(address);
   } else {

@@ -110,7 +110,8 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   void TurnAllMonitoring(bool on);
   // Forces the SNMP version of the row's agent (SNMP_VERSION_1 or
   // SNMP_VERSION_2C), or with kAutomaticVersion lets the next contact find
-  // it again. Kept by agent address in the agent version file.
+  // it again. Kept by agent address in the agent version file. SNMP_VERSION_3
+  // opens the dialog of the agent's SNMPv3 user (kept in the agent users file).
   static constexpr int kAutomaticVersion = -1;  // CAgentGrid::kAutomaticVersion
   void SetAgentVersion(int row, int version);
   // The operator switched the Monitor box of a row.

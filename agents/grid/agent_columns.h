@@ -21,4 +21,5 @@ enum AgentCommand : int {
   ID_AGENT_VERSION_AUTOMATIC = 1101,
   ID_AGENT_VERSION_1 = 1102,
   ID_AGENT_VERSION_2C = 1103,
+  ID_AGENT_VERSION_3 = 1104,  // opens the dialog of the agent's SNMPv3 user
 };

@@ -10,6 +10,7 @@
 #include "agents/grid/replace_dialog.h"
 #include "agents/model/agent_list_model.h"
 #include "platform/snmpmgr/snmp_types.h"
+#include "snmp/request/agent_users.h"
 #include "snmp/request/agent_versions.h"
 #include "widgets/grid/grid_model.h"
 
@@ -217,7 +218,8 @@ void CAgentGrid::addVersionItems(int row, QMenu* menu) {
   const std::string& address = model_->Agent(row).m_strIPAddress;
   if (address.empty()) return;
   const auto known = CAgentVersions::Instance().Find(address);
-  const int forced = known && known->forced ? known->version : -1;
+  const bool v3 = CAgentUsers::Instance().Find(address) != nullptr;
+  const int forced = v3 ? SNMP_VERSION_3 : known && known->forced ? known->version : -1;
   menu->addSeparator();
   const struct {
     const char* text;
@@ -227,8 +229,9 @@ void CAgentGrid::addVersionItems(int row, QMenu* menu) {
       {"SNMP Version: Automatic", ID_AGENT_VERSION_AUTOMATIC, forced < 0},
       {"SNMP Version: 1", ID_AGENT_VERSION_1, forced == SNMP_VERSION_1},
       {"SNMP Version: 2c", ID_AGENT_VERSION_2C, forced == SNMP_VERSION_2C},
+      {"SNMP Version: 3...", ID_AGENT_VERSION_3, forced == SNMP_VERSION_3},
   };
-  // One choice of three: shown as such.
+  // One choice of four: shown as such.
   auto* choices = new QActionGroup(menu);
   for (const auto& item : items) {
     QAction* action = menu->addAction(tr(item.text));
@@ -262,6 +265,7 @@ void CAgentGrid::OnMenuCommand(int column, int row, int area, int id) {
     case ID_AGENT_VERSION_AUTOMATIC: emit agentVersionChosen(row, kAutomaticVersion); break;
     case ID_AGENT_VERSION_1: emit agentVersionChosen(row, SNMP_VERSION_1); break;
     case ID_AGENT_VERSION_2C: emit agentVersionChosen(row, SNMP_VERSION_2C); break;
+    case ID_AGENT_VERSION_3: emit agentVersionChosen(row, SNMP_VERSION_3); break;
     default: break;
   }
 }

@@ -97,7 +97,7 @@ int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, c
     vars.set(asked);
     AsnInteger32 errorStatus = 0, errorIndex = 0;
     bool answered;
-    const bool bulk = !firstRequest && SnmpMgrGetVersion(session.get()) == SNMP_VERSION_2C;
+    const bool bulk = !firstRequest && SnmpMgrGetVersion(session.get()) != SNMP_VERSION_1;
     if (bulk) {
       int reps = std::clamp(kBulkBindings / int(active.size()), 1, repetitions);
       answered = SnmpMgrRequestBulk(session.get(), 0, reps, &vars.list, &errorStatus, &errorIndex);

@@ -15,6 +15,7 @@
 #include "mibdb/ber/ber_writer.h"
 #include "mibdb/transport/snmp_exchange.h"
 #include "mibdb/transport/udp_socket.h"
+#include "mibdb/usm/usm_client.h"
 #include "platform/snmpmgr/snmp_mgr_answer.h"
 #include "platform/snmpmgr/snmp_mgr_session.h"
 #include "platform/snmpmgr/snmp_util.h"
@@ -129,33 +130,51 @@ constexpr std::chrono::milliseconds kAbandonPoll{10};
 // type and binding count.
 class SessionHooks final : public SnmpExchangeHooks {
  public:
-  SessionHooks(const SnmpMgrSession& session, size_t bindingsAsked)
-      : session_(session), bindingsAsked_(bindingsAsked) {}
+  // Without the check every message is taken: a version-3 exchange also carries discovery and reports,
+  // and its answer is checked once it is opened.
+  SessionHooks(const SnmpMgrSession& session, size_t bindingsAsked, bool check = true)
+      : session_(session), bindingsAsked_(bindingsAsked), check_(check) {}
   bool abandoned() override { return session_.abandon && session_.abandon(); }
-  bool accept(const ber::Message& answer) override { return snmpmgr::answerFits(answer, bindingsAsked_); }
+  bool accept(const ber::Message& answer) override {
+    return !check_ || snmpmgr::answerFits(answer, bindingsAsked_);
+  }
 
  private:
   const SnmpMgrSession& session_;
   size_t bindingsAsked_;
+  bool check_;
 };
+
+// What each thread knows of the engines it spoke to in version 3 and the
+// keys localized to them; wiped when the thread ends.
+struct ThreadUsm {
+  usm::UsmEngineCache cache;
+  usm::UsmClient client{&cache};
+  ~ThreadUsm() { cache.clear(); }
+};
+ThreadUsm& threadUsm() {
+  thread_local ThreadUsm usm;
+  return usm;
+}
 
 // Sends the request (its type, bindings and, for a getbulk, the repetition
 // counts already in it) and waits for the answer through the retries.
 bool exchange(LPSNMP_MGR_SESSION session, ber::Message& request, SnmpVarBindList* variables,
               AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
   const bool bulk = request.type == ber::PduType::GetBulk;
-  request.version = session->version == SNMP_VERSION_2C ? ber::kVersion2c : ber::kVersion1;
-  request.community = session->community;
+  const bool v3 = session->version == SNMP_VERSION_3 && session->usm;
+  request.version = v3 ? ber::kVersion3 : session->version == SNMP_VERSION_2C ? ber::kVersion2c : ber::kVersion1;
+  request.community = v3 ? std::string() : session->community;
   request.requestId = nextRequestId();
   request.bindings.resize(variables->len);
   for (uint32_t i = 0; i < variables->len; ++i) {
     if (!snmpmgr::toCodecBinding(variables->list[i], &request.bindings[i])) return false;
   }
-  std::vector<uint8_t>& room = sendRoom();
   std::span<const uint8_t> datagram;
-  if (ber::encodeMessage(request, room, &datagram) != ber::kAsnOk) return false;
+  if (!v3 && ber::encodeMessage(request, sendRoom(), &datagram) != ber::kAsnOk) return false;
 
-  SessionHooks hooks(*session, bulk ? snmpmgr::kAnyBindingCount : request.bindings.size());
+  const size_t bindingsAsked = bulk ? snmpmgr::kAnyBindingCount : request.bindings.size();
+  SessionHooks hooks(*session, bindingsAsked, !v3);
   SnmpExchange x;
   x.transport = session->transport.get();
   x.agent = session->agent;
@@ -164,12 +183,27 @@ bool exchange(LPSNMP_MGR_SESSION session, ber::Message& request, SnmpVarBindList
   x.tryTimeout = std::chrono::milliseconds(session->timeoutMs);
   x.retries = session->retries;
   x.decode = snmpmgr::answerDecodeOptions(session->version);
+  if (v3) x.decode.version = ber::kVersion3;
   x.receiveRoom = receiveRoom();
   x.abandonPoll = session->abandon ? kAbandonPoll : std::chrono::milliseconds(0);
   x.hooks = &hooks;
   ber::Message answer;
+  SnmpExchangeOutcome outcome;
+  if (v3) {
+    session->problem.clear();
+    const usm::UsmTarget target{&session->usm->user, session->usm->context, {}};
+    const usm::UsmRequestResult r = threadUsm().client.run(x, target, request, &answer);
+    if (r.problem != usm::UsmProblem::None) {
+      session->problem = usm::usmProblemText(r, session->usm->user.name);
+      return false;
+    }
+    outcome = r.exchange.outcome;
+    if (outcome == SnmpExchangeOutcome::Answered && !snmpmgr::answerFits(answer, bindingsAsked)) return false;
+  } else {
+    outcome = RunSnmpExchange(x, &answer).outcome;
+  }
   // Refused, abandoned, unanswered or failed alike: no answer.
-  if (RunSnmpExchange(x, &answer).outcome != SnmpExchangeOutcome::Answered) return false;
+  if (outcome != SnmpExchangeOutcome::Answered) return false;
   bool sameCount = bulk || answer.bindings.size() == variables->len;
   if (sameCount && !snmpmgr::takeAnswerBindings(answer.bindings, variables)) return false;
   if (errorStatus) *errorStatus = answer.errorStatus;
@@ -243,7 +277,7 @@ bool SnmpMgrRequest(LPSNMP_MGR_SESSION session, uint8_t pduType, SnmpVarBindList
 bool SnmpMgrRequestBulk(LPSNMP_MGR_SESSION session, int nonRepeaters, int maxRepetitions,
                         SnmpVarBindList* variables, AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
   if (!session || !variables || (variables->len && !variables->list)) return false;
-  if (session->version != SNMP_VERSION_2C || nonRepeaters < 0 || maxRepetitions < 0) return false;
+  if (session->version == SNMP_VERSION_1 || nonRepeaters < 0 || maxRepetitions < 0) return false;
   ber::Message request;
   request.type = ber::PduType::GetBulk;
   request.errorStatus = nonRepeaters;
@@ -256,6 +290,15 @@ bool SnmpMgrSetVersion(LPSNMP_MGR_SESSION session, int version) {
   session->version = version;
   return true;
 }
+
+bool SnmpMgrSetUsm(LPSNMP_MGR_SESSION session, std::shared_ptr<const SnmpMgrUsm> usm) {
+  if (!session || !usm) return false;
+  session->usm = std::move(usm);
+  session->version = SNMP_VERSION_3;
+  return true;
+}
+
+std::string SnmpMgrLastProblem(LPSNMP_MGR_SESSION session) { return session ? session->problem : std::string(); }
 
 int SnmpMgrGetVersion(LPSNMP_MGR_SESSION session) { return session ? session->version : SNMP_VERSION_1; }
 

@@ -1,5 +1,6 @@
 // The SNMP manager interface: sessions with one agent over UDP, in SNMP
-// version 1 unless SnmpMgrSetVersion makes them version 2c.
+// version 1 unless SnmpMgrSetVersion makes them version 2c, or SnmpMgrSetUsm
+// version 3 as a user of the User-based Security Model.
 //
 // A session holds the agent's resolved address, the community, the timeout
 // of one try, the number of retries and the transport its datagrams go over.
@@ -24,6 +25,7 @@
 #include <string>
 
 #include "mibdb/transport/snmp_transport.h"
+#include "mibdb/usm/usm_security.h"
 #include "platform/snmpmgr/snmp_types.h"
 
 struct SnmpMgrSession;
@@ -106,7 +108,26 @@ int SnmpMgrGetVersion(LPSNMP_MGR_SESSION session);
 // retries it had; -1 for no session.
 int SnmpMgrSetRetries(LPSNMP_MGR_SESSION session, int retries);
 
-// Sends a getbulk (version 2c sessions only) for the bindings of *variables:
+// The version-3 user a session speaks as: its name, protocols and the keys
+// derived from its passwords (never the passwords), and the context. The
+// agent's engine is discovered at the first request of each thread to it and
+// the keys are localized to it there; a notInTimeWindow report resynchronises
+// once (mibdb/usm/usm_client.h).
+struct SnmpMgrUsm {
+  usm::UsmUser user;
+  std::string context;
+};
+
+// Makes the session's requests version 3 as the user (SNMP_VERSION_3); only
+// authenticated answers at the user's level are taken. False for no session
+// or no user.
+bool SnmpMgrSetUsm(LPSNMP_MGR_SESSION session, std::shared_ptr<const SnmpMgrUsm> usm);
+// Why the session's last version-3 request failed when the agent said so
+// (unknown user, wrong digest, ...); empty when it was answered, timed out or
+// the session is not version 3. Never holds a key or password.
+std::string SnmpMgrLastProblem(LPSNMP_MGR_SESSION session);
+
+// Sends a getbulk (version 2c and 3 sessions only) for the bindings of *variables:
 // the first nonRepeaters get one successor each, the others up to
 // maxRepetitions successors each. True when an answer came: *variables then
 // holds the answer's bindings, however many (rows of the repeated variables

@@ -67,11 +67,12 @@ inline constexpr uint8_t SNMP_PDU_GET = 0xA0;
 inline constexpr uint8_t SNMP_PDU_GETNEXT = 0xA1;
 inline constexpr uint8_t SNMP_PDU_RESPONSE = 0xA2;
 inline constexpr uint8_t SNMP_PDU_SET = 0xA3;
-inline constexpr uint8_t SNMP_PDU_GETBULK = 0xA5;  // version 2c sessions only (SnmpMgrRequestBulk)
+inline constexpr uint8_t SNMP_PDU_GETBULK = 0xA5;  // version 2c and 3 sessions only (SnmpMgrRequestBulk)
 
 // Versions of a session (the version field of its messages).
 inline constexpr int SNMP_VERSION_1 = 0;
 inline constexpr int SNMP_VERSION_2C = 1;
+inline constexpr int SNMP_VERSION_3 = 3;  // a session given a user (SnmpMgrSetUsm)
 
 // Error status values of a response.
 inline constexpr AsnInteger32 SNMP_ERRORSTATUS_NOERROR = 0;

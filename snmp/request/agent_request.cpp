@@ -1,9 +1,11 @@
 #include "snmp/request/agent_request.h"
 
+#include "snmp/request/agent_users.h"
 #include "snmp/request/agent_versions.h"
 #include "snmp/request/request_abandon.h"
 
 bool SnmpUseAgentVersion(LPSNMP_MGR_SESSION session, const std::string& agent) {
+  if (SnmpUseAgentUser(session, agent)) return true;
   CAgentVersions& versions = CAgentVersions::Instance();
   if (!versions.Enabled()) return false;
   const auto known = versions.Find(agent);
@@ -12,6 +14,8 @@ bool SnmpUseAgentVersion(LPSNMP_MGR_SESSION session, const std::string& agent) {
 
 bool SnmpAgentRequest(LPSNMP_MGR_SESSION session, const std::string& agent, uint8_t pduType,
                       SnmpVarBindList* variables, AsnInteger32* errorStatus, AsnInteger32* errorIndex) {
+  // An agent given a version-3 user is asked as that user, always.
+  if (SnmpUseAgentUser(session, agent)) return SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex);
   CAgentVersions& versions = CAgentVersions::Instance();
   if (!versions.Enabled() || SnmpUseAgentVersion(session, agent))
     return SnmpMgrRequest(session, pduType, variables, errorStatus, errorIndex);

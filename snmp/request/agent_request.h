@@ -12,7 +12,10 @@
 
 #include "platform/snmpmgr/snmp_mgr.h"
 
-// Sets the session to the agent's known version; false when it is not known
+// An agent given a version-3 user (CAgentUsers) is asked in version 3 as that
+// user, whatever is known of its other versions.
+//
+// Sets the session to the agent's user or known version; false when it is not known
 // (the session is then left as it is).
 bool SnmpUseAgentVersion(LPSNMP_MGR_SESSION session, const std::string& agent);
 

@@ -57,9 +57,9 @@ CSubtreeWalk::Step CSubtreeWalk::Fetch() {
   AsnInteger32 errorIndex = 0;
   ++requests_;
   // The first request of a walk to an agent of unknown version is a
-  // get-next, which finds the version; getbulks follow once it is 2c.
+  // get-next, which finds the version; getbulks follow once it is 2c or 3.
   const bool answered =
-      requests_ > 1 && SnmpMgrGetVersion(session_) == SNMP_VERSION_2C
+      requests_ > 1 && SnmpMgrGetVersion(session_) != SNMP_VERSION_1
           ? SnmpMgrRequestBulk(session_, 0, kBulkRepetitions, &batch_, &errorStatus, &errorIndex)
           : SnmpAgentRequest(session_, agent_, SNMP_PDU_GETNEXT, &batch_, &errorStatus, &errorIndex);
   if (!answered) return fail(Failure::kNoAnswer);

@@ -95,7 +95,7 @@ TEST_F(AgentListTest, ContextMenusByPosition) {
   const QStringList snmpMenu{"Graph MIB Variable", "Graph Network Performance", "Set As Default", "Telnet", "Remove"};
   const QStringList plainMenu{"Telnet", "Discover Agent", "Remove"};
   // Rows that hold an agent offer its SNMP version after the commands.
-  const QStringList versions{"SNMP Version: Automatic", "SNMP Version: 1", "SNMP Version: 2c"};
+  const QStringList versions{"SNMP Version: Automatic", "SNMP Version: 1", "SNMP Version: 2c", "SNMP Version: 3..."};
   const struct {
     const char* name;
     int column;

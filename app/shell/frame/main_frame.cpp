@@ -30,6 +30,7 @@
 #include "monitor/graph/monitor_page.h"
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
+#include "snmp/request/agent_users.h"
 #include "snmp/request/agent_versions.h"
 #include "workspace/mib_session/mib_session.h"
 
@@ -117,6 +118,14 @@ void CMainFrame::findLocalHost() {
   // The versions agents were found to speak; from here on a new agent is
   // asked in version 2c first, the local host's probe included.
   CAgentVersions::Instance().Load(env.programDir + CAgentVersions::kFileName);
+  // The version-3 users given to agents; a damaged file is said once and
+  // ignored (it is replaced when a user is next given).
+  const std::string users = env.programDir + CAgentUsers::kFileName;
+  if (!CAgentUsers::Instance().Load(users))
+    MessageService::instance().show("The SNMPv3 users file " + users +
+                                        " cannot be read or is damaged. It is ignored: agents are asked without "
+                                        "their SNMPv3 users until they are given again.",
+                                    MessageIcon::Exclamation, MessageButtons::Ok);
   // Whether it answers SNMP is learnt off the GUI thread (addLocalHostAgent).
   env.localSnmp = 0;
   FindLocalHost(env);
