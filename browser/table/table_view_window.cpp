@@ -12,7 +12,6 @@
 #include "snmp/render/agent_text.h"
 #include "snmp/notice/agent_notice.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/program_env.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
   connect(refresh_, &QPushButton::clicked, this, &CTableViewWindow::Refresh);
   connect(stop_, &QPushButton::clicked, this, &CTableViewWindow::Stop);
 
-  FindTableIndex(ProgramEnv().mibFolder, shape_.moduleName, shape_.entryName, &index_);
+  FindTableIndex(shape_.moduleName, shape_.entryName, &index_);
   reader_ = std::make_unique<CTableReader>();
   Refresh();
 }

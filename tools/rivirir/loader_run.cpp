@@ -5,6 +5,7 @@
 #include "compiler/smi/diagnostics.h"
 #include "mibdb/db/mib_writer.h"
 #include "tools/rivirir/database_builder.h"
+#include "tools/rivirir/definition_writer.h"
 #include "tools/rivirir/list_file.h"
 #include "tools/rivirir/module_catalog.h"
 #include "tools/rivirir/module_selection.h"
@@ -55,6 +56,9 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
   if (!writer.writeFile(output, &error)) {
     result.messages += output + ": error: " + error + "\n";
     result.exitCode = 2;
+  } else if (!writeDefinitionFile(catalog, output, &error)) {
+    // The database is whole without its companion; it only shows less.
+    result.messages += output + ": warning: no definitions file written: " + error + "\n";
   }
   return result;
 }
