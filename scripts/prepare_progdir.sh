@@ -85,8 +85,12 @@ build_db() {  # database seed-list
   fi
   # The list goes where the Compiler page puts it, so imports are found in the MIB folder.
   cp "$list.new" "$mibbin"
-  if (cd "$work" && "$bin/rivirir" "$mibbin" "$db" 2>"$work/${1%.bin}.errors"); then
+  # rivirir exits with 1 when it wrote the database with modules left out.
+  local status=0
+  (cd "$work" && "$bin/rivirir" "$mibbin" "$db" >/dev/null 2>"$work/${1%.bin}.errors") || status=$?
+  if [ $status -le 1 ]; then
     mv "$list.new" "$list"
+    [ $status -eq 0 ] || say "$1 is built without some modules (see $work/${1%.bin}.errors)"
   else
     rm -f "$list.new"
     say "building $1 failed:"

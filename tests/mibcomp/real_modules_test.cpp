@@ -298,7 +298,7 @@ TEST_F(NetSnmpAgreementTest, SampledObjectsAgreeOnSyntaxAccessAndStatus) {
       mib_free_record(tc);
     }
     std::string ours = kind < 20 ? kinds[kind] : "?";
-    if (!syntax.empty()) EXPECT_EQ(syntax.substr(0, ours.size()), ours) << "net-snmp: " << syntax;
+    if (!syntax.empty()) { EXPECT_EQ(syntax.substr(0, ours.size()), ours) << "net-snmp: " << syntax; }
     EXPECT_EQ(acc, access[r->access]);
     EXPECT_EQ(st, status[r->status]);
     mib_free_record(r);

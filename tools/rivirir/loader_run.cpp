@@ -26,6 +26,7 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
     result.messages = listPath + ": error: the list names no compiled module\n";
     return result;
   }
+  result.listRead = true;
   smi::DiagnosticSink diags;
   auto catalogOwner = std::make_unique<ModuleCatalog>(folderOf(listPath), diags);
   auto writerOwner = std::make_unique<MibDatabaseWriter>();
@@ -36,9 +37,12 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
     (void)catalogOwner.release();
     (void)writerOwner.release();
   }
-  for (const auto& e : entries) catalog.addListed(e, listPath);
+  size_t unreadableFiles = 0;
+  for (const auto& e : entries)
+    if (!catalog.addListed(e, listPath)) ++unreadableFiles;
   catalog.loadImports();
   leaveOutUnloadableModules(catalog, diags);
+  result.modulesLeftOut = catalog.leftOutCount() + unreadableFiles;
   // Modules left out are reported as errors, but the others still make a
   // database; only when nothing of the list remains is there none to write.
   bool anyListed = false;
@@ -46,7 +50,7 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
   if (!anyListed) {
     result.messages = smi::renderAll(diags.all());
     result.messages += output + ": error: no module of the list could be loaded; the database is not written\n";
-    result.exitCode = 1;
+    result.exitCode = 2;
     return result;
   }
   builder = std::make_unique<DatabaseBuilder>(catalog, diags);
@@ -56,11 +60,20 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
   if (!writer.writeFile(output, &error)) {
     result.messages += output + ": error: " + error + "\n";
     result.exitCode = 2;
-  } else if (!writeDefinitionFile(catalog, output, &error)) {
+    return result;
+  }
+  if (!writeDefinitionFile(catalog, output, &error)) {
     // The database is whole without its companion; it only shows less.
     result.messages += output + ": warning: no definitions file written: " + error + "\n";
   }
+  result.modulesWritten = catalog.modules().size();
+  result.exitCode = result.modulesLeftOut > 0 ? 1 : 0;
   return result;
+}
+
+std::string summaryLine(const LoaderResult& result) {
+  return std::to_string(result.modulesWritten) + (result.modulesWritten == 1 ? " module" : " modules") + " written, " +
+         std::to_string(result.modulesLeftOut) + " left out\n";
 }
 
 }  // namespace rivirir
