@@ -12,7 +12,7 @@ packages=(
   libssl-dev
   xvfb xauth xdotool
   dpkg-dev ca-certificates
-  librsvg2-bin lintian man-db
+  librsvg2-bin lintian man-db file
   poppler-utils xterm
 
   iproute2 telnet time fping

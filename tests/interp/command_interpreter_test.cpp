@@ -218,7 +218,7 @@ TEST_F(CommandTest, HelpListsEveryCommandThenTheValueTypes) {
   EXPECT_EQ(out[2], "");
   EXPECT_EQ(out[3], "AGent <agent IP address>\t  -- Set the agent to query");
   EXPECT_EQ(out[3 + 5], "CONText [<context name>]\t  -- Set the SNMPv3 context name");
-  EXPECT_EQ(out[3 + 25], "PROMetheus [-o <file>] <module name> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
+  EXPECT_EQ(out[3 + 25], "PROMetheus [-o <file>] [-A <pw> [-X <pw>]] <module> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
   EXPECT_EQ(out[3 + commands - 3], "USM <user> [<auth> <auth password> [<priv> <priv password>]]   -- Set the SNMPv3 user");
   EXPECT_EQ(out[3 + commands - 2], "VERsion [1 | 2c | 3]\t\t  -- Set the SNMP version to use");
   EXPECT_EQ(out[3 + commands - 1], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");

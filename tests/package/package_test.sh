@@ -72,7 +72,7 @@ chown 65534:65534 "$home" "$work"
 unshare --net true 2>/dev/null || { echo "package_test: no network namespaces" >&2; exit 77; }
 as_user() {
   unshare --net sh -c '
-    ip link set lo up && sysctl -qw net.ipv4.ping_group_range="0 2147483647" || exit 125
+    ip link set lo up && echo "0 2147483647" >/proc/sys/net/ipv4/ping_group_range || exit 125
     cd "$0" || exit 125
     home=$1
     shift
@@ -85,10 +85,14 @@ out=$(as_user "$root/usr/bin/zuzavi" --version) || fail "zuzavi --version failed
 # Without -f it finds the installed database.
 out=$(as_user "$root/usr/bin/zuzavi" lookup sysDescr.0) || fail "zuzavi lookup failed: $out"
 [ "$out" = ".1.3.6.1.2.1.1.1.0 sysDescr.0" ] || fail "zuzavi lookup said: $out"
-for tool in mibcomp rivirir; do
+for tool in oidscope mibcomp rivirir; do
   out=$(as_user "$root/usr/bin/$tool" --help) || fail "$tool --help did not exit with 0"
   grep -q "^usage: $tool " <<<"$out" || fail "$tool --help said: $out"
+  grep -q "^See $tool(1)\.$" <<<"$out" || fail "$tool --help does not point at its manual page: $out"
 done
+# No display is needed to ask the program its version.
+out=$(as_user "$root/usr/bin/oidscope" --version) || fail "oidscope --version failed"
+[ "$out" = "oidscope $version" ] || fail "oidscope --version said: $out"
 status=0
 as_user "$root/usr/bin/rivirir" >/dev/null 2>&1 || status=$?
 [ $status -eq 2 ] || fail "rivirir without arguments exited with $status"

@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/snmpd_fixture.h"
 
 namespace promtest {
 namespace {
@@ -216,6 +219,36 @@ std::map<std::string, ModuleMetric> readModuleMetrics(const std::string& text) {
     }
   }
   return metrics;
+}
+
+bool buildTestDatabase(const std::string& programDir, const std::string& dir, std::string* database,
+                       std::set<std::string>* optional, std::string* error) {
+  namespace fs = std::filesystem;
+  const std::string mibFolder = programDir + "/Mib Files/";
+  std::string list = mibFolder + "rfc1213.int\n";
+  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "NET-SNMP-EXTEND-MIB"}) {
+    if (!fs::exists(mibFolder + m + ".int")) {
+      *error = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
+      return false;
+    }
+    list += mibFolder + m + ".int\n";
+  }
+  optional->clear();
+  for (const char* m : {"HOST-RESOURCES-MIB", "ENTITY-MIB", "ENTITY-SENSOR-MIB"}) {
+    if (!fs::exists(mibFolder + m + ".int")) continue;
+    list += mibFolder + m + ".int\n";
+    optional->insert(m);
+  }
+  // The loader looks for imports beside its list: the list goes into the MIB folder.
+  const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";
+  writeFile(listFile, list);
+  *database = dir + "small.bin";
+  std::string out;
+  const std::string loader = "cd '" + dir + "' && '" RIVIRIR_PROGRAM "' '" + listFile + "' '" + *database + "' 2>&1";
+  const int status = testsupport::runProgram({"/bin/sh", "-c", loader}, &out);
+  fs::remove(listFile);
+  if (status != 0) *error = "rivirir failed: " + out;
+  return status == 0;
 }
 
 std::string readFile(const std::string& path) {

@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 using promtest::Sample;
 
 const char* const kModule = "oidscope";
+// The same agent through its SNMPv3 user.
+const char* const kModuleV3 = "oidscope_v3";
+const char* const kUserV3 = "usm promuser SHA promauth123 AES promprivacy123";
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -42,6 +45,7 @@ struct Shared {
   bool hostResources = false;
   std::string database;
   std::vector<std::string> objects;
+  std::vector<std::pair<std::string, std::string>> lookups;  // index, name column
   testsupport::SnmpdFixture agent;
   std::string moduleFile;
   std::string setUpError;
@@ -68,37 +72,43 @@ bool Shared::setUp() {
   if (!mkdtemp(tmpl.data())) return (setUpError = "no temporary folder").empty();
   dir = tmpl + "/";
 
-  // The database: the modules that define the objects, as the set-up gathered them.
-  hostResources = fs::exists(mibFolder + "HOST-RESOURCES-MIB.int");
-  std::string list = mibFolder + "rfc1213.int\n";
-  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "HOST-RESOURCES-MIB", "NET-SNMP-EXTEND-MIB"}) {
-    if (fs::exists(mibFolder + m + ".int")) {
-      list += mibFolder + m + ".int\n";
-    } else if (std::string(m) != "HOST-RESOURCES-MIB") {
-      setUpError = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
-      return false;
-    }
-  }
-  // The loader looks for imports beside its list: the list goes into the MIB folder.
-  const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";
-  promtest::writeFile(listFile, list);
-  database = dir + "small.bin";
   std::string out;
-  const std::string loader = "cd '" + dir + "' && '" RIVIRIR_PROGRAM "' '" + listFile + "' '" + database + "'";
-  const int loaded = testsupport::runProgram({"/bin/sh", "-c", loader}, &out);
-  fs::remove(listFile);
-  if (loaded != 0) return (setUpError = "rivirir failed: " + out).empty();
+  std::set<std::string> optional;
+  if (!promtest::buildTestDatabase(programDir, dir, &database, &optional, &setUpError)) return false;
+  hostResources = optional.count("HOST-RESOURCES-MIB") != 0;
 
-  objects = {"sysUpTime", "ifTable", "ifXTable", "ipAddrTable", "nsExtendConfigTable", "nsExtendOutput1Table"};
-  if (hostResources) objects.push_back("hrStorageTable");
+  // Tables of every kind of index: integers, a MAC address (ifRcvAddressTable),
+  // an IP address, a string, AUGMENTS (ifXTable, nsExtendOutput1Table,
+  // hrSWRunPerfTable); scalars and a group of them (hrSystem).
+  objects = {"sysUpTime",   "ifTable",     "ifXTable",           "ifStackTable",
+             "ifRcvAddressTable", "ipAddrTable", "nsExtendConfigTable", "nsExtendOutput1Table"};
+  // Each index that has a table of its own with a name column gets that
+  // name as a label, as an operator lists them for the generator.
+  lookups = {{"ifIndex", "ifDescr"}, {"ifIndex", "ifName"}};
+  if (hostResources) {
+    for (const char* o : {"hrSystem", "hrStorageTable", "hrDeviceTable", "hrSWRunTable", "hrSWRunPerfTable"})
+      objects.push_back(o);
+    lookups.insert(lookups.end(),
+                   {{"hrStorageIndex", "hrStorageDescr"}, {"hrDeviceIndex", "hrDeviceDescr"}, {"hrSWRunIndex", "hrSWRunName"}});
+  }
+  if (optional.count("ENTITY-MIB")) {
+    objects.push_back("entPhysicalTable");
+    if (optional.count("ENTITY-SENSOR-MIB")) objects.push_back("entPhySensorTable");
+    lookups.push_back({"entPhysicalIndex", "entPhysicalName"});
+  }
 
   testsupport::SnmpdFixture::Options options;
-  options.extraConfig = {"extend probe /bin/echo hello"};
+  options.extraConfig = {"extend probe /bin/echo hello", "createUser promuser SHA promauth123 AES promprivacy123",
+                         "rouser promuser priv"};
   if (!agent.start(options)) return (setUpError = "snmpd: " + agent.error()).empty();
 
   moduleFile = dir + "snmp.yml";
   if (zuzavi("community public; version 2c; prometheus -o " + moduleFile + " " + kModule + objectList(), &out) != 0)
     return (setUpError = "zuzavi failed: " + out).empty();
+  if (zuzavi(std::string("version 3; ") + kUserV3 + "; prometheus -A promauth123 -X promprivacy123 -o " +
+                 moduleFile + " " + kModuleV3 + " sysUpTime ifXTable",
+             &out) != 0)
+    return (setUpError = "zuzavi failed for version 3: " + out).empty();
 
   exporterPort = promtest::freeTcpPort();
   exporter.start({"prometheus-snmp-exporter", "--config.file=" + moduleFile,
@@ -125,10 +135,10 @@ class PromExportTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(shared_->setUpError.empty()) << shared_->setUpError; }
 
-  std::vector<Sample> scrape() {
+  std::vector<Sample> scrape(const char* module = kModule) {
     std::string body;
     int status = 0;
-    const std::string path = "/snmp?target=" + shared_->agent.peer() + "&module=" + kModule;
+    const std::string path = "/snmp?target=" + shared_->agent.peer() + "&module=" + module;
     EXPECT_TRUE(promtest::httpGet(shared_->exporterPort, path, &body, &status));
     EXPECT_EQ(status, 200) << body;
     return promtest::parseSamples(body);
@@ -170,7 +180,7 @@ TEST_F(PromExportTest, TheFileIsTheOwnersAndTheExporterReadsItWithOtherModules) 
   std::vector<std::string> keys;
   for (const auto& l : lines(text))
     if (!l.empty() && l[0] != ' ' && l[0] != '#') keys.push_back(l);
-  EXPECT_EQ(keys, (std::vector<std::string>{std::string(kModule) + ":", "second:"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{std::string(kModule) + ":", std::string(kModuleV3) + ":", "second:"}));
   EXPECT_EQ(text.find("ifOperStatus"), text.rfind("ifOperStatus")) << "only the first module's column remains";
   EXPECT_NE(text.find("community: \"other\""), std::string::npos);
   ASSERT_EQ(stat(both.c_str(), &st), 0);
@@ -185,7 +195,8 @@ TEST_F(PromExportTest, TheFileIsTheOwnersAndTheExporterReadsItWithOtherModules) 
 TEST_F(PromExportTest, TheExporterScrapesTheAgentsValuesWithTheirLabels) {
   // The interfaces, then their counters read around a second scrape.
   std::vector<std::string> indexes;
-  for (const Sample* s : named(scrape(), "ifHCInOctets")) indexes.push_back(s->labels.at("ifIndex"));
+  const std::vector<Sample> first = scrape();
+  for (const Sample* s : named(first, "ifHCInOctets")) indexes.push_back(s->labels.at("ifIndex"));
   ASSERT_FALSE(indexes.empty());
   std::vector<std::string> oids;
   for (const auto& i : indexes) {
@@ -237,6 +248,29 @@ TEST_F(PromExportTest, TheExporterScrapesTheAgentsValuesWithTheirLabels) {
   EXPECT_EQ(output[0]->labels.at("nsExtendOutput1Line"), "hello");
 }
 
+// The SNMPv3 user's module: the passwords given with the command, checked
+// against the session's user, are what the exporter signs and encrypts with.
+TEST_F(PromExportTest, TheExporterSpeaksAsTheSnmpV3User) {
+  const std::vector<Sample> samples = scrape(kModuleV3);
+  EXPECT_EQ(named(samples, "sysUpTime").size(), 1u);
+  const auto counters = named(samples, "ifHCInOctets");
+  ASSERT_FALSE(counters.empty());
+  for (const Sample* s : counters) EXPECT_FALSE(s->labels.at("ifName").empty());
+  const std::string text = promtest::readFile(shared_->moduleFile);
+  EXPECT_NE(text.find("    username: \"promuser\"\n    security_level: authPriv\n"), std::string::npos) << text;
+
+  // A password that is not the user's, or none, leaves the file as it was.
+  std::string out;
+  for (const char* passwords : {"-A promauth124 -X promprivacy123", "-A promauth123"}) {
+    EXPECT_NE(shared_->zuzavi(std::string("version 3; ") + kUserV3 + "; prometheus " + passwords + " -o " +
+                                  shared_->moduleFile + " other sysUpTime",
+                              &out),
+              0)
+        << passwords;
+  }
+  EXPECT_EQ(promtest::readFile(shared_->moduleFile), text);
+}
+
 TEST_F(PromExportTest, StorageRowsCarryTheirDescription) {
   if (!shared_->hostResources) GTEST_SKIP() << "HOST-RESOURCES-MIB was not gathered: hrStorageTable not checked";
   const std::vector<Sample> samples = scrape();
@@ -253,11 +287,9 @@ TEST_F(PromExportTest, StorageRowsCarryTheirDescription) {
 TEST_F(PromExportTest, MetricsAgreeWithTheGenerator) {
   std::string generator = "modules:\n  " + std::string(kModule) + ":\n    walk:\n";
   for (const auto& o : shared_->objects) generator += "    - " + o + "\n";
-  generator +=
-      "    lookups:\n"
-      "    - source_indexes: [ifIndex]\n      lookup: ifDescr\n"
-      "    - source_indexes: [ifIndex]\n      lookup: ifName\n";
-  if (shared_->hostResources) generator += "    - source_indexes: [hrStorageIndex]\n      lookup: hrStorageDescr\n";
+  generator += "    lookups:\n";
+  for (const auto& [index, name] : shared_->lookups)
+    generator += "    - source_indexes: [" + index + "]\n      lookup: " + name + "\n";
   generator += "    version: 2\n    auth:\n      community: public\n";
   const std::string work = shared_->dir + "generator/";
   fs::create_directories(work);
@@ -271,16 +303,16 @@ TEST_F(PromExportTest, MetricsAgreeWithTheGenerator) {
   const auto ours = promtest::readModuleMetrics(promtest::readFile(shared_->moduleFile));
   ASSERT_GT(theirs.size(), 40u);
   // Where ours differs on purpose.
-  const std::map<std::string, std::string> leftOut = {
-      // not-accessible: an agent never returns it, so the metric would never
-      // have a value; the exporter gets it as the index label of the others.
-      {"nsExtendToken", "not-accessible index object"},
-  };
+  // Not-accessible index objects: an agent never returns them, so their
+  // metrics would never have a value; the exporter gets them as the index
+  // labels of the other columns.
+  const std::set<std::string> leftOut = {"nsExtendToken", "ifStackHigherLayer", "ifStackLowerLayer",
+                                         "ifRcvAddressAddress", "entPhysicalIndex"};
   for (const auto& [name, metric] : theirs) {
     SCOPED_TRACE(name);
     const auto it = ours.find(name);
     if (leftOut.count(name)) {
-      EXPECT_EQ(it, ours.end()) << leftOut.at(name);
+      EXPECT_EQ(it, ours.end()) << "a not-accessible index object";
       continue;
     }
     ASSERT_NE(it, ours.end());
