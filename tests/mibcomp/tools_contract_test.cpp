@@ -3,6 +3,7 @@
 // written whole or not at all.
 #include <gtest/gtest.h>
 
+#include "compiler/smi/int_format.h"
 #include "mibcomp/test_support.h"
 
 namespace {
@@ -46,6 +47,8 @@ TEST(MibcompContractTest, CommandLineAndFileFaults) {
   const Case cases[] = {
       {{}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
       {{"-o", "x.int"}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {{"-d", dir.path()}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {{"-o", "x.int", "-d", dir.path(), "y.my"}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
       {{"-o", "x.int", dir.path() + "absent.my"}, 2, dir.path() + "absent.my: error: cannot open '" + dir.path() + "absent.my': No such file or directory\n"},
       {{"-o", dir.path() + "no/such/folder/x.int", mibtest::fixture("good/FIXTURE-USER-MIB.my")}, 2,
        dir.path() + "no/such/folder/x.int: error: cannot create"},
@@ -58,6 +61,55 @@ TEST(MibcompContractTest, CommandLineAndFileFaults) {
     EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << r.err;
     EXPECT_EQ(readFile(dir.path() + "Error.out"), r.err);
   }
+}
+
+// An RFC-style document with two modules among its prose and page breaks:
+// -d writes each module that compiles and reports the other at its place in
+// the document; -x writes each module's text without the page layout.
+TEST(MibcompContractTest, DocumentModulesEachIntoTheFolder) {
+  mibtest::TempFolder dir;
+  std::string doc = mibtest::fixture("documents/rfc9999.txt");
+  auto r = run({MIBCOMP_PROGRAM, "-d", dir.path(), doc}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "SAMPLE-ONE-MIB " + dir.path() + "SAMPLE-ONE-MIB.int\n");
+  // Line 69 of the document (the page break lines counted).
+  EXPECT_EQ(r.err, doc + ":69:14: error: expected a name or number in the object identifier value, found '}'\n");
+  EXPECT_EQ(readFile(dir.path() + "Error.out"), r.err);
+  EXPECT_FALSE(exists(dir.path() + "SAMPLE-TWO-MIB.int"));
+  std::vector<smi::Module> modules;
+  std::string error;
+  ASSERT_TRUE(smi::readIntFile(dir.path() + "SAMPLE-ONE-MIB.int", &modules, &error)) << error;
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].lastUpdated, "200103010000Z");
+  ASSERT_EQ(modules[0].definitions.size(), 2u);
+  // The object that runs over the page break is whole.
+  EXPECT_EQ(modules[0].definitions[1].name, "sampleOneCount");
+  EXPECT_EQ(modules[0].definitions[1].access, "read-only");
+  EXPECT_EQ(modules[0].definitions[1].where.line, 31u);
+
+  auto x = run({MIBCOMP_PROGRAM, "-x", dir.path(), doc}, dir.path());
+  EXPECT_EQ(x.status, 0) << x.err;
+  EXPECT_EQ(x.out, "SAMPLE-ONE-MIB " + dir.path() + "SAMPLE-ONE-MIB.my\nSAMPLE-TWO-MIB " + dir.path() +
+                       "SAMPLE-TWO-MIB.my\n");
+  EXPECT_EQ(readFile(dir.path() + "SAMPLE-TWO-MIB.my"), R"(SAMPLE-TWO-MIB DEFINITIONS ::= BEGIN
+
+IMPORTS
+    OBJECT-TYPE, Integer32, mib-2
+        FROM SNMPv2-SMI;
+
+sampleTwoValue OBJECT-TYPE
+    SYNTAX      Integer32
+    MAX-ACCESS  read-only
+    STATUS      current
+    DESCRIPTION
+        "A value whose definition lacks its identifier."
+    ::= { }
+
+END
+)");
+  // The text written for a module compiles as the document's module did.
+  auto o = run({MIBCOMP_PROGRAM, "-o", dir.path() + "one.int", dir.path() + "SAMPLE-ONE-MIB.my"}, dir.path());
+  EXPECT_EQ(o.status, 0) << o.err;
 }
 
 TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
