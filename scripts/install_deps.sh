@@ -13,7 +13,8 @@ packages=(
   dpkg-dev ca-certificates
   poppler-utils xterm
 
-  iproute2 telnet time
+  iproute2 telnet time fping
+  prometheus prometheus-snmp-exporter
 )
 
 missing=()
@@ -43,3 +44,9 @@ if command -v systemctl >/dev/null 2>&1; then
   systemctl disable --now snmpd >/dev/null 2>&1 || true
 fi
 if [ -f /run/snmpd.pid ]; then kill "$(cat /run/snmpd.pid)" 2>/dev/null || true; fi
+# Prometheus and its SNMP exporter come as system services too; the tests
+# start their own on spare loopback ports, so the system ones stay off.
+for service in prometheus prometheus-snmp-exporter; do
+  if command -v systemctl >/dev/null 2>&1; then systemctl disable --now "$service" >/dev/null 2>&1 || true; fi
+  if [ -x "/etc/init.d/$service" ]; then "/etc/init.d/$service" stop >/dev/null 2>&1 || true; fi
+done

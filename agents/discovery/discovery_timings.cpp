@@ -7,8 +7,7 @@ DiscoveryTimings DiscoveryTimings::Shortened(int divisor) const {
   if (divisor <= 1) return t;
   for (int* ms : {&t.sweepEchoTimeoutMs, &t.sweepWaitBeforeTryMs, &t.sweepWaitBeforeAddressMs,
                   &t.sweepWaitAfterReplyMs, &t.sweepWaitAfterLookupMs, &t.sweepWaitBeforeAddMs,
-                  &t.statusEchoTimeoutMs, &t.statusWaitBeforeTryMs, &t.statusWaitBeforeCycleMs,
-                  &t.statusWaitBeforeRowMs}) {
+                  &t.statusEchoTimeoutMs, &t.statusWaitBeforeTryMs, &t.statusWaitBeforeCycleMs}) {
     *ms = std::max(1, *ms / divisor);
   }
   return t;

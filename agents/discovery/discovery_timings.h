@@ -1,5 +1,7 @@
 // Every wait, echo timeout and try count of the sweep and the status monitor,
-// and the bounds of stopping them, in one place. The program uses the values
+// and the bounds of stopping them, in one place. Each address has its waits
+// and tries to itself; the addresses of a sweep or a status cycle are pinged
+// at the same time (IcmpEchoWindow). The program uses the values
 // below; tests shorten them (the order of the steps stays the same).
 #pragma once
 
@@ -17,7 +19,6 @@ struct DiscoveryTimings {
   int statusTries = 3;
   int statusWaitBeforeTryMs = 100;
   int statusWaitBeforeCycleMs = 1000;
-  int statusWaitBeforeRowMs = 300;
   // How long Stop waits for the sweep, and page shutdown for the threads.
   int stopBoundMs = 40000;
   int shutdownStatusBoundMs = 10000;

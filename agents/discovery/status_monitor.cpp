@@ -5,6 +5,7 @@
 #include "agents/discovery/echo_probe.h"
 #include "agents/discovery/step_wait.h"
 #include "platform/icmp/icmp_echo.h"
+#include "platform/icmp/icmp_echo_window.h"
 
 // What the page and the thread share; the thread holds its own reference,
 // so a thread that outlives the page's wait still has it.
@@ -18,38 +19,54 @@ struct CStatusMonitor::Shared {
   // after a fresh cycle was asked for.
   std::atomic<int> offlineTally{0};
 
-  size_t targetCount() {
+  std::vector<CStatusTarget> currentTargets() {
     std::lock_guard lock(mutex);
-    return targets.size();
-  }
-
-  bool target(size_t row, CStatusTarget* out) {
-    std::lock_guard lock(mutex);
-    if (row >= targets.size()) return false;
-    *out = targets[row];
-    return true;
+    return targets;
   }
 
   enum class CycleEnd { Next, Stop };
 
+  // One cycle: the rows as they are when it starts, all monitored ones
+  // pinged at once, each answer reported as it is decided.
   CycleEnd runCycle(std::stop_token stop, const DiscoveryTimings& t, const CStatusReport& report, IcmpHandle echo) {
-    const size_t count = targetCount();
-    report.cycleStarted(offlineTally.exchange(0));
-    for (size_t row = 0; row < count; ++row) {
-      if (!wait.Wait(stop, t.statusWaitBeforeRowMs)) return CycleEnd::Stop;
-      CStatusTarget status;
-      // Rows removed since the cycle started are passed over.
-      if (!target(row, &status) || !status.monitor) continue;
-      if (restart.exchange(false)) return CycleEnd::Next;
+    const int tallyBefore = offlineTally.exchange(0);
+    report.cycleStarted(tallyBefore);
+    // A fresh cycle asked for before this one started is this one.
+    restart = false;
+    std::vector<CStatusTarget> rows = currentTargets();
+    std::vector<uint32_t> addresses;
+    std::vector<size_t> rowOf;  // the row of each address
+    for (size_t row = 0; row < rows.size(); ++row) {
       uint32_t address = 0;
       // A row whose address is a host name is never pinged.
-      if (!ParseDottedAddress(status.address, &address)) continue;
-      const EchoOutcome echoed =
-          EchoWithTries(echo, address, t.statusTries, t.statusWaitBeforeTryMs, t.statusEchoTimeoutMs, wait, stop);
-      if (echoed == EchoOutcome::Stopped || stop.stop_requested()) return CycleEnd::Stop;
-      const bool replied = echoed == EchoOutcome::Reply;
-      if (!replied) offlineTally.fetch_add(1);
-      report.answered(static_cast<int>(row), std::move(status.address), replied);
+      if (!rows[row].monitor || !ParseDottedAddress(rows[row].address, &address)) continue;
+      addresses.push_back(address);
+      rowOf.push_back(row);
+    }
+    IcmpEchoTries tries;
+    tries.tries = t.statusTries;
+    tries.waitBeforeTryMs = t.statusWaitBeforeTryMs;
+    tries.timeoutMs = t.statusEchoTimeoutMs;
+    tries.data = EchoData();
+    bool paused = false;
+    IcmpEchoWindow window(echo);
+    const bool whole = window.Run(
+        addresses, tries,
+        [&] {
+          paused = wait.IsPaused();
+          return stop.stop_requested() || restart || paused;
+        },
+        [&](size_t index, bool replied) {
+          if (!replied) offlineTally.fetch_add(1);
+          const size_t row = rowOf[index];
+          report.answered(static_cast<int>(row), std::move(rows[row].address), replied);
+        });
+    if (stop.stop_requested()) return CycleEnd::Stop;
+    // Paused in the middle, the cycle is given up and its tally with it: the
+    // next cycle shows the one before, unless a fresh cycle was asked for.
+    if (!whole && paused && !restart) {
+      int partial = offlineTally.load();
+      if (partial >= 0) offlineTally.compare_exchange_strong(partial, tallyBefore);
     }
     return CycleEnd::Next;
   }

@@ -3,9 +3,10 @@
 // reports each answer and each cycle's tally of unreachable agents.
 //
 // The page publishes the rows' addresses and Monitor states (SetTargets)
-// whenever they change; the thread takes its copy under a mutex, counting
-// the rows once at the start of a cycle and reading each row's current
-// entry when it comes to it. Nothing of the thread waits for the GUI thread.
+// whenever they change; the thread takes its copy under a mutex at the start
+// of each cycle and pings every monitored row of it at once, so a cycle
+// lasts the pause before it and the tries of its slowest address, however
+// many rows there are. Nothing of the thread waits for the GUI thread.
 #pragma once
 
 #include <atomic>
@@ -46,7 +47,8 @@ class CStatusMonitor {
   void Start(const DiscoveryTimings& timings, IcmpSocketFactory icmpSocketFactory, CStatusReport report);
   void SetTargets(std::vector<CStatusTarget> targets);
 
-  // Holds the thread at its next wait; works before Start too.
+  // Holds the thread at its next wait (a cycle under way is given up);
+  // works before Start too.
   void Pause();
   void Resume();
   bool IsPaused() const;

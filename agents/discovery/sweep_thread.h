@@ -34,6 +34,9 @@ struct CSweepReport {
 
 // The sweep keeps the first three octets of the start address and runs the
 // last octet from the start's to the end's, both included (none when the
-// start's is greater). Ends early once the stop is asked; the requests of
-// its probes are then abandoned. Runs on the sweep's own thread.
+// start's is greater). All addresses are pinged at once; those that answer
+// are looked up and probed by up to 32 threads at a time; the rows are
+// handed over in the order of the range. Ends early once the stop is asked;
+// the requests of its probes are then abandoned. Runs on the sweep's own
+// thread.
 void RunSweep(std::stop_token stop, const CSweepJob& job, const CSweepReport& report);

@@ -1,16 +1,21 @@
 // How long the Agents page's threads take, against what their waits add up
-// to; the difference is what everything else (echoes, lookups, probes, the
-// hand-over to the GUI thread) costs.
+// to, and how long the GUI thread is held meanwhile.
 //
-//   StatusCycle/50: the time from one cycle's first echo to the next's, over
-//     50 monitored agents 127.0.0.1-50. Waits: 1000 ms before the cycle, and
-//     per agent 300 ms before the row and 100 ms before its first echo.
-//   Sweep/16: Start to the page's return to idle over 10.77.0.1-16, where
-//     10.77.0.1-3 answer and have names (10.77.0.2 runs snmpd), 10.77.0.5
-//     answers without a name and the other twelve are silent. Waits: 100 ms
-//     before each address; a silent one adds 2 x (100 ms + the 300 ms echo
-//     timeout); an answering one 100 ms before its echo, 100 ms after it and
-//     300 ms after its lookup; a named one 10 ms more before it is added.
+//   StatusCycle/1000: the time from one cycle's first echo to the next's,
+//     over 1,000 monitored agents of the private network: 900 answer
+//     (10.78.0.0/16, all local), 100 stay silent (10.79.0.0/24, routed to
+//     the loopback, held by nobody). All are pinged at once: the cycle is
+//     the 1000 ms pause before it plus the tries of a silent address,
+//     3 x (100 ms + the 400 ms echo timeout). While it runs, the list is
+//     sorted and scrolled as an operator would.
+//   Sweep/254: Start to the page's return to idle over 10.77.0.1-254, of
+//     which 20 answer pings, 19 have names and 5 run snmpd. Against it,
+//     `fping -a -g` of the same range in the same network. The sweep waits
+//     100 ms before an address and 2 x (100 ms + 300 ms) for a silent one;
+//     an answering one then 100 ms, its lookup, 300 ms, 10 ms and its SNMP
+//     probes.
+//   longest_stall_ms: the longest event the GUI thread handled meanwhile;
+//   longest_unpainted_ms the same without the window's repaints.
 //
 // Runs as root: the program moves into network and mount namespaces of its
 // own before main, so no packet leaves the machine.
@@ -19,17 +24,25 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <arpa/inet.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
 
 #include "agents/discovery/auto_discovery_page.h"
+#include "agents/grid/agent_columns.h"
+#include "agents/grid/agent_grid.h"
 #include "namespace_snmpd.h"
 #include "private_network.h"
 #include "workspace/snmp_setting_doc.h"
@@ -38,6 +51,37 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Times every event the GUI thread handles.
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (depth_++ > 0) {  // nested: counted by the outer call
+      const bool handled = QApplication::notify(receiver, event);
+      --depth_;
+      return handled;
+    }
+    timer_.start();
+    const bool handled = QApplication::notify(receiver, event);
+    const qint64 ns = timer_.nsecsElapsed();
+    longestNs = std::max(longestNs, ns);
+    if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint)
+      longestUnpaintedNs = std::max(longestUnpaintedNs, ns);
+    --depth_;
+    return handled;
+  }
+  void reset() { longestNs = longestUnpaintedNs = 0; }
+  qint64 longestNs = 0;
+  // The same leaving out the repaints of the window (whose cost is the visible rows', whatever the list holds).
+  qint64 longestUnpaintedNs = 0;
+
+ private:
+  int depth_ = 0;
+  QElapsedTimer timer_;
+};
+
+TimedApplication* timedApp() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
 
 // The system's ICMP socket, with the time of every echo sent to one address.
 class TimedSocket : public IcmpSocket {
@@ -80,11 +124,20 @@ bool waitFor(const std::function<bool()>& pred, int timeoutMs) {
   return pred();
 }
 
+std::string dotted(uint32_t hostOrder) {
+  in_addr a{htonl(hostOrder)};
+  return ::inet_ntoa(a);
+}
+
 void BM_StatusCycle(benchmark::State& state) {
   const int agents = static_cast<int>(state.range(0));
+  const int silent = agents / 10;
+  // Every address of a local route answers; the silent ones are routed to the loopback and held by nobody.
+  agentstest::RunIp({"route", "add", "local", "10.78.0.0/16", "dev", "lo"});
+  agentstest::RunIp({"route", "add", "10.79.0.0/24", "dev", "lo"});
   std::vector<Clock::time_point> sends;
   std::mutex mutex;
-  const uint32_t first = htonl(0x7F000001);  // 127.0.0.1
+  const uint32_t first = htonl(0x0A4E0001);  // 10.78.0.1
   AgentList().clear();
   CAutoDiscoveryPage page;
   page.SetIcmpSocketFactory([&](IcmpOpenFailure* failure) -> std::unique_ptr<IcmpSocket> {
@@ -92,12 +145,16 @@ void BM_StatusCycle(benchmark::State& state) {
     if (!real) return nullptr;
     return std::make_unique<TimedSocket>(std::move(real), first, &sends, &mutex);
   });
+  page.resize(1200, 800);
+  page.show();
   page.SetUp();
-  for (int i = 1; i <= agents; ++i) {
+  for (int i = 0; i < agents; ++i) {
     CSNMPAgent agent;
     agent.m_nMonitor = 1;
     agent.m_strHostName = "agent" + std::to_string(i);
-    agent.m_strIPAddress = "127.0.0." + std::to_string(i);
+    // Silent ones spread through the list.
+    agent.m_strIPAddress = i % 10 == 9 ? dotted(0x0A4F0000 + 1 + static_cast<uint32_t>(i / 10))
+                                       : dotted(0x0A4E0000 + 1 + static_cast<uint32_t>(i));
     page.AddAgentRow(agent, CAutoDiscoveryPage::kFromDocument, true, false);
   }
   auto sent = [&] {
@@ -109,6 +166,21 @@ void BM_StatusCycle(benchmark::State& state) {
     state.SkipWithError("no echo sent");
     return;
   }
+  // The operator meanwhile: a sort by a column and a page of scrolling, every 50 ms.
+  CAgentGrid* grid = page.Grid();
+  QScrollBar* scroll = nullptr;
+  for (QScrollBar* bar : grid->findChildren<QScrollBar*>())
+    if (bar->orientation() == Qt::Vertical) scroll = bar;
+  int step = 0;
+  QTimer operatorTimer;
+  QObject::connect(&operatorTimer, &QTimer::timeout, [&] {
+    static const int columns[] = {kColAddress, kColHost, kColAddress, kColMonitor};
+    grid->SortByColumn(columns[step % 4], step % 8 < 4);
+    if (scroll) scroll->setValue((step * 37) % (scroll->maximum() + 1));
+    ++step;
+  });
+  operatorTimer.start(50);
+  timedApp()->reset();
   for (auto _ : state) {
     const size_t before = sent();
     if (!waitFor([&] { return sent() > before; }, 60000)) {
@@ -118,27 +190,70 @@ void BM_StatusCycle(benchmark::State& state) {
     std::lock_guard lock(mutex);
     state.SetIterationTime(std::chrono::duration<double>(sends[before] - sends[before - 1]).count());
   }
-  state.counters["predicted_ms"] = 1000.0 + agents * (300.0 + 100.0);
+  operatorTimer.stop();
+  state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
+  state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
+  state.counters["offline"] = page.OffLineField()->text().toDouble();
+  state.counters["silent"] = silent;
+  state.counters["predicted_ms"] = 1000.0 + 3 * (100.0 + 400.0);
+  page.ShutDown();
+}
+
+// Wall time of `fping -a -g` over the range, in milliseconds; negative when it could not run.
+double fpingMs(const std::string& start, const std::string& end, int* alive) {
+  const auto begin = Clock::now();
+  int out[2];
+  if (::pipe(out) != 0) return -1;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::execlp("fping", "fping", "-a", "-g", start.c_str(), end.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 127) return -1;
+  *alive = static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  return ms;
 }
 
 void BM_Sweep(benchmark::State& state) {
-  const int addresses = static_cast<int>(state.range(0));
-  for (const char* host : {"10.77.0.1", "10.77.0.2", "10.77.0.3", "10.77.0.5"}) agentstest::AddHost(host);
-  agentstest::WriteHostsFile({{"10.77.0.1", "alpha"}, {"10.77.0.2", "snmphost"}, {"10.77.0.3", "gamma"}});
-  NamespaceSnmpd snmpd("10.77.0.2");
+  std::vector<std::pair<std::string, std::string>> names;
+  std::vector<std::string> agents;
+  for (int octet : {1, 2, 3, 20, 31, 47, 64, 80, 99, 101, 128, 150, 170, 199, 200, 222, 240, 250, 254}) {
+    const std::string address = "10.77.0." + std::to_string(octet);
+    agentstest::AddHost(address);
+    names.emplace_back(address, "host-" + std::to_string(octet));
+    if (octet == 2 || octet == 47 || octet == 128 || octet == 200 || octet == 254) agents.push_back(address);
+  }
+  agentstest::AddHost("10.77.0.5");  // answers without a name
+  agentstest::WriteHostsFile(names);
+  NamespaceSnmpd snmpd(agents);
   if (!snmpd.answering()) {
     state.SkipWithError("snmpd did not answer");
     return;
   }
   SettingDoc().m_strReadCommunity = "public";
   SettingDoc().m_strWriteCommunity = "private";
+  double fpingTotal = 0;
+  int fpingAlive = 0;
+  timedApp()->reset();
   for (auto _ : state) {
     AgentList().clear();
     CAutoDiscoveryPage page;
+    page.resize(1200, 800);
+    page.show();
     page.SetUp();
     page.Pause();
     page.StartAddressBox()->setText("10.77.0.1");
-    page.EndAddressBox()->setText(QString::asprintf("10.77.0.%d", addresses));
+    page.EndAddressBox()->setText("10.77.0.254");
     QSignalSpy ended(&page, &CAutoDiscoveryPage::sweepEnded);
     const auto start = Clock::now();
     page.StartButton()->click();
@@ -147,15 +262,20 @@ void BM_Sweep(benchmark::State& state) {
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    if (page.AgentCount() != 3) state.SkipWithError("the sweep did not find the three named hosts");
+    if (page.AgentCount() != 19) state.SkipWithError("the sweep did not find the 19 named hosts");
+    const double ms = fpingMs("10.77.0.1", "10.77.0.254", &fpingAlive);
+    if (ms < 0) state.SkipWithError("fping did not run");
+    fpingTotal += ms;
   }
-  const int answering = 4, named = 3, silent = addresses - answering;
-  state.counters["predicted_ms"] =
-      addresses * 100.0 + silent * 2 * (100.0 + 300.0) + answering * (100.0 + 100.0 + 300.0) + named * 10.0;
+  state.counters["fping_ms"] = fpingTotal / static_cast<double>(state.iterations());
+  state.counters["fping_alive"] = fpingAlive;
+  state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
+  state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
+  state.counters["predicted_ms"] = 100.0 + 2 * (100.0 + 300.0);
 }
 
-BENCHMARK(BM_StatusCycle)->Arg(50)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sweep)->Arg(16)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusCycle)->Arg(1000)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sweep)->Arg(254)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -165,7 +285,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TimedApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

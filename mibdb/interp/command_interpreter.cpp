@@ -67,6 +67,7 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
     case C::Bulk:
     case C::Set: zuzavi_cmd_request(ctx); return;
     case C::TrapListen: zuzavi_cmd_traplisten(ctx); return;
+    case C::Prometheus: zuzavi_cmd_prometheus(ctx); return;
     case C::Version: zuzavi_cmd_version(ctx); return;
     case C::Exit:
     case C::Quit:

@@ -32,6 +32,8 @@ constexpr ZuzaviCommandEntry kCommands[] = {
     {"mquery", 2, C::MQuery, "MQuery <variable> ...\t\t", "Walk the tables specified (alias for walk)"},
     {"port", 4, C::Port, "PORT <SNMP send port number>\t", "Set the port number that SNMP sends on."},
     {"print", 2, C::Print, "PRint [decimal | hex | type]...\t", "Set the output format of integers"},
+    {"prometheus", 4, C::Prometheus, "PROMetheus [-o <file>] <module name> <variable> ...",
+     "Write a Prometheus SNMP exporter module for the agent"},
     {"qnext", 2, C::QNext, "QNext <variable> ...\t\t", "Getnext on a list of variables (alias for getnext)"},
     {"query", 1, C::Query, "Query <variable> ...\t\t", "Get a list of variables (alias for get)"},
     {"quit", 4, C::Quit, "QUIT\t\t\t\t", "Quit zuzavi"},

@@ -47,3 +47,4 @@ void zuzavi_print_version_line();
 
 void zuzavi_cmd_request(CommandContext& ctx);  // get ... set
 void zuzavi_cmd_traplisten(CommandContext& ctx);
+void zuzavi_cmd_prometheus(CommandContext& ctx);

@@ -32,6 +32,7 @@ enum ZuzaviWarningCode : int {
 enum ZuzaviInfoCode : int {
   ZUZAVI_I_RETRY = 7,
   ZUZAVI_I_SET_SYNTAX = 18,
+  ZUZAVI_I_EXPORT = 22,        // a table left out of an exporter module
   ZUZAVI_F_OUT_OF_MEMORY = 9,
 };
 

@@ -5,19 +5,15 @@
 #include <cstring>
 #include <vector>
 
-struct IcmpHandleData {
-  std::unique_ptr<IcmpSocket> socket;
-  uint16_t sequence = 0;
-};
+#include "platform/icmp/icmp_packet.h"
+
+namespace icmp_packet {
 
 namespace {
 
 constexpr uint8_t kEchoRequest = 8;
 constexpr uint8_t kEchoReply = 0;
-constexpr size_t kIcmpHeader = 8;
 constexpr size_t kMinIpHeader = 20;
-// Room for the largest IPv4 datagram: no reply can be cut short by us.
-constexpr size_t kReceiveRoom = 65535;
 
 uint16_t internetChecksum(const uint8_t* data, size_t length) {
   uint32_t sum = 0;
@@ -27,11 +23,23 @@ uint16_t internetChecksum(const uint8_t* data, size_t length) {
   return static_cast<uint16_t>(~sum);
 }
 
-uint16_t readBig16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+}  // namespace
 
-// The ICMP message inside a received datagram, or null when the datagram is
-// too short for the headers it claims.
-const uint8_t* icmpMessage(const uint8_t* datagram, size_t length, bool withIpHeader, size_t* messageLength) {
+std::vector<uint8_t> EchoRequest(uint16_t identifier, uint16_t sequence, const void* data, uint16_t size) {
+  std::vector<uint8_t> request(kIcmpHeader + size, 0);
+  request[0] = kEchoRequest;
+  request[4] = static_cast<uint8_t>(identifier >> 8);
+  request[5] = static_cast<uint8_t>(identifier);
+  request[6] = static_cast<uint8_t>(sequence >> 8);
+  request[7] = static_cast<uint8_t>(sequence);
+  if (size) std::memcpy(request.data() + kIcmpHeader, data, size);
+  const uint16_t sum = internetChecksum(request.data(), request.size());
+  request[2] = static_cast<uint8_t>(sum >> 8);
+  request[3] = static_cast<uint8_t>(sum);
+  return request;
+}
+
+const uint8_t* EchoReply(const uint8_t* datagram, size_t length, bool withIpHeader, size_t* messageLength) {
   size_t offset = 0;
   if (withIpHeader) {
     if (length < kMinIpHeader) return nullptr;
@@ -39,11 +47,20 @@ const uint8_t* icmpMessage(const uint8_t* datagram, size_t length, bool withIpHe
     if (offset < kMinIpHeader || offset > length) return nullptr;
   }
   if (length - offset < kIcmpHeader) return nullptr;
+  const uint8_t* message = datagram + offset;
+  if (message[0] != kEchoReply || message[1] != 0) return nullptr;
   *messageLength = length - offset;
-  return datagram + offset;
+  return message;
 }
 
-}  // namespace
+}  // namespace icmp_packet
+
+using icmp_packet::EchoReply;
+using icmp_packet::EchoRequest;
+using icmp_packet::kIcmpHeader;
+using icmp_packet::kReceiveRoom;
+using icmp_packet::ReplyIdentifier;
+using icmp_packet::ReplySequence;
 
 IcmpHandle IcmpCreateFile() { return IcmpCreateFile(OpenSystemIcmpSocket()); }
 
@@ -68,16 +85,7 @@ uint32_t IcmpSendEcho(IcmpHandle handle, IPAddr destination, const void* request
   const uint16_t identifier = socket.identifier();
   const uint16_t sequence = ++handle->sequence;
 
-  std::vector<uint8_t> request(kIcmpHeader + requestSize, 0);
-  request[0] = kEchoRequest;
-  request[4] = static_cast<uint8_t>(identifier >> 8);
-  request[5] = static_cast<uint8_t>(identifier);
-  request[6] = static_cast<uint8_t>(sequence >> 8);
-  request[7] = static_cast<uint8_t>(sequence);
-  if (requestSize) std::memcpy(request.data() + kIcmpHeader, requestData, requestSize);
-  const uint16_t sum = internetChecksum(request.data(), request.size());
-  request[2] = static_cast<uint8_t>(sum >> 8);
-  request[3] = static_cast<uint8_t>(sum);
+  const std::vector<uint8_t> request = EchoRequest(identifier, sequence, requestData, requestSize);
 
   using Clock = std::chrono::steady_clock;
   const auto sentAt = Clock::now();
@@ -96,11 +104,10 @@ uint32_t IcmpSendEcho(IcmpHandle handle, IPAddr destination, const void* request
     if (got == 0) continue;  // the deadline check ends the wait
     size_t length = 0;
     const uint8_t* message =
-        icmpMessage(datagram.data(), std::min(static_cast<size_t>(got), datagram.size()),
-                    socket.includesIpHeader(), &length);
+        EchoReply(datagram.data(), std::min(static_cast<size_t>(got), datagram.size()), socket.includesIpHeader(),
+                  &length);
     if (!message || from != destination) continue;
-    if (message[0] != kEchoReply || message[1] != 0) continue;
-    if (readBig16(message + 4) != identifier || readBig16(message + 6) != sequence) continue;
+    if (ReplyIdentifier(message) != identifier || ReplySequence(message) != sequence) continue;
 
     auto* reply = static_cast<IcmpEchoReply*>(replyBuffer);
     uint8_t* dataArea = static_cast<uint8_t*>(replyBuffer) + sizeof(IcmpEchoReply);

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -161,7 +162,7 @@ TEST_F(DiscoveryTest, SweepRange) {
   const struct {
     const char* start;
     const char* end;
-    std::vector<std::string> pinged;  // each address once per try
+    std::vector<std::string> pinged;  // each address once per try, in any order
   } cases[] = {
       {"10.77.0.250", "10.77.0.5", {}},
       {"10.77.0.254", "10.77.0.255", {"10.77.0.254", "10.77.0.254", "10.77.0.255", "10.77.0.255"}},
@@ -173,12 +174,63 @@ TEST_F(DiscoveryTest, SweepRange) {
   for (const auto& c : cases) {
     driver_->echoes().clear();
     sweep(c.start, c.end);
-    EXPECT_EQ(driver_->echoes().destinations(), c.pinged) << c.start << " - " << c.end;
+    std::vector<std::string> pinged = driver_->echoes().destinations();
+    std::sort(pinged.begin(), pinged.end());
+    EXPECT_EQ(pinged, c.pinged) << c.start << " - " << c.end;
     EXPECT_FALSE(page().IsBusy());
   }
   EXPECT_TRUE(dir_->messages().empty());
   EXPECT_EQ(ProgramEnv().sweepStart, "alpha");
   EXPECT_EQ(ProgramEnv().sweepEnd, "10.77.0.1");
+}
+
+// A whole subnet at once: 20 of its 254 addresses answer pings, 19 of them
+// have names and 5 of those run snmpd. The rows come in the order of the
+// range, one per named host, the SNMP agents probed; every silent address
+// was tried twice and every answering one once.
+TEST_F(DiscoveryTest, SweepOfASubnetFindsExactlyItsNamedHostsInOrder) {
+  const std::vector<std::string> more = {"10.77.0.20",  "10.77.0.31",  "10.77.0.47",  "10.77.0.64",
+                                         "10.77.0.80",  "10.77.0.99",  "10.77.0.101", "10.77.0.128",
+                                         "10.77.0.150", "10.77.0.170", "10.77.0.199", "10.77.0.200",
+                                         "10.77.0.222", "10.77.0.240", "10.77.0.250", "10.77.0.254"};
+  const std::vector<std::string> moreAgents = {"10.77.0.47", "10.77.0.128", "10.77.0.200", "10.77.0.254"};
+  std::vector<std::pair<std::string, std::string>> names = {{kAlpha, "alpha"}, {kSnmpHost, "snmphost"},
+                                                            {kGamma, "gamma"}};
+  for (const std::string& a : more) {
+    ASSERT_TRUE(agentstest::AddHost(a)) << a;
+    names.emplace_back(a, "host-" + a.substr(a.rfind('.') + 1));
+  }
+  agentstest::WriteHostsFile(names);
+  struct Restore {
+    const std::vector<std::string>& hosts;
+    ~Restore() {
+      for (const std::string& a : hosts) agentstest::RemoveHost(a);
+      agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}});
+    }
+  } restore{more};
+  NamespaceSnmpd agents(moreAgents);
+  ASSERT_TRUE(agents.answering());
+
+  makePage();
+  page().Pause();
+  sweep("10.77.0.1", "10.77.0.254");
+  std::vector<std::string> expected;
+  for (const auto& [address, name] : names) expected.push_back(address);
+  EXPECT_EQ(driver_->columnTexts(kColAddress), expected);
+  ASSERT_EQ(page().AgentCount(), 19);
+  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("19"));
+  for (int row = 0; row < page().AgentCount(); ++row) {
+    const std::string address = driver_->text(kColAddress, row);
+    EXPECT_EQ(driver_->text(kColHost, row), names[static_cast<size_t>(row)].second);
+    const bool snmp = address == kSnmpHost || std::count(moreAgents.begin(), moreAgents.end(), address);
+    EXPECT_EQ(driver_->grid().CellNumber(kColSnmp, row), snmp ? 1 : 0) << address;
+    EXPECT_EQ(driver_->text(kColContact, row), snmp ? NamespaceSnmpd::kContact : "") << address;
+  }
+  const auto pinged = driver_->echoes().destinations();
+  EXPECT_EQ(pinged.size(), 234u * 2 + 20);
+  for (const std::string& a : more) EXPECT_EQ(std::count(pinged.begin(), pinged.end(), a), 1) << a;
+  EXPECT_EQ(std::count(pinged.begin(), pinged.end(), "10.77.0.4"), 2);
+  EXPECT_TRUE(dir_->messages().empty());
 }
 
 TEST_F(DiscoveryTest, InvalidRangeMessages) {

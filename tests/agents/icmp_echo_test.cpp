@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/icmp/icmp_echo.h"
+#include "platform/icmp/icmp_echo_window.h"
 
 namespace {
 
@@ -130,8 +131,36 @@ TEST(IcmpEcho, OnlyTheMatchingReplyCounts) {
                 c.expected)
           << c.name << (raw ? " (raw)" : " (datagram)");
       IcmpCloseHandle(handle);
+
+      // The window applies the same checks to each of its addresses.
+      handle = IcmpCreateFile(std::make_unique<ScriptedSocket>(c.script, raw));
+      std::vector<int> replied;
+      IcmpEchoWindow window(handle);
+      EXPECT_TRUE(window.Run({address("10.0.0.7")}, {1, 0, 0, 50, data}, nullptr,
+                             [&](size_t, bool r) { replied.push_back(r ? 1 : 0); }));
+      EXPECT_EQ(replied, std::vector<int>{static_cast<int>(c.expected)}) << c.name << (raw ? " (raw)" : " (datagram)");
+      IcmpCloseHandle(handle);
     }
   }
+}
+
+// More addresses than the window holds, all of them answering (the whole of
+// 127.0.0.0/8 is the loopback's): each is decided once, as replied.
+TEST(IcmpEcho, WindowDecidesEachAddressOnce) {
+  IcmpHandle handle = IcmpCreateFile();
+  if (!handle) GTEST_SKIP() << "no ICMP socket on this machine";
+  std::vector<IPAddr> addresses;
+  for (uint32_t host = 1; host <= 300; ++host) addresses.push_back(htonl(0x7F000000 | host));
+  std::vector<int> decided(addresses.size(), 0);
+  IcmpEchoWindow window(handle, 64);
+  EXPECT_TRUE(window.Run(addresses, {2, 0, 1, 2000, requestData()}, nullptr, [&](size_t index, bool replied) {
+    ASSERT_LT(index, decided.size());
+    decided[index] += replied ? 1 : 100;
+  }));
+  EXPECT_EQ(decided, std::vector<int>(addresses.size(), 1));
+  // Given up at once when asked.
+  EXPECT_FALSE(window.Run(addresses, {1, 0, 0, 2000, requestData()}, [] { return true; }, nullptr));
+  IcmpCloseHandle(handle);
 }
 
 TEST(IcmpEcho, NoSocketNoHandle) { EXPECT_EQ(IcmpCreateFile(nullptr), nullptr); }

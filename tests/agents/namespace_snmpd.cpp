@@ -12,12 +12,16 @@
 
 #include "snmp/probes/agent_probes.h"
 
-NamespaceSnmpd::NamespaceSnmpd(const std::string& address) {
+NamespaceSnmpd::NamespaceSnmpd(const std::string& address) : NamespaceSnmpd(std::vector<std::string>{address}) {}
+
+NamespaceSnmpd::NamespaceSnmpd(const std::vector<std::string>& addresses) {
   char dirTemplate[] = "/tmp/agents-snmpd-XXXXXX";
   if (!::mkdtemp(dirTemplate)) return;
   dir_ = dirTemplate;
   const std::string conf = dir_ + "/snmpd.conf";
-  std::ofstream(conf) << "agentAddress udp:" << address << ":161\n"
+  std::string listen;
+  for (const std::string& address : addresses) listen += (listen.empty() ? "udp:" : ",udp:") + address + ":161";
+  std::ofstream(conf) << "agentAddress " << listen << "\n"
                       << "rocommunity public\n"
                       << "sysContact " << kContact << "\n"
                       << "sysLocation " << kLocation << "\n"
@@ -29,13 +33,12 @@ NamespaceSnmpd::NamespaceSnmpd(const std::string& address) {
             static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  for (int i = 0; i < 50 && pid_ > 0; ++i) {
-    if (ProbeSysObjectId(address, "public", true)) {
-      answering_ = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  size_t up = 0;  // addresses that answered so far
+  for (int i = 0; i < 50 && pid_ > 0 && up < addresses.size(); ++i) {
+    while (up < addresses.size() && ProbeSysObjectId(addresses[up], "public", true)) ++up;
+    if (up < addresses.size()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
+  answering_ = pid_ > 0 && up == addresses.size();
 }
 
 NamespaceSnmpd::~NamespaceSnmpd() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 class NamespaceSnmpd {
  public:
@@ -15,6 +16,8 @@ class NamespaceSnmpd {
 
   // Starts snmpd on address:161 and waits until it answers.
   explicit NamespaceSnmpd(const std::string& address);
+  // One snmpd on port 161 of each address; waits until each answers.
+  explicit NamespaceSnmpd(const std::vector<std::string>& addresses);
   ~NamespaceSnmpd();
   bool answering() const { return answering_; }
 
