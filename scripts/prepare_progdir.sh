@@ -158,3 +158,18 @@ if [ -f "$mibdir/rfc1213.int" ]; then
 else
   say "RFC1213-MIB could not be gathered; no MIB databases built"
 fi
+
+# ---- the identifier index of every compiled module of the MIB folder,
+# beside the databases: what names an identifier the loaded database lacks ----
+index="$bin/mibindex.txt"
+if [ -f "$mibdir/rfc1213.int" ] && { [ ! -f "$index" ] || [ "$bin/rivirir" -nt "$index" ] ||
+     [ -n "$(find "$mibdir" -name '*.int' -newer "$index" -print -quit)" ]; }; then
+  # The list lies in the MIB folder, so imports are found there.
+  all="$mibdir/mibindex.lst"
+  for f in "$mibdir"/*.int; do
+    case $f in */rfc1213.int) ;; *) printf '%s\r\n' "$f" ;; esac
+  done > "$all"
+  (cd "$work" && "$bin/rivirir" --index "$index" "$all" "$work/all.bin" 2>"$work/index.errors") ||
+    say "the identifier index of the MIB folder could not be written (see $work/index.errors)"
+  rm -f "$work/all.bin" "$all"
+fi

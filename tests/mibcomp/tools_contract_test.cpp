@@ -3,6 +3,8 @@
 // written whole or not at all.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "compiler/smi/int_format.h"
 #include "mibcomp/test_support.h"
 
@@ -155,7 +157,7 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
   mibtest::writeFile(dir.path() + "empty.lst", "\r\n\r\n");
   mibtest::writeFile(dir.path() + "dangling.lst", "nowhere.int\n");
   const Case cases[] = {
-      {{}, 2, "usage: rivirir LISTFILE OUTPUT\n"},
+      {{}, 2, "usage: rivirir [-I FOLDER]... [--index INDEXFILE] LISTFILE OUTPUT\n"},
       {{dir.path() + "absent.lst", "x.bin"}, 2,
        dir.path() + "absent.lst: error: cannot open '" + dir.path() + "absent.lst': No such file or directory\n"},
       {{dir.path() + "empty.lst", "x.bin"}, 2, dir.path() + "empty.lst: error: the list names no compiled module\n"},
@@ -171,6 +173,53 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
     EXPECT_EQ(r.err, c.error);
     EXPECT_FALSE(exists(dir.path() + "x.bin"));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Imports found in further folders (-I, more than once, and MIBDIRS), after
+// the list's own; --index writes the identifier index of the database.
+TEST(RivirirContractTest, ImportFoldersAndIndex) {
+  mibtest::TempFolder dir;
+  auto c = run({MIBCOMP_PROGRAM, "-o", dir.path() + "user.int", mibtest::fixture("good/FIXTURE-USER-MIB.my")},
+               dir.path());
+  ASSERT_EQ(c.status, 0) << c.err;
+  mibtest::writeFile(dir.path() + "user.lst", "user.int\n");
+  std::string vendorFolder = mibtest::fixture("good");
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    int status;
+  };
+  const Case cases[] = {
+      {"list folder only", {}, {}, 1},
+      {"-I", {"-I", dir.path() + "nowhere", "-I", vendorFolder}, {}, 0},
+      {"MIBDIRS", {}, {"MIBDIRS=" + dir.path() + "nowhere:" + vendorFolder}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::string> argv{RIVIRIR_PROGRAM};
+    argv.insert(argv.end(), k.options.begin(), k.options.end());
+    argv.insert(argv.end(), {dir.path() + "user.lst", dir.path() + "x.bin"});
+    auto r = run(argv, dir.path(), k.env);
+    EXPECT_EQ(r.status, k.status) << r.err;
+    if (k.status != 0) {
+      EXPECT_NE(r.err.find("error: cannot find module 'FIXTURE-VENDOR-MIB' imported by module 'FIXTURE-USER-MIB'"),
+                std::string::npos) << r.err;
+    }
+    EXPECT_EQ(exists(dir.path() + "x.bin"), k.status == 0);
+    std::remove((dir.path() + "x.bin").c_str());
+  }
+  auto r = run({RIVIRIR_PROGRAM, "-I", vendorFolder, "--index", dir.path() + "index.txt", dir.path() + "user.lst",
+                dir.path() + "x.bin"},
+               dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string index = readFile(dir.path() + "index.txt");
+  EXPECT_EQ(index.rfind("# MIB index 1\n", 0), 0u) << index;
+  EXPECT_NE(index.find(".99997.2\tfxUserLoad\tFIXTURE-USER-MIB\n"), std::string::npos) << index;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
-// rivirir LISTFILE OUTPUT
+// rivirir [-I FOLDER]... [--index INDEXFILE] LISTFILE OUTPUT
 //
 // Combines the compiled MIB modules named in LISTFILE (one path per line) and
-// the modules they import into one MIB database, written to OUTPUT. Messages
-// go to standard error and to "Error.out" in the working directory. Exit
-// code 0 on success; on failure OUTPUT is left as it was.
+// the modules they import into one MIB database, written to OUTPUT. Imports
+// are looked for in LISTFILE's folder, then in each -I FOLDER, then in the
+// folders of MIBDIRS (colon-separated). --index also writes the identifier
+// index of the database (identifier, name, module per node). Messages go to
+// standard error and to "Error.out" in the working directory. Exit code 0 on
+// success; on failure OUTPUT is left as it was.
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "tools/rivirir/loader_run.h"
@@ -25,11 +30,40 @@ constexpr bool kReleaseMemory = false;
 
 int main(int argc, char** argv) {
   rivirir::LoaderResult r;
-  if (argc != 3) {
+  rivirir::LoaderOptions options;
+  std::vector<std::string> positional;
+  bool bad = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-I") == 0 && i + 1 < argc) {
+      options.importFolders.push_back(argv[++i]);
+    } else if (std::strncmp(argv[i], "-I", 2) == 0 && argv[i][2]) {
+      options.importFolders.push_back(argv[i] + 2);
+    } else if (std::strcmp(argv[i], "--index") == 0 && i + 1 < argc && options.indexPath.empty()) {
+      options.indexPath = argv[++i];
+    } else if (argv[i][0] == '-' && argv[i][1]) {
+      bad = true;
+    } else {
+      positional.push_back(argv[i]);
+    }
+  }
+  // MIBDIRS as net-snmp reads it: folders separated by ':'; a leading '+'
+  // (add to the defaults) means the same here, as there are no defaults.
+  if (const char* dirs = std::getenv("MIBDIRS")) {
+    std::string all = dirs;
+    if (!all.empty() && all[0] == '+') all.erase(0, 1);
+    size_t start = 0;
+    while (start <= all.size()) {
+      size_t colon = all.find(':', start);
+      if (colon == std::string::npos) colon = all.size();
+      if (colon > start) options.importFolders.push_back(all.substr(start, colon - start));
+      start = colon + 1;
+    }
+  }
+  if (bad || positional.size() != 2) {
     r.exitCode = 2;
-    r.messages = "usage: rivirir LISTFILE OUTPUT\n";
+    r.messages = "usage: rivirir [-I FOLDER]... [--index INDEXFILE] LISTFILE OUTPUT\n";
   } else {
-    r = rivirir::runLoader(argv[1], argv[2], kReleaseMemory);
+    r = rivirir::runLoader(positional[0], positional[1], options, kReleaseMemory);
   }
   if (!r.messages.empty()) {
     std::fputs(r.messages.c_str(), stderr);
