@@ -140,8 +140,12 @@ build_db() {  # database seed-list
   fi
   # The list goes where the Compiler page puts it, so imports are found in the MIB folder.
   cp "$list.new" "$mibbin"
-  if (cd "$work" && "$bin/rivirir" "$mibbin" "$db" 2>"$work/${1%.bin}.errors"); then
+  # rivirir exits with 1 when it wrote the database with modules left out.
+  local status=0
+  (cd "$work" && "$bin/rivirir" "$mibbin" "$db" >/dev/null 2>"$work/${1%.bin}.errors") || status=$?
+  if [ $status -le 1 ]; then
     mv "$list.new" "$list"
+    [ $status -eq 0 ] || say "$1 is built without some modules (see $work/${1%.bin}.errors)"
   else
     rm -f "$list.new"
     say "building $1 failed:"
@@ -169,7 +173,9 @@ if [ -f "$mibdir/rfc1213.int" ] && { [ ! -f "$index" ] || [ "$bin/rivirir" -nt "
   for f in "$mibdir"/*.int; do
     case $f in */rfc1213.int) ;; *) printf '%s\r\n' "$f" ;; esac
   done > "$all"
-  (cd "$work" && "$bin/rivirir" --index "$index" "$all" "$work/all.bin" 2>"$work/index.errors") ||
-    say "the identifier index of the MIB folder could not be written (see $work/index.errors)"
+  # Exit code 1: written with modules left out, which the index then lacks.
+  status=0
+  (cd "$work" && "$bin/rivirir" --index "$index" "$all" "$work/all.bin" >/dev/null 2>"$work/index.errors") || status=$?
+  [ "$status" -le 1 ] || say "the identifier index of the MIB folder could not be written (see $work/index.errors)"
   rm -f "$work/all.bin" "$all"
 fi

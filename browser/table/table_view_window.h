@@ -54,6 +54,7 @@ class CTableViewWindow : public QWidget {
   CTableGrid* Grid() const { return grid_; }
   QPushButton* RefreshButton() const { return refresh_; }
   QPushButton* StopButton() const { return stop_; }
+  QPushButton* PromExportButton() const { return promExport_; }
   QLabel* StatusLine() const { return status_; }
 
  signals:
@@ -81,5 +82,6 @@ class CTableViewWindow : public QWidget {
   CTableGrid* grid_ = nullptr;
   QPushButton* refresh_ = nullptr;
   QPushButton* stop_ = nullptr;
+  QPushButton* promExport_ = nullptr;
   QLabel* status_ = nullptr;
 };

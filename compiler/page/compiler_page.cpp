@@ -302,7 +302,7 @@ bool CCompilerPage::startCompile(const QString& source) {
   updateWidgets();
   // The report read after the run must be this run's.
   QFile::remove(QString::fromLocal8Bit(ProgramEnv().programDir + kToolReportFile));
-  return tool_->Start(MibCompilerCommand(ProgramEnv().programDir, ProgramEnv().mibFolder, source));
+  return tool_->Start(MibCompilerCommand(ProgramEnv().toolDir, ProgramEnv().programDir, ProgramEnv().mibFolder, source));
 }
 
 void CCompilerPage::onCompileEnded(const QString& source, bool succeeded) {
@@ -365,7 +365,7 @@ void CCompilerPage::OnSave() {
     return;
   }
   QFile::remove(QString::fromLocal8Bit(ProgramEnv().programDir + kToolReportFile));
-  tool_->Start(MibLoaderCommand(ProgramEnv().programDir, ProgramEnv().mibFolder,
+  tool_->Start(MibLoaderCommand(ProgramEnv().toolDir, ProgramEnv().programDir, ProgramEnv().mibFolder,
                                 QString::fromLocal8Bit(ProgramEnv().programDir + kLoaderOutputFile)));
 }
 
@@ -450,7 +450,7 @@ void CCompilerPage::OnSetAsDefault() {
 
 bool CCompilerPage::startSetAsDefault(const QString& displayName, const std::string& file) {
   // The current database stays what it was when the new one cannot be read.
-  if (QFile probe(QString::fromLocal8Bit(ProgramEnv().programDir + file)); !probe.open(QIODevice::ReadOnly)) {
+  if (QFile probe(QString::fromLocal8Bit(ProgramEnv().ReadPath(file))); !probe.open(QIODevice::ReadOnly)) {
     StopIcon("Failed to Open " + file + " !");
     return false;
   }

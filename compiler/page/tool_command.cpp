@@ -14,15 +14,18 @@ QString SourceBaseName(const QString& source) {
   return dot < 0 ? source : source.left(dot);
 }
 
-ToolCommand MibCompilerCommand(const std::string& programDir, const std::string& mibFolder, const QString& source) {
+ToolCommand MibCompilerCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
+                               const QString& source) {
   const QString folder = PathText(mibFolder);
-  return {PathText(programDir) + QLatin1String(kMibCompilerProgram),
+  return {PathText(toolDir) + QLatin1String(kMibCompilerProgram),
           {QStringLiteral("-o"), folder + SourceBaseName(source) + QStringLiteral(".int"), folder + source},
           PathText(programDir)};
 }
 
-ToolCommand MibLoaderCommand(const std::string& programDir, const std::string& mibFolder, const QString& output) {
-  return {PathText(programDir) + QLatin1String(kMibLoaderProgram),
+ToolCommand MibLoaderCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
+                             const QString& output) {
+  return {PathText(toolDir) + QLatin1String(kMibLoaderProgram),
           {PathText(mibFolder) + QLatin1String(kMibBinListFile), output},
-          PathText(programDir)};
+          PathText(programDir),
+          {0, 1}};
 }

@@ -1,4 +1,5 @@
-// The command lines of the two MIB tools beside the program: the compiler
+// The command lines of the two MIB tools (in the tool folder, beside the
+// program or the installed programs' folder): the compiler
 // (one source module to one ".int" file) and the loader (the ".int" files
 // named in "mibbin.lst" to one database file). Each is an argument list,
 // never a shell command, with the program directory as working directory,
@@ -13,6 +14,9 @@ struct ToolCommand {
   QString program;
   QStringList arguments;
   QString workingDirectory;
+  // Exit codes of a run whose output is there to use: the loader's 1 says a
+  // database was written with some modules left out (they are in the report).
+  QList<int> successCodes{0};
 };
 
 inline constexpr const char* kMibCompilerProgram = "mibcomp";
@@ -24,9 +28,11 @@ inline constexpr const char* kLoaderOutputFile = "Temp.bin";
 // ("RFC1213-MIB.my" gives "RFC1213-MIB"; a name without "." stays whole).
 QString SourceBaseName(const QString& source);
 
-// mibcomp -o <MIB folder><base>.int <MIB folder><source>
-// programDir and mibFolder end with "/".
-ToolCommand MibCompilerCommand(const std::string& programDir, const std::string& mibFolder, const QString& source);
+// mibcomp -o <MIB folder><base>.int <MIB folder><source>, run in programDir.
+// toolDir, programDir and mibFolder end with "/".
+ToolCommand MibCompilerCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
+                               const QString& source);
 
-// rivirir <MIB folder>mibbin.lst <output>
-ToolCommand MibLoaderCommand(const std::string& programDir, const std::string& mibFolder, const QString& output);
+// rivirir <MIB folder>mibbin.lst <output>, run in programDir.
+ToolCommand MibLoaderCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
+                             const QString& output);

@@ -4,7 +4,7 @@
 
 CToolProcess::CToolProcess(QObject* parent) : QObject(parent), process_(new QProcess(this)) {
   connect(process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
-    end(status == QProcess::NormalExit && exitCode == 0);
+    end(status == QProcess::NormalExit && successCodes_.contains(exitCode));
   });
   // A crash also ends in finished(); only a failed start ends here alone.
   connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -17,6 +17,7 @@ CToolProcess::~CToolProcess() { Kill(); }
 bool CToolProcess::Start(const ToolCommand& command) {
   if (running_) return false;
   running_ = true;
+  successCodes_ = command.successCodes;
   process_->setProgram(command.program);
   process_->setArguments(command.arguments);
   process_->setWorkingDirectory(command.workingDirectory);

@@ -25,12 +25,13 @@ class CToolProcess : public QObject {
 
  signals:
   // The run ended: succeeded when the tool was started, exited normally and
-  // its exit code was 0.
+  // its exit code was one of the command's success codes.
   void finished(bool succeeded);
 
  private:
   void end(bool succeeded);
 
   QProcess* process_;
+  QList<int> successCodes_{0};
   bool running_ = false;
 };

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "mibdb/db/mib.h"
 #include "mibdb/interp/interp_commands.h"
@@ -69,12 +70,31 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
     case C::TrapListen: zuzavi_cmd_traplisten(ctx); return;
     case C::Prometheus: zuzavi_cmd_prometheus(ctx); return;
     case C::Version: zuzavi_cmd_version(ctx); return;
+    case C::Usm: zuzavi_cmd_usm(ctx); return;
+    case C::Context: zuzavi_cmd_context(ctx); return;
     case C::Exit:
     case C::Quit:
       if (noArguments(ctx)) zuzavi_settings().exitRequested = true;
       return;
   }
   zuzavi_warning(ZUZAVI_W_COMMAND_LOOKUP, "Internal error on command lookup (%d)", static_cast<int>(entry.command));
+}
+
+// Names the command that was not understood; a word typed in capitals is
+// told that commands are lowercase.
+void unknownCommand(const char* command) {
+  size_t length = 0;
+  bool capitals = false;
+  while (command[length] && !isSpace(command[length])) {
+    capitals = capitals || std::isupper(static_cast<unsigned char>(command[length])) != 0;
+    ++length;
+  }
+  const int shown = static_cast<int>(length < 64 ? length : 64);
+  if (capitals)
+    zuzavi_warning(ZUZAVI_W_UNKNOWN_COMMAND, "Unknown command '%.*s'; commands must be entered in lowercase", shown,
+                   command);
+  else
+    zuzavi_warning(ZUZAVI_W_UNKNOWN_COMMAND, "Unknown command '%.*s'", shown, command);
 }
 
 // Runs one command of a line; false when it was empty (which ends the line).
@@ -86,15 +106,18 @@ bool runOne(char* command) {
     if (shellEscape())
       shellEscape()(command + 1);
     else
-      zuzavi_warning(ZUZAVI_W_UNKNOWN_COMMAND, "Unknown command");
+      unknownCommand(command);
     return true;
   }
 
+  // Kept before the tokens below cut the line up in place.
+  std::string firstWord;
+  for (const char* c = command; *c && !isSpace(*c); ++c) firstWord.push_back(*c);
   CommandTokens args(command);
   char* word = args.plain();
   const ZuzaviCommandEntry* entry = zuzavi_match_command(word);
   if (!entry) {
-    zuzavi_warning(ZUZAVI_W_UNKNOWN_COMMAND, "Unknown command");
+    unknownCommand(firstWord.c_str());
     return true;
   }
   dispatch(*entry, args);

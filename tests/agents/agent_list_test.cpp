@@ -289,10 +289,14 @@ TEST_F(AgentListTest, PauseTwiceThenResumeOnceLetsTheMonitorGoOn) {
   driver_->rightClickHeading(kColMonitor, "Pause");
   driver_->rightClickHeading(kColMonitor, "Pause");
   EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Paused"));
-  QTest::qWait(200);  // a step under way when Pause came ends
+  // A step under way when Pause came ends; the monitor shows no sign of
+  // being held, so this waits a step's time.
+  QTest::qWait(200);
   driver_->rightClickHeading(kColMonitor, "Turn All ON");
   EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
-  QTest::qWait(400);  // several cycles' worth at the shortened timings
+  // Nothing to wait for: the point is that several cycles' worth at the
+  // shortened timings go by without a ping.
+  QTest::qWait(400);
   EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
   driver_->rightClickHeading(kColMonitor, "Resume");
   EXPECT_EQ(grid().ColumnCaption(-1), QStringLiteral("Status"));
@@ -398,7 +402,8 @@ TEST_F(AgentListTest, TelnetRunsInTheTerminalAndStaysOpenWithTheError) {
     const std::string lines = got.str();
     EXPECT_EQ(lines.rfind("-e\n/bin/sh\n-c\n", 0), 0u) << lines;
     EXPECT_TRUE(lines.ends_with("\noidscope-telnet\n" + c.address + "\n")) << lines;
-    // Still open until a key.
+    // Still open until a key: nothing to wait for, the point is that the
+    // window does not close by itself for a while.
     QTest::qWait(100);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "closed")));
     ASSERT_EQ(::write(keys, "\n", 1), 1);

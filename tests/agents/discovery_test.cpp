@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -84,6 +85,12 @@ class DiscoveryTest : public ::testing::Test {
     page().EndAddressBox()->clear();
     QTest::keyClicks(page().EndAddressBox(), end);
     QTest::mouseClick(page().StartButton(), Qt::LeftButton);
+  }
+  // Whether the sweep of 10.77.0.1 onwards is under way: the first address
+  // of the range, which no row holds, has been pinged.
+  bool sweepHasPinged() {
+    const auto sent = driver_->echoes().destinations();
+    return std::find(sent.begin(), sent.end(), kAlpha) != sent.end();
   }
   // Sweeps and waits until the page is idle again.
   void sweep(const QString& start, const QString& end) {
@@ -270,7 +277,7 @@ TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {
                          page().PrintButton()})
     EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
   EXPECT_TRUE(page().Animation()->IsPlaying());
-  QTest::qWait(150);
+  ASSERT_TRUE(waitUntil([&] { return sweepHasPinged(); }));
 
   QSignalSpy ended(&page(), &CAutoDiscoveryPage::sweepEnded);
   QTest::mouseClick(page().StopButton(), Qt::LeftButton);
@@ -300,7 +307,7 @@ TEST_F(DiscoveryTest, ShutdownWaitsForBothThreadsAndStoresTheRows) {
   makePage(1);
   driver_->addRow("gamma", kGamma);
   startSweep("10.77.0.1", "10.77.0.254");
-  QTest::qWait(150);
+  ASSERT_TRUE(waitUntil([&] { return sweepHasPinged(); }));
   page().ShutDown();
   EXPECT_FALSE(page().SweepRunning());
   EXPECT_FALSE(page().StatusMonitorRunning());
@@ -450,7 +457,12 @@ TEST_F(DiscoveryTest, HostInfoBoxInBothModes) {
     EXPECT_TRUE(gone->IsResolving());
     EXPECT_TRUE(gone->Animation()->IsPlaying());
   }
-  QTest::qWait(200);
+  // Qt holds a lookup of a name back while one of the same name runs: when
+  // this one answers, the closed box's answer has come and gone.
+  bool answered = false;
+  QObject receiver;
+  QHostInfo::lookupHost(QStringLiteral("alpha"), &receiver, [&answered](const QHostInfo&) { answered = true; });
+  ASSERT_TRUE(waitUntil([&] { return answered; }));
 
   CHostInfoDlg add(CHostInfoDlg::kAdd);
   EXPECT_EQ(add.windowTitle(), QStringLiteral("Add Host Name"));

@@ -1,6 +1,7 @@
 #include "namespace_snmpd.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,6 +30,9 @@ NamespaceSnmpd::NamespaceSnmpd(const std::vector<std::string>& addresses) {
   const std::string log = dir_ + "/snmpd.log", state = "--persistentDir=" + dir_;
   pid_ = ::fork();
   if (pid_ == 0) {
+    // Should the test die (a sanitizer's report ends it at once), the agent
+    // goes with it instead of holding the test's output open.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     ::execl("/usr/sbin/snmpd", "snmpd", "-f", "-Lf", log.c_str(), "-C", "-c", conf.c_str(), state.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);

@@ -15,15 +15,7 @@
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/stored_text.h"
 
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!pred()) {
-    if (timer.elapsed() > timeoutMs) return pred();
-    QTest::qWait(5);
-  }
-  return true;
-}
+bool waitUntil(const std::function<bool()>& pred, int timeoutMs) { return QTest::qWaitFor(pred, timeoutMs); }
 
 PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory, CGraphEntry* graph) {
   page_ = std::make_unique<CAutoDiscoveryPage>(graph);

@@ -1,6 +1,6 @@
 // WalkAgent with agents that speak version 2c: getbulks list the rows a
 // version-1 walk and snmpbulkwalk list, a version-1 agent is found and walked
-// with get-next, and a stop ends a bulk walk as it ends a get-next walk.
+// with get-next, and a stop inside a getbulk's rows ends the walk there.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -116,12 +116,12 @@ TEST_F(BulkWalkTest, ListsTheRowsOfSnmpbulkwalkAndOfTheVersion1Walk) {
     // version-1 walk asks once per row and once past the end.
     EXPECT_EQ(v1Datagrams, v1.rows.size() + 1);
     EXPECT_LE(bulkDatagrams, 2 + bulk.rows.size() / CSubtreeWalk::kBulkRepetitions + 1);
-    if (std::string(root) == ".1.3") EXPECT_GT(ours.size(), 1000u) << "the whole view of snmpd";
+    if (std::string(root) == ".1.3") { EXPECT_GT(ours.size(), 1000u) << "the whole view of snmpd"; }
     if (std::string(root) == ".1.3.6.1.2.1.31.1.1") {
       EXPECT_NE(bulkOids.size(), ours.size()) << "ifXTable's 64-bit counters are listed in version 2c only";
     }
-    if (std::string(root) == ".1.3.6.1.2.1.1.1") EXPECT_EQ(bulk.rows.size(), 1u) << "sysDescr.0 alone";
-    if (std::string(root) == ".1.3.6.1.2.1.1.99") EXPECT_TRUE(bulk.rows.empty());
+    if (std::string(root) == ".1.3.6.1.2.1.1.1") { EXPECT_EQ(bulk.rows.size(), 1u) << "sysDescr.0 alone"; }
+    if (std::string(root) == ".1.3.6.1.2.1.1.99") { EXPECT_TRUE(bulk.rows.empty()); }
   }
 }
 
@@ -172,31 +172,12 @@ TEST_F(BulkWalkTest, TheAgentsVersionIsFoundAndKept) {
   }
 }
 
-// A stop while a getbulk waits abandons it at once, as with get-next; a stop
-// seen among the rows of one answer adds none of the rest and asks nothing
-// more.
-TEST_F(BulkWalkTest, StopEndsABulkWalkAsItEndsAGetNextWalk) {
-  ScriptedAgent scripted(browsertest::RowsBelowRoot(-1, 0ms, /*silentAfter=*/3), ber::kVersion2c);
-  RecordingSink sink;
-  CSNMPObject r = recordFor(scripted.agentText(), ".1.3.6.1.4.1.99998");
-  std::thread stopper([&sink] {
-    while (sink.added < 3) std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(100ms);
-    sink.stop = true;
-  });
-  const auto begin = std::chrono::steady_clock::now();
-  EXPECT_EQ(WalkAgent(r, sink), WALK_RESULT_OK) << "a stop is a normal end";
-  const auto took = std::chrono::steady_clock::now() - begin;
-  stopper.join();
-  EXPECT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(sessions_.datagramsSent(), 4u) << "the pending getbulk is not sent again";
-  EXPECT_EQ(scripted.requests().back().type, ber::PduType::GetBulk);
-  EXPECT_LT(took, 3s) << "far below the 16 s of one try and three retries";
-
+// A stop seen among the rows of one getbulk answer adds none of the rest and
+// asks nothing more. (A stop while a getbulk waits: WalkStopTest.)
+TEST_F(BulkWalkTest, AStopAmongTheRowsOfOneAnswerAsksNothingMore) {
   // snmpd answers 50 rows at a time: a stop at the 75th row ends the walk
   // inside the second getbulk's answer.
   ASSERT_TRUE(agent().running()) << agent().error();
-  sessions_.reset();
   RecordingSink refusing;
   refusing.stopAfterRows = 75;
   CSNMPObject whole = recordFor(agent().peer(), ".1.3");

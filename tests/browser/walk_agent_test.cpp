@@ -1,8 +1,9 @@
 // WalkAgent, the Browser page's get-next walk, against net-snmp's snmpd and
 // against scripted agents: what it lists, how it ends, and how a stop
-// abandons the request it is waiting for.
+// abandons the request it is waiting for (get-next and getbulk alike).
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "snmp/render/snmp_value_text.h"
+#include "snmp/request/agent_versions.h"
 #include "support/scripted_agent.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
@@ -69,9 +71,9 @@ TEST_F(WalkAgentTest, ListsWhatSnmpwalkListsForTheSameSubtree) {
             << theirsKept[i].oid << ": " << theirsKept[i].value << " / " << oursKept[i].value;
       }
     }
-    if (std::string(root) == ".1.3") EXPECT_GT(oursKept.size(), 1000u) << "the whole view of snmpd";
-    if (std::string(root) == ".1.3.6.1.2.1.1.1") EXPECT_EQ(sink.rows.size(), 1u) << "sysDescr.0 alone";
-    if (std::string(root) == ".1.3.6.1.2.1.1.99") EXPECT_TRUE(sink.rows.empty());
+    if (std::string(root) == ".1.3") { EXPECT_GT(oursKept.size(), 1000u) << "the whole view of snmpd"; }
+    if (std::string(root) == ".1.3.6.1.2.1.1.1") { EXPECT_EQ(sink.rows.size(), 1u) << "sysDescr.0 alone"; }
+    if (std::string(root) == ".1.3.6.1.2.1.1.99") { EXPECT_TRUE(sink.rows.empty()); }
   }
 }
 
@@ -126,7 +128,7 @@ TEST_F(WalkAgentTest, ResultCodes) {
     CSNMPObject r = recordFor(agentText, c.oid);
     EXPECT_EQ(WalkAgent(r, sink), c.result) << c.what;
     EXPECT_EQ(sink.rows.size(), c.rows) << c.what;
-    if (c.requests >= 0) EXPECT_EQ(scripted->requestsSeen(), c.requests) << c.what;
+    if (c.requests >= 0) { EXPECT_EQ(scripted->requestsSeen(), c.requests) << c.what; }
     if (silent) {
       EXPECT_EQ(sessions_.datagramsSent(), uint64_t(kWalkRetries + 1)) << "one try and three retries";
     }
@@ -138,15 +140,36 @@ TEST_F(WalkAgentTest, ResultCodes) {
 }
 
 // A stop while the walk waits for an answer abandons that request at once:
-// no retries, no waiting out the four-second timeout.
-TEST_F(WalkAgentTest, StopAbandonsThePendingRequest) {
-  sessions_.reset();
-  ScriptedAgent scripted(browsertest::RowsBelowRoot(-1, 0ms, /*silentAfter=*/3));
+// no retries, no waiting out the four-second timeout. The same for the
+// get-next walk of a version-1 agent and the getbulks of a version-2c one.
+struct StopCase {
+  const char* name;
+  int32_t speaks;     // the agent's message version
+  bool findVersions;  // version finding on, as the program has it after start-up
+  ber::PduType pending;
+};
+
+class WalkStopTest : public WalkAgentTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override {
+    CAgentVersions::Instance().Reset();
+    if (GetParam().findVersions) {
+      ASSERT_TRUE(dir_.isValid());
+      ASSERT_TRUE(CAgentVersions::Instance().Load(dir_.filePath(CAgentVersions::kFileName).toStdString()));
+    }
+  }
+  void TearDown() override { CAgentVersions::Instance().Reset(); }
+
+  QTemporaryDir dir_;
+};
+
+TEST_P(WalkStopTest, StopAbandonsThePendingRequest) {
+  ScriptedAgent scripted(browsertest::RowsBelowRoot(-1, 0ms, /*silentAfter=*/3), GetParam().speaks);
   RecordingSink sink;
   CSNMPObject r = recordFor(scripted.agentText(), ".1.3.6.1.4.1.99998");
-  std::thread stopper([&sink] {
-    while (sink.added < 3) std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(100ms);
+  // The stop comes once the fourth request, which goes unanswered, is there.
+  std::thread stopper([&sink, &scripted] {
+    while (scripted.requestsSeen() < 4) std::this_thread::sleep_for(5ms);
     sink.stop = true;
   });
   const auto begin = std::chrono::steady_clock::now();
@@ -154,12 +177,19 @@ TEST_F(WalkAgentTest, StopAbandonsThePendingRequest) {
   const auto took = std::chrono::steady_clock::now() - begin;
   stopper.join();
   EXPECT_EQ(sink.rows.size(), 3u);
-  EXPECT_EQ(sessions_.datagramsSent(), 4u) << "the fourth request is not sent again";
-  // Far below the 16 s of one try and three retries.
-  EXPECT_LT(took, 3s);
+  EXPECT_EQ(sessions_.datagramsSent(), 4u) << "the pending request is not sent again";
+  EXPECT_EQ(scripted.requests().back().type, GetParam().pending);
+  EXPECT_LT(took, 3s) << "far below the 16 s of one try and three retries";
   EXPECT_GT(sink.stopQuestions.load(), 0);
+}
 
-  // A sink that refuses a row ends the walk there, without another request.
+INSTANTIATE_TEST_SUITE_P(Versions, WalkStopTest,
+                         ::testing::Values(StopCase{"GetNextOfVersion1", ber::kVersion1, false, ber::PduType::GetNext},
+                                           StopCase{"GetBulkOfVersion2c", ber::kVersion2c, true, ber::PduType::GetBulk}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sink that refuses a row ends the walk there, without another request.
+TEST_F(WalkAgentTest, ASinkThatRefusesARowEndsTheWalkThere) {
   ScriptedAgent endless(browsertest::RowsBelowRoot(-1));
   RecordingSink refusing;
   refusing.stopAfterRows = 5;

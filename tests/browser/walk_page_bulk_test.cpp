@@ -1,7 +1,8 @@
 // The Browser page walking agents that speak version 2c, with version
 // finding on as the program has it after start-up: the rows of the
-// version-1 walk, a version-1 agent found and walked, Stop and the warning as
-// with version 1.
+// version-1 walk, a version-1 agent found and walked, the warning as with
+// version 1. (Stop during a bulk walk: WalkPageStopTest.)
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -90,36 +91,6 @@ TEST_F(WalkPageBulkTest, BulkWalkListsTheRowsOfTheVersion1Walk) {
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
 
-// Stop during a bulk walk: Idle at once, the pending getbulk abandoned,
-// nothing added after, no message; the next walk runs and stops the same way.
-TEST_F(WalkPageBulkTest, StopEndsABulkWalkAtOnce) {
-  ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 20ms), ber::kVersion2c);
-  useAgent(agent.port());
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    click(page_->StartButton());
-    EXPECT_TRUE(page_->StopButton()->isEnabled());
-    EXPECT_TRUE(page_->Animation()->IsPlaying());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 5; }, 10000));
-
-    click(page_->StopButton());
-    const int rows = page_->WalkRowCount();
-    EXPECT_TRUE(page_->StartButton()->isEnabled());
-    EXPECT_FALSE(page_->StopButton()->isEnabled());
-    EXPECT_TRUE(page_->RemoveButton()->isEnabled());
-    EXPECT_TRUE(page_->PrintButton()->isEnabled());
-    EXPECT_FALSE(page_->Animation()->IsPlaying());
-    // The agent's rows have no end: only the stop ends the thread.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
-    QTest::qWait(200);
-    EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
-    EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
-    EXPECT_EQ(agent.requests().back().type, ber::PduType::GetBulk);
-  }
-  EXPECT_EQ(versionOf("127.0.0.1"), SNMP_VERSION_2C);
-  EXPECT_TRUE(dir_->messageTexts().empty());
-}
-
 // A version-1 agent is found at the first request and walked with get-next;
 // an agent that answers neither version gets the Browser Warning, once the
 // version-2c try and the version-1 tries are spent, and no version is kept.
@@ -175,7 +146,7 @@ TEST_F(WalkPageBulkTest, A64BitCounterRowIsListedAndReadAgain) {
   rightClickCell(CWalkGrid::kColName, 0, "Get");
   ASSERT_TRUE(QTest::qWaitFor(
       [this] { return sessions_.datagramsSent() >= 1 && page_->ThreadsRunning() == 0; }, 5000));
-  QTest::qWait(50);  // the answer's hand-over to the page
+  QCoreApplication::sendPostedEvents();  // the answer's hand-over to the page
   EXPECT_EQ(sessions_.datagramsSent(), 1u) << "asked in version 2c at once";
   const std::string read = cell(CWalkGrid::kColGetValue, 0);
   ASSERT_FALSE(read.empty());
@@ -194,12 +165,11 @@ TEST_F(WalkPageBulkTest, StopWhileTheVersionIsBeingFound) {
   testsupport::SilentUdpPort silent;
   useAgent(silent.port());
   click(page_->StartButton());
-  QTest::qWait(150);
-  ASSERT_GE(sessions_.datagramsSent(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return sessions_.datagramsSent() >= 1; }, 5000));
   click(page_->StopButton());
   EXPECT_TRUE(page_->StartButton()->isEnabled());
   ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "not the 20 s of both tries";
-  QTest::qWait(100);
+  QCoreApplication::sendPostedEvents();  // whatever the ended thread handed over
   EXPECT_TRUE(dir_->messageTexts().empty());
   EXPECT_FALSE(versionOf("127.0.0.1").has_value());
   EXPECT_EQ(page_->WalkRowCount(), 0);

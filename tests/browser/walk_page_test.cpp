@@ -28,7 +28,9 @@
 #include "mibdb/interp/command_interpreter.h"
 #include "reference_walk.h"
 #include "scripted_walks.h"
+#include "snmp/request/agent_versions.h"
 #include "platform/messages/message_service.h"
+#include "platform/snmpmgr/snmp_types.h"
 #include "platform/worker/live_threads.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
@@ -111,8 +113,9 @@ TEST_F(WalkPageTest, WalkOfTheTreeSelectionListsWhatSnmpwalkLists) {
     for (size_t i = 0; i < ours.size(); ++i) {
       EXPECT_EQ(ours[i].oid, theirs[i].oid);
       EXPECT_EQ(ours[i].type, theirs[i].type) << theirs[i].oid;
-      if (!browsertest::IsVolatileType(theirs[i].type))
+      if (!browsertest::IsVolatileType(theirs[i].type)) {
         EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].value)) << theirs[i].oid << ": " << ours[i].value;
+      }
     }
     // The rest of the grid is empty, and the list was not grown.
     EXPECT_EQ(page_->Grid()->RowCount(), CWalkPage::kGridRows);
@@ -196,39 +199,66 @@ TEST_F(WalkPageTest, TheGridGrowsInBlocksOf200) {
 }
 
 // Stop during a long walk: Idle at once, nothing added after, no message,
-// and the walk's thread ends without waiting out its request.
-TEST_F(WalkPageTest, StopEndsTheWalkAtOnce) {
-  ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 20ms));
+// and the walk's thread ends without waiting out its request; the next walk
+// runs and is stopped the same way. The same for the get-next walk of a
+// version-1 agent and the getbulks of a version-2c one.
+struct StopCase {
+  const char* name;
+  int32_t speaks;     // the agent's message version
+  bool findVersions;  // version finding on, as the program has it after start-up
+  ber::PduType pending;
+};
+
+class WalkPageStopTest : public WalkPageTest, public ::testing::WithParamInterface<StopCase> {
+ protected:
+  void SetUp() override {
+    WalkPageTest::SetUp();
+    if (GetParam().findVersions) {
+      ASSERT_TRUE(CAgentVersions::Instance().Load(dir_->file(CAgentVersions::kFileName)));
+    }
+  }
+};
+
+TEST_P(WalkPageStopTest, StopEndsTheWalkAtOnce) {
+  ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 20ms), GetParam().speaks);
   useAgent(agent.port());
-  click(page_->StartButton());
-  EXPECT_FALSE(page_->StartButton()->isEnabled());
-  EXPECT_TRUE(page_->StopButton()->isEnabled());
-  EXPECT_FALSE(page_->RemoveButton()->isEnabled());
-  EXPECT_FALSE(page_->PrintButton()->isEnabled());
-  EXPECT_TRUE(page_->Animation()->IsPlaying());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 5; }, 10000));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    click(page_->StartButton());
+    EXPECT_FALSE(page_->StartButton()->isEnabled());
+    EXPECT_TRUE(page_->StopButton()->isEnabled());
+    EXPECT_FALSE(page_->RemoveButton()->isEnabled());
+    EXPECT_FALSE(page_->PrintButton()->isEnabled());
+    EXPECT_TRUE(page_->Animation()->IsPlaying());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 5; }, 10000));
 
-  click(page_->StopButton());
-  const int rows = page_->WalkRowCount();
-  EXPECT_TRUE(page_->StartButton()->isEnabled());
-  EXPECT_FALSE(page_->StopButton()->isEnabled());
-  EXPECT_TRUE(page_->RemoveButton()->isEnabled());
-  EXPECT_TRUE(page_->PrintButton()->isEnabled());
-  EXPECT_FALSE(page_->Animation()->IsPlaying());
-  // The agent's rows have no end: only the stop ends the thread.
-  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
-  QTest::qWait(200);
-  EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
-  EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
-  EXPECT_TRUE(dir_->messageTexts().empty());
-
-  // A new walk after the stop runs normally and is stopped the same way.
-  click(page_->StartButton());
-  ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 2; }, 10000));
-  click(page_->StopButton());
-  ASSERT_TRUE(waitIdle(2000));
+    click(page_->StopButton());
+    const int rows = page_->WalkRowCount();
+    EXPECT_TRUE(page_->StartButton()->isEnabled());
+    EXPECT_FALSE(page_->StopButton()->isEnabled());
+    EXPECT_TRUE(page_->RemoveButton()->isEnabled());
+    EXPECT_TRUE(page_->PrintButton()->isEnabled());
+    EXPECT_FALSE(page_->Animation()->IsPlaying());
+    // The agent's rows have no end: only the stop ends the thread.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
+    // Whatever the ended thread handed over is delivered now.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(page_->WalkRowCount(), rows) << "no row after the stop";
+    EXPECT_EQ(cell(CWalkGrid::kColOid, rows), "");
+    EXPECT_EQ(agent.requests().back().type, GetParam().pending);
+  }
+  if (GetParam().findVersions) {
+    const auto found = CAgentVersions::Instance().Find("127.0.0.1");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->version, SNMP_VERSION_2C);
+  }
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, WalkPageStopTest,
+                         ::testing::Values(StopCase{"GetNextOfVersion1", ber::kVersion1, false, ber::PduType::GetNext},
+                                           StopCase{"GetBulkOfVersion2c", ber::kVersion2c, true, ber::PduType::GetBulk}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // An agent that does not answer, or that answers but not so that the walk
 // can go on (its identifiers do not advance, an error status): the page is
@@ -344,6 +374,7 @@ TEST_F(WalkPageTest, NoAgentSelectedSendsNothing) {
   ASSERT_EQ(cell(CWalkGrid::kColAccess, 0), "R/W");
   DefaultAgents().Select(-1);
   const int before = agent.requestsSeen();
+  const uint64_t sentBefore = sessions_.datagramsSent();
 
   dir_->answer({MessageAnswer::Yes});
   EXPECT_EQ(rightClickCell(CWalkGrid::kColName, 0, "Get"), (QStringList{"Get", "Set", "Copy", "Export..."}));
@@ -354,9 +385,11 @@ TEST_F(WalkPageTest, NoAgentSelectedSendsNothing) {
                                                            "No SNMP Agent is selected!",
                                                            "No SNMP Agent is selected!"}));
   for (const auto& m : dir_->messages())
-    if (m.buttons == MessageButtons::Ok) EXPECT_EQ(m.icon, MessageIcon::Stop);
+    if (m.buttons == MessageButtons::Ok) { EXPECT_EQ(m.icon, MessageIcon::Stop); }
   EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "") << "Start emptied the list";
-  QTest::qWait(100);
+  // No thread was started that could still send.
+  EXPECT_EQ(page_->ThreadsRunning(), 0);
+  EXPECT_EQ(sessions_.datagramsSent(), sentBefore);
   EXPECT_EQ(agent.requestsSeen(), before);
 }
 
@@ -388,7 +421,8 @@ TEST_F(WalkPageTest, GetAndSetAgainstTheAgent) {
     dir_->answer({answer});
     rightClickCell(CWalkGrid::kColName, contact, "Set");
   }
-  QTest::qWait(100);
+  // No thread was started that could still open a session.
+  EXPECT_EQ(page_->ThreadsRunning(), 0);
   EXPECT_TRUE(sessions_.recordedOpens().empty());
   EXPECT_EQ(toolGet(kSysContact), "changed by another manager");
 
@@ -539,7 +573,7 @@ TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
     std::string expected = mib_run_command_text("describe " + cell(CWalkGrid::kColOid, row));
     for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
     EXPECT_EQ(pane_->Description(), expected) << c.access;
-    if (row == rowOf(kSysDescr)) EXPECT_NE(expected.find("sysDescr OBJECT-TYPE"), std::string::npos) << expected;
+    if (row == rowOf(kSysDescr)) { EXPECT_NE(expected.find("sysDescr OBJECT-TYPE"), std::string::npos) << expected; }
   }
 
   EXPECT_EQ(rightClickHeading(CWalkGrid::kColName), (QStringList{"Short", "Long", "Concise", "Copy", "Export..."}));
@@ -733,7 +767,7 @@ TEST_F(WalkPageTest, RemoveAndShutDownDuringAWalk) {
   EXPECT_EQ(page_->ThreadsRunning(), 0);
   EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "");
   page_.reset();
-  QTest::qWait(100);  // anything the walk handed over died with the page
+  QCoreApplication::sendPostedEvents();  // anything the walk handed over died with the page
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
 
@@ -767,7 +801,7 @@ TEST_F(WalkPageTest, PageGoneWhileAGetWaitsOnASilentAgentEndsTheGetAtOnce) {
     const qint64 goneMs = clock.elapsed();
     EXPECT_LT(goneMs, CWalkPage::kShutdownWait.count() / 2) << "shut down first: " << shutDownFirst;
     EXPECT_EQ(worker::LiveThreads(), 0) << "shut down first: " << shutDownFirst;
-    QTest::qWait(50);  // nothing late reaches the page that is gone
+    QCoreApplication::sendPostedEvents();  // nothing late reaches the page that is gone
     EXPECT_TRUE(dir_->messageTexts().empty());
     sessions_.reset();
   }

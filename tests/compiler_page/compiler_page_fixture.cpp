@@ -74,7 +74,8 @@ void CompilerPageTest::SetUp() {
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(CTabHostDlg::kCompilerTab).center());
   ASSERT_TRUE(page_->isVisible());
   // The set-up worker lists the MIB folder.
-  QTRY_VERIFY_WITH_TIMEOUT(page_->ConciseMibs()->count() > 0 && page_->AvailableCompiledMibs()->count() > 0, 10000);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [this] { return page_->ConciseMibs()->count() > 0 && page_->AvailableCompiledMibs()->count() > 0; }, 10000));
   MessageService::instance().clearHistory();
 }
 
@@ -91,6 +92,19 @@ void CompilerPageTest::TearDown() {
 }
 
 std::string CompilerPageTest::programDir() const { return dir_->path(); }
+
+bool CompilerPageTest::slowToolEnded() const {
+  std::ifstream pidFile(slowToolLog() + ".pid");
+  int pid = 0;
+  if (!(pidFile >> pid) || pid <= 0) return false;
+  // Gone, or a zombie its parent has not reaped yet: the state follows the
+  // name in parentheses.
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const size_t close = line.rfind(')');
+  return close == std::string::npos || line.compare(close + 1, 3, " Z ") == 0 || line.compare(close + 1, 3, " X ") == 0;
+}
 
 void CompilerPageTest::useSlowTool(const char* tool, int delayMs, int exitCode) {
   const QString link = QString::fromStdString(programDir() + tool);

@@ -40,6 +40,8 @@ class CompilerPageTest : public ::testing::Test {
   // runs the real tool after delayMs (or ends with exitCode when >= 0).
   void useSlowTool(const char* tool, int delayMs, int exitCode = -1);
   std::string slowToolLog() const { return programDir() + "slow_tool.log"; }
+  // Whether the stand-in last started (or the real tool it became) has ended.
+  bool slowToolEnded() const;
 
   // The operator's ways in.
   void click(QAbstractButton* button);

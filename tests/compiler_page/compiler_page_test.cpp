@@ -331,11 +331,11 @@ TEST_F(CompilerPageTest, ClosingTheWindowEndsARunningTool) {
   selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
   click(page_->CompileButton());
   ASSERT_TRUE(page_->IsBusy());
-  QTRY_VERIFY_WITH_TIMEOUT(readFile(slowToolLog()) == "started\n", 5000);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return readFile(slowToolLog()) == "started\n"; }, 5000));
   dir_->answer({MessageAnswer::No});
   frame_->close();
-  // Had the compiler lived on, it would have written its output by now.
-  QTest::qWait(2500);
+  // Had the compiler lived on, it would have written its output before it ended.
+  ASSERT_TRUE(QTest::qWaitFor([this] { return slowToolEnded(); }, 10000));
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(compiled)));
 }
 

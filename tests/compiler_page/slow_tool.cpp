@@ -1,5 +1,6 @@
 // A stand-in for a MIB tool in a test's program directory. It notes each
-// start in $SLOW_TOOL_LOG, waits $SLOW_TOOL_DELAY_MS milliseconds, then
+// start in $SLOW_TOOL_LOG (and its process id, which the real tool keeps, in
+// $SLOW_TOOL_LOG.pid), waits $SLOW_TOOL_DELAY_MS milliseconds, then
 // either ends with $SLOW_TOOL_EXIT (without running anything, and so
 // without a report) or becomes the real tool $SLOW_TOOL_TARGET with the
 // same arguments.
@@ -8,12 +9,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 int main(int argc, char** argv) {
   if (const char* log = std::getenv("SLOW_TOOL_LOG"); log && *log) {
     if (FILE* f = std::fopen(log, "a")) {
       std::fputs("started\n", f);
+      std::fclose(f);
+    }
+    if (FILE* f = std::fopen((std::string(log) + ".pid").c_str(), "w")) {
+      std::fprintf(f, "%d\n", static_cast<int>(::getpid()));
       std::fclose(f);
     }
   }

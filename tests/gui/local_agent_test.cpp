@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,9 @@ class LocalAgent {
     const std::string log = dir + "snmpd.log", state = "--persistentDir=" + dir;
     pid_ = ::fork();
     if (pid_ == 0) {
+      // Should the test die (a sanitizer's report ends it at once), the
+      // agent goes with it instead of holding the test's output open.
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       ::execl("/usr/sbin/snmpd", "snmpd", "-f", "-Lf", log.c_str(), "-C", "-c", conf.c_str(), state.c_str(),
               static_cast<char*>(nullptr));
       ::_exit(127);

@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, StartUpBuildsTheWindowOnTheInstalledDatabase) {
   EXPECT_EQ(agents->ReadCommunityBox()->text(), QStringLiteral("public"));
   EXPECT_EQ(agents->WriteCommunityBox()->text(), QStringLiteral("public"));
   EXPECT_EQ(agents->StartAddressBox()->text(), QStringLiteral("127.0.0.1"));
-  if (env.localSnmp == 0) EXPECT_EQ(frame_->DefaultAgentBox()->count(), 0);
+  if (env.localSnmp == 0) { EXPECT_EQ(frame_->DefaultAgentBox()->count(), 0); }
 
   // The tree takes a third of the width.
   const QList<int> sizes = frame_->Splitter()->sizes();
@@ -103,8 +103,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCommandsKeysAndPrompts) {
     QAction* action = frame_->Action(c.id);
     ASSERT_NE(action, nullptr) << c.id;
     EXPECT_EQ(action->data().toInt(), c.id);
-    if (c.text) EXPECT_EQ(action->text().toStdString(), c.text);
-    if (c.prompt) EXPECT_EQ(action->statusTip().toStdString(), c.prompt);
+    if (c.text) { EXPECT_EQ(action->text().toStdString(), c.text); }
+    if (c.prompt) { EXPECT_EQ(action->statusTip().toStdString(), c.prompt); }
     EXPECT_EQ(action->shortcut().toString().toStdString(), c.keys) << c.id;
   }
   // The four recent workspaces: an empty list shows one disabled entry.

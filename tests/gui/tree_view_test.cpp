@@ -101,7 +101,7 @@ TEST_F(TreeViewTest, ItemsMirrorTheLoadedNodesInTreeOrder) {
     for (int i = 0; i < model().itemCount(); ++i) {
       EXPECT_EQ(model().boundNode(i), order[static_cast<size_t>(i)]);
       EXPECT_EQ(model().itemOidText(i), NodeOidText(order[static_cast<size_t>(i)])) << i;
-      if (i > 0) EXPECT_EQ(model().itemText(i).toStdString(), order[static_cast<size_t>(i)]->name);
+      if (i > 0) { EXPECT_EQ(model().itemText(i).toStdString(), order[static_cast<size_t>(i)]->name); }
     }
     EXPECT_EQ(model().itemText(0), pass == 0 ? QStringLiteral("Root") : QStringLiteral("iso"));
   }
@@ -309,7 +309,7 @@ TEST_F(TreeViewTest, ExpandAndCollapseBranchActOnTheSelectedSubtree) {
   view_->SelectItem(interfaces);
   view_->ExpandBranch();
   for (int id = interfaces; id < model().subtreeEnd(interfaces); ++id)
-    if (model().itemHasChildren(id)) EXPECT_TRUE(view_->isExpanded(model().indexOfItem(id))) << id;
+    if (model().itemHasChildren(id)) { EXPECT_TRUE(view_->isExpanded(model().indexOfItem(id))) << id; }
   EXPECT_FALSE(view_->isExpanded(model().indexOfItem(itemNamed(QStringLiteral("system")))));
 
   view_->CollapseBranch();
@@ -318,7 +318,7 @@ TEST_F(TreeViewTest, ExpandAndCollapseBranchActOnTheSelectedSubtree) {
 
   view_->ExpandAll();
   for (int id = 0; id < model().itemCount(); ++id)
-    if (model().itemHasChildren(id)) EXPECT_TRUE(view_->isExpanded(model().indexOfItem(id)));
+    if (model().itemHasChildren(id)) { EXPECT_TRUE(view_->isExpanded(model().indexOfItem(id))); }
   view_->CollapseAll();
   EXPECT_TRUE(expandedItems().empty());
 }

@@ -62,10 +62,19 @@ TEST(CommandTableTest, FirstEntryWithMinimumPrefixWins) {
 }
 
 TEST_F(CommandTest, UnmatchedWordsWarnAndPrintNothing) {
-  for (const char* line : {"DE sysDescr", "de sysDescr", "DESCRIBE sysDescr", "frobnicate"}) {
+  struct Case {
+    const char* line;
+    const char* warning;
+  } cases[] = {
+      {"DE sysDescr", "Unknown command 'DE'; commands must be entered in lowercase"},
+      {"de sysDescr", "Unknown command 'de'"},
+      {"DESCRIBE sysDescr", "Unknown command 'DESCRIBE'; commands must be entered in lowercase"},
+      {"  frobnicate", "Unknown command 'frobnicate'"},
+  };
+  for (const Case& c : cases) {
     warnings_.clear();
-    EXPECT_EQ(run(line), "") << line;
-    EXPECT_EQ(warnings_, (std::vector<Warning>{{10, "Unknown command"}})) << line;
+    EXPECT_EQ(run(c.line), "") << c.line;
+    EXPECT_EQ(warnings_, (std::vector<Warning>{{10, c.warning}})) << c.line;
   }
   EXPECT_EQ(lines(run("desc sysDescr")).at(2), "sysDescr OBJECT-TYPE");
 }
@@ -202,19 +211,21 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
 
 TEST_F(CommandTest, HelpListsEveryCommandThenTheValueTypes) {
   auto out = lines(run("help"));
-  ASSERT_EQ(out.size(), 2u + 1u + 41u + 2u + 1u);
+  ASSERT_EQ(out.size(), 2u + 1u + 43u + 2u + 1u);
   EXPECT_EQ(out[0], "Commands must be entered in lowercase.");
   EXPECT_EQ(out[1], "Upper case in help is the minimum command length.");
   EXPECT_EQ(out[2], "");
   EXPECT_EQ(out[3], "AGent <agent IP address>\t  -- Set the agent to query");
-  EXPECT_EQ(out[3 + 23], "PROMetheus [-o <file>] <module name> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
-  EXPECT_EQ(out[3 + 39], "VERsion [1 | 2c]\t\t  -- Set the SNMP version to use");
-  EXPECT_EQ(out[3 + 40], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
-  EXPECT_EQ(out[44], "");
-  EXPECT_EQ(out[45], "Valid vartypes (used in SET command) are:");
-  EXPECT_EQ(out[46],
+  EXPECT_EQ(out[3 + 5], "CONText [<context name>]\t  -- Set the SNMPv3 context name");
+  EXPECT_EQ(out[3 + 24], "PROMetheus [-o <file>] [-A <pw> [-X <pw>]] <module> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
+  EXPECT_EQ(out[3 + 40], "USM <user> [<auth> <auth password> [<priv> <priv password>]]   -- Set the SNMPv3 user");
+  EXPECT_EQ(out[3 + 41], "VERsion [1 | 2c | 3]\t\t  -- Set the SNMP version to use");
+  EXPECT_EQ(out[3 + 42], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
+  EXPECT_EQ(out[46], "");
+  EXPECT_EQ(out[47], "Valid vartypes (used in SET command) are:");
+  EXPECT_EQ(out[48],
             "\tBITstring COUNTER GAUGE INTeger IPADDress NSAPaddress OBJect-identifier STRing TIME UINTeger32 ");
-  for (size_t i = 0; i < 41; ++i) {
+  for (size_t i = 0; i < 43; ++i) {
     const ZuzaviCommandEntry& e = zuzavi_commands()[i];
     EXPECT_EQ(out[3 + i], std::string(e.help) + "  -- " + e.description);
   }
@@ -592,7 +603,7 @@ TEST_F(CommandTest, TrapListenNeedsTheSuperuser) {
 
 TEST_F(CommandTest, ShellEscapeOnlyWhenInstalled) {
   run("!echo hi");
-  EXPECT_EQ(warnings_, (std::vector<Warning>{{10, "Unknown command"}}));
+  EXPECT_EQ(warnings_, (std::vector<Warning>{{10, "Unknown command '!echo'"}}));
   std::string seen;
   zuzavi_set_shell_escape([&](const char* command) { seen = command; });
   run("!echo hi; describe system");

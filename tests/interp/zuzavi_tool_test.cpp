@@ -20,6 +20,7 @@
 
 #include "interp/process_runner.h"
 #include "mibdb/db/mib_writer.h"
+#include "oidscope_version.h"
 #include "support/mib_fixture.h"
 
 namespace {
@@ -83,7 +84,7 @@ TEST_F(ZuzaviToolTest, OneCommandLineFromArguments) {
        "",
        "zuzavi: Unable to open file '" + dir_ + "/missing.bin'\nzuzavi: Unknown or invalid variable 'sysName.0'.\n"},
       {{"-f", db_, "tclist"}, {}, 0, "DisplayString\nPhysAddress\nTruthValue\n", ""},
-      {{"-f", db_, "!echo", "from-shell"}, {}, 1, "", "zuzavi: Unknown command\n"},
+      {{"-f", db_, "!echo", "from-shell"}, {}, 1, "", "zuzavi: Unknown command '!echo'\n"},
   };
   for (const Case& c : cases) {
     ProcessResult r = zuzavi(c.args, "", c.env);
@@ -98,12 +99,47 @@ TEST_F(ZuzaviToolTest, OptionsAndUsage) {
   ProcessResult help = zuzavi({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: zuzavi [-f MIBFILE] [-n] [COMMAND LINE ...]\n", 0), 0u);
+  EXPECT_NE(help.out.find("See zuzavi(1).\n"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
+  ProcessResult version = zuzavi({"--version", "status"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "zuzavi " OIDSCOPE_VERSION "\n");
+  EXPECT_EQ(version.err, "");
   for (std::vector<std::string> bad : {std::vector<std::string>{"-x", "status"}, {"-f"}, {"--verbose"}}) {
     ProcessResult r = zuzavi(bad);
     EXPECT_EQ(r.status, 2) << bad[0];
     EXPECT_EQ(r.out, "") << bad[0];
     EXPECT_NE(r.err.find("usage: zuzavi"), std::string::npos) << bad[0];
+  }
+}
+
+// Without -f the tool takes the program directory's user.bin ($OIDSCOPE_HOME
+// here) and says where it looked when there is none; the older variables
+// still name a database when OIDSCOPE_HOME is not set.
+TEST_F(ZuzaviToolTest, DefaultDatabaseIsTheProgramDirectorysOne) {
+  const std::string home = dir_ + "/progdir";
+  const std::string empty = dir_ + "/emptydir";
+  std::filesystem::create_directories(home);
+  std::filesystem::create_directories(empty);
+  std::filesystem::copy_file(db_, home + "/user.bin", std::filesystem::copy_options::overwrite_existing);
+  struct Case {
+    std::vector<std::string> env;
+    int status;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"OIDSCOPE_HOME=" + home}, 0, ".1.3.6.1.2.1.1.5.0 sysName.0\n", ""},
+      {{"OIDSCOPE_HOME=" + home, "SNMP_VARIABLES_FILE=" + empty + "/none.bin"}, 0, ".1.3.6.1.2.1.1.5.0 sysName.0\n", ""},
+      {{"OIDSCOPE_HOME=" + empty}, 1, "",
+       "zuzavi: no MIB database found (looked in " + empty + "/user.bin)\n"
+       "zuzavi: Unknown or invalid variable 'sysName.0'.\n"},
+      {{"OIDSCOPE_HOME", "SNMP_VARIABLES_FILE=" + db_}, 0, ".1.3.6.1.2.1.1.5.0 sysName.0\n", ""},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = zuzavi({"lookup", "sysName.0"}, "", c.env);
+    EXPECT_EQ(r.status, c.status) << c.env[0];
+    EXPECT_EQ(r.out, c.out) << c.env[0];
+    EXPECT_EQ(r.err, c.err) << c.env[0];
   }
 }
 
@@ -121,7 +157,7 @@ TEST_F(ZuzaviToolTest, StandardInputModeRunsLinesUntilExit) {
   r = zuzavi({"-f", db_}, "!echo from-shell\nlookup bogus\nlookup ifIndex.1");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, ".1.3.6.1.2.1.2.2.1.1.1 ifIndex.1\n");
-  EXPECT_EQ(r.err, "zuzavi: Unknown command\nzuzavi: Unknown or invalid variable 'bogus'.\n");
+  EXPECT_EQ(r.err, "zuzavi: Unknown command '!echo'\nzuzavi: Unknown or invalid variable 'bogus'.\n");
 }
 
 TEST_F(ZuzaviToolTest, TerminalUserGetsPromptAndShellEscape) {
@@ -153,12 +189,19 @@ TEST_F(ZuzaviToolTest, UnresolvableAgentInIsolatedNetwork) {
 
 // 20,000 and 40,000 optional letters as alternatives took gigabytes to
 // compile; refused before compiling. The tool runs with 1 GB of address
-// space, so that without the bound the compiler fails instead of the machine.
+// space, so that without the bound the compiler fails instead of the machine
+// (not under the address sanitizer, whose shadow memory alone reserves
+// terabytes of address space).
 TEST_F(ZuzaviToolTest, FindBoundsThePatternsMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  const char* const limit = "";
+#else
+  const char* const limit = "ulimit -v 1048576; ";
+#endif
   for (int alternatives : {20000, 40000}) {
     std::string pattern = "a?";
     for (int i = 1; i < alternatives; ++i) pattern += "|a?";
-    ProcessResult r = runProcess({"sh", "-c", "ulimit -v 1048576; exec \"$0\" \"$@\"", ZUZAVI_PROGRAM, "-f", db_,
+    ProcessResult r = runProcess({"sh", "-c", std::string(limit) + "exec \"$0\" \"$@\"", ZUZAVI_PROGRAM, "-f", db_,
                                   "find", pattern},
                                  "", {"SNMP_VARIABLES_FILE", "NMS_HOME"});
     EXPECT_EQ(r.status, 1) << alternatives;

@@ -247,7 +247,7 @@ TEST_F(FixtureDatabaseTest, TreeKeepsItsInvariants) {
     ++nodes;
     for (const MibNode* c = n->child; c; c = c->next) {
       EXPECT_EQ(c->parent, n);
-      if (c->next) EXPECT_LT(c->arc, c->next->arc) << c->name;
+      if (c->next) { EXPECT_LT(c->arc, c->next->arc) << c->name; }
       stack.push_back(c);
     }
   }
@@ -283,7 +283,8 @@ TEST(LoaderFaultTest, MessagesAreTheAnnotatedOnes) {
     mibtest::writeFile(dir.path() + "mibbin.lst", "module.int\n");
     mibtest::writeFile(dir.path() + "out.bin", "previous");
     rivirir::LoaderResult r = rivirir::runLoader(dir.path() + "mibbin.lst", dir.path() + "out.bin");
-    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.modulesWritten, 0u);
     std::string path = mibtest::fixture(f);
     EXPECT_EQ(mibtest::compareDiagnostics(mibtest::readExpectations(path, true, dir.path()),
                                           mibtest::parsePrinted(r.messages, path)),
@@ -313,7 +314,8 @@ TEST(LoaderFaultTest, BuildsWhatItCanAndReportsWhatItLeftOut) {
                      "BROKEN-SOURCE-MIB DEFINITIONS ::= BEGIN\npxBroken OBJECT IDENTIFIER ::= { enterprises 99973 \nEND\n");
   mibtest::writeFile(dir.path() + "mibbin.lst", list);
   rivirir::LoaderResult r = rivirir::runLoader(dir.path() + "mibbin.lst", dir.path() + "out.bin");
-  EXPECT_EQ(r.exitCode, 0) << r.messages;
+  EXPECT_EQ(r.exitCode, 1) << r.messages;  // written, with modules left out
+  EXPECT_EQ(rivirir::summaryLine(r), "3 modules written, 5 left out\n");
   for (const char* f : {"GOOD-PART-MIB", "NEEDS-NEEDS-MIB", "LEGACY-IMPORT-MIB", "NEEDS-MISSING-MIB", "NO-PARENT-MIB",
                         "MISSING-IMPORT-MIB", "RFC1213-MIB", "NEEDS-BROKEN-MIB"}) {
     std::string path = mibtest::fixture(std::string("partial/") + f + ".my");

@@ -225,7 +225,15 @@ class NetSnmpAgreementTest : public RealModulesTest {
     fs::copy_file(folder_.path() + "all.lst", mibFolder() + "agreement-test.lst", fs::copy_options::overwrite_existing);
     rivirir::LoaderResult r = rivirir::runLoader(mibFolder() + "agreement-test.lst", folder_.path() + "all.bin");
     fs::remove(mibFolder() + "agreement-test.lst");
-    ASSERT_EQ(r.exitCode, 0) << r.messages;
+    // Written; the modules that only some RFCs publish with errors (Modem-MIB,
+    // FIZBIN-MIB, HPR-IP-MIB without HPR-MIB) are left out, and only they.
+    ASSERT_LE(r.exitCode, 1) << r.messages;
+    for (const auto& l : lines(r.messages)) {
+      if (l.find("is left out of the database") == std::string::npos) continue;
+      EXPECT_TRUE(l.find("'Modem-MIB'") != std::string::npos || l.find("'FIZBIN-MIB'") != std::string::npos ||
+                  l.find("'HPR-IP-MIB'") != std::string::npos)
+          << l;
+    }
     fs::create_directories(folder_.path() + "snmpconf");
   }
   mibtest::RunResult snmptranslate(std::vector<std::string> args) {
@@ -346,7 +354,7 @@ TEST_F(NetSnmpAgreementTest, SampledObjectsAgreeOnSyntaxAccessAndStatus) {
       mib_free_record(tc);
     }
     std::string ours = kind < 20 ? kinds[kind] : "?";
-    if (!syntax.empty()) EXPECT_EQ(syntax.substr(0, ours.size()), ours) << "net-snmp: " << syntax;
+    if (!syntax.empty()) { EXPECT_EQ(syntax.substr(0, ours.size()), ours) << "net-snmp: " << syntax; }
     EXPECT_EQ(acc, access[r->access]);
     auto k = knownStatus.find(name);
     if (k != knownStatus.end() && k->second == std::make_pair(st, std::string(status[r->status]))) st = status[r->status];

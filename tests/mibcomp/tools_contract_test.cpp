@@ -7,6 +7,7 @@
 
 #include "compiler/smi/int_format.h"
 #include "mibcomp/test_support.h"
+#include "oidscope_version.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
   mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "FIXTURE-USER-MIB.int\r\n");
   auto ok = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
   EXPECT_EQ(ok.status, 0) << ok.err;
+  EXPECT_EQ(ok.out, "3 modules written, 0 left out\n");
   EXPECT_EQ(readFile(dir.path() + "Temp.bin").substr(0, 8), std::string("Ymibzqk\0", 8));
 
   // A list that also names a module importing the unknown: that module is
@@ -132,7 +134,8 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
   std::string before = readFile(dir.path() + "Temp.bin");
   mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "FIXTURE-USER-MIB.int\r\n" + dir.path() + "UNKNOWN-IMPORT-MIB.int\r\n");
   auto partial = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
-  EXPECT_EQ(partial.status, 0);
+  EXPECT_EQ(partial.status, 1);  // written, with a module left out
+  EXPECT_EQ(partial.out, "3 modules written, 1 left out\n");
   EXPECT_EQ(readFile(dir.path() + "Error.out"), partial.err);
   EXPECT_NE(partial.err.find("error: cannot find module 'NO-SUCH-MIB'"), std::string::npos) << partial.err;
   EXPECT_NE(partial.err.find("error: module 'UNKNOWN-IMPORT-MIB' is left out of the database"), std::string::npos)
@@ -143,7 +146,8 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
   mibtest::writeFile(dir.path() + "Temp.bin", "previous");
   mibtest::writeFile(dir.path() + "mibbin.lst", dir.path() + "UNKNOWN-IMPORT-MIB.int\r\n");
   auto bad = run({RIVIRIR_PROGRAM, dir.path() + "mibbin.lst", "Temp.bin"}, dir.path());
-  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "0 modules written, 1 left out\n");
   EXPECT_EQ(readFile(dir.path() + "Temp.bin"), "previous");
   EXPECT_EQ(readFile(dir.path() + "Error.out"), bad.err);
   EXPECT_NE(bad.err.find("Temp.bin: error: no module of the list could be loaded; the database is not written"),
@@ -161,17 +165,46 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
       {{dir.path() + "absent.lst", "x.bin"}, 2,
        dir.path() + "absent.lst: error: cannot open '" + dir.path() + "absent.lst': No such file or directory\n"},
       {{dir.path() + "empty.lst", "x.bin"}, 2, dir.path() + "empty.lst: error: the list names no compiled module\n"},
-      {{dir.path() + "dangling.lst", "x.bin"}, 1,
+      {{dir.path() + "dangling.lst", "x.bin"}, 2,
        dir.path() + "dangling.lst:1:1: error: cannot open '" + dir.path() + "nowhere.int': No such file or directory\n"
        "x.bin: error: no module of the list could be loaded; the database is not written\n"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv{RIVIRIR_PROGRAM};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
+    std::remove((dir.path() + "Error.out").c_str());
     auto r = run(argv, dir.path());
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, c.error);
     EXPECT_FALSE(exists(dir.path() + "x.bin"));
+    // A usage error is no run: it leaves no report.
+    EXPECT_EQ(exists(dir.path() + "Error.out"), !c.args.empty());
+  }
+}
+
+// --help and --version answer on standard output with exit code 0 and leave
+// no report in the working directory.
+TEST(ToolsContractTest, HelpAndVersion) {
+  struct Case {
+    const char* program;
+    const char* option;
+    std::string outStart;
+  } cases[] = {
+      {MIBCOMP_PROGRAM, "--help", "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {MIBCOMP_PROGRAM, "--version", "mibcomp " OIDSCOPE_VERSION "\n"},
+      {RIVIRIR_PROGRAM, "--help", "usage: rivirir [-I FOLDER]... [--index INDEXFILE] LISTFILE OUTPUT\n"},
+      {RIVIRIR_PROGRAM, "--version", "rivirir " OIDSCOPE_VERSION "\n"},
+  };
+  mibtest::TempFolder dir;
+  for (const Case& c : cases) {
+    auto r = run({c.program, c.option}, dir.path());
+    EXPECT_EQ(r.status, 0) << c.program << " " << c.option;
+    EXPECT_EQ(r.out.rfind(c.outStart, 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(exists(dir.path() + "Error.out")) << c.program << " " << c.option;
+    if (std::string(c.option) == "--help") {
+      EXPECT_NE(r.out.find("(1).\n"), std::string::npos) << r.out;
+    }
   }
 }
 
@@ -195,7 +228,7 @@ TEST(RivirirContractTest, ImportFoldersAndIndex) {
     int status;
   };
   const Case cases[] = {
-      {"list folder only", {}, {}, 1},
+      {"list folder only", {}, {}, 2},
       {"-I", {"-I", dir.path() + "nowhere", "-I", vendorFolder}, {}, 0},
       {"MIBDIRS", {}, {"MIBDIRS=" + dir.path() + "nowhere:" + vendorFolder}, 0},
   };

@@ -116,7 +116,7 @@ TEST_F(MibDamagedFileTest, DamagedStructureIsRefused) {
                                                           {"ifNumber.0", ".1.3.6.1.2.1.2.1.0"}};
       for (const auto& [name, oid] : truth) {
         const MibOid* got = mib_name_to_oid(name);
-        if (got) EXPECT_STREQ(mib_oid_to_numeric(got), oid) << name;
+        if (got) { EXPECT_STREQ(mib_oid_to_numeric(got), oid) << name; }
       }
       // Every question ends, whatever the damage, and the tree in order ends too.
       for (const char* name : {"sysDescr.0", "sysServices.0", "ifIndex.1", "ifNumber.0", "ccitt", "zzz", "a"}) {

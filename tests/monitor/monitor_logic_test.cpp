@@ -342,7 +342,7 @@ TEST(ChartValueAxisTest, LabelsGetALineEachAtAnyHeight) {
     const double steps = (axis->max() - axis->min()) / axis->tickInterval();
     const double perLabel = chart.chart()->plotArea().height() / steps;
     EXPECT_GE(perLabel, QFontMetrics(axis->labelsFont()).height() + 8) << "interval " << axis->tickInterval();
-    if (height == 700) EXPECT_EQ(axis->tickInterval(), 10);  // room enough: the step asked for
+    if (height == 700) { EXPECT_EQ(axis->tickInterval(), 10); }  // room enough: the step asked for
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -426,7 +427,7 @@ TEST_F(MonitorPageTest, ErrorRatioPointPlotsTheErrorRatioBesideUtilization) {
   ASSERT_EQ(grid()->CellText(kColInterface, 1), "2 - eth0");
 
   // Priming and tick within one second, so the interval is the polling rate.
-  while (QTime::currentTime().msec() > 200) QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QTime::currentTime().msec() <= 200; }, 2000));
   start(QStringLiteral("10"));
   EXPECT_EQ(chart()->SeriesLegend(1), QStringLiteral("{gw1} Error ratio.2"));
   counters(1750000, 2500000, {3, 1, 100, 50, 40, 10});
@@ -454,7 +455,7 @@ TEST_F(MonitorPageTest, FastInterfaceUtilizationByTheSixtyFourBitCounters) {
   traffic(10'000'000'000ULL, 20'000'000'000ULL);
   ASSERT_EQ(addPoint(agentAt(agent.address(), "core"), CGraphEntry::kNetworkPerformance), 0);
   chooseDropDownEntry(grid(), kColInterface, 0, QStringLiteral("2 - eth0"));
-  while (QTime::currentTime().msec() > 200) QTest::qWait(20);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QTime::currentTime().msec() <= 200; }, 2000));
   start(QStringLiteral("10"));
   traffic(14'000'000'000ULL, 22'250'000'000ULL);  // 6.25e9 octets: 50 % of 10 s at 10 Gb/s
   const int64_t primedAt = grid()->HcSample(0).prevTime;
@@ -642,7 +643,7 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
   heartbeat.start(5);
   page_->OnTimerTick();
   EXPECT_TRUE(page_->IsTickRunning());
-  QTest::qWait(100);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mute.requestsSeen() > 0; }, 5000)) << "the tick waits on the silent point";
   page_->OnTimerTick();  // due while the first still runs
   ASSERT_EQ(status.count(), 1);
   EXPECT_EQ(status.at(0).at(0).toString(), QStringLiteral("Still Processing the SNMP Calls"));
@@ -658,6 +659,8 @@ TEST_F(MonitorPageTest, SilentAgentDoesNotHoldUpTheGuiThread) {
 
   page_->OnTimerTick();
   QTest::mouseClick(control<QPushButton>("stop"), Qt::LeftButton);
+  // Nothing to wait for: the point is that the stopped tick's results, due
+  // within a second, never show.
   QTest::qWait(1500);
   EXPECT_EQ(applied.count(), 1);
   EXPECT_EQ(chart()->PointCount(), 1);
@@ -688,7 +691,7 @@ TEST_F(MonitorPageTest, PageDestroyedWhileItsThreadsWaitOnASilentAgentEndsThemAt
   // requests' own timeouts and within the owners' bound.
   EXPECT_EQ(worker::LiveThreads(), 0);
   EXPECT_LT(destroyMs, worker::WorkerThread::kShutdownWait.count() / 2);
-  QTest::qWait(50);  // nothing late reaches the page that is gone
+  QCoreApplication::sendPostedEvents();  // nothing late reaches the page that is gone
 }
 
 // --- Files -------------------------------------------------------------------------------

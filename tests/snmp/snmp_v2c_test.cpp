@@ -378,7 +378,7 @@ TEST_F(SnmpV2cTest, Counter64PointsPlotTheirIncrease) {
   for (const auto& [text, good] : texts) {
     uint64_t v = 42;
     EXPECT_EQ(ParseCounterText(text, &v), good) << text;
-    if (!good) EXPECT_EQ(v, 42u);
+    if (!good) { EXPECT_EQ(v, 42u); }
   }
   uint64_t v = 0;
   ASSERT_TRUE(ParseCounterText("18446744073709551615", &v));

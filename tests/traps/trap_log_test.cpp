@@ -216,9 +216,10 @@ TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
   ASSERT_TRUE(window_->IsPaused());
   sender.sendTrap(2);
   sender.sendTrap(3);
-  QTest::qWait(4 * CTrapLogWindow::kDrainInterval);
+  // Both reach the window and are held there, not listed.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusLine()->text().contains("2 held while paused"); }, 5000))
+      << window_->StatusLine()->text().toStdString();
   EXPECT_EQ(window_->TrapCount(), 1u);
-  EXPECT_TRUE(window_->StatusLine()->text().contains("2 held while paused"));
   QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
   EXPECT_FALSE(window_->IsPaused());
   EXPECT_EQ(window_->TrapCount(), 3u);
@@ -280,7 +281,9 @@ TEST_F(TrapLogTest, KeepsTheNewestTenThousandAndCountsTheDropped) {
   // In blocks, so the socket's receive buffer never overflows.
   for (size_t i = 0; i < total; ++i) {
     sender.sendTrap(static_cast<uint32_t>(i));
-    if (i % 500 == 499) ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
+    if (i % 500 == 499) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return window_->TrapCount() + window_->DroppedCount() > i; }, 5000));
+    }
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DroppedCount() == 50; }, 5000)) << window_->DroppedCount();
   EXPECT_EQ(window_->TrapCount(), CTrapLogWindow::kMaxRows);

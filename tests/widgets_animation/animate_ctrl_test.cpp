@@ -51,7 +51,7 @@ TEST(AnimateCtrlTest, ARepeatCountEndsOnTheLastFrameOfTheRange) {
   QSignalSpy frames(&ctrl, &CAnimateCtrl::frameChanged);
   ASSERT_TRUE(ctrl.Play(1, 3, 2));
   EXPECT_TRUE(ctrl.IsPlaying());
-  QTRY_VERIFY_WITH_TIMEOUT(!ctrl.IsPlaying(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ctrl.IsPlaying(); }, 5000));
   QList<int> shown;
   for (const QList<QVariant>& f : frames) shown << f.at(0).toInt();
   EXPECT_EQ(shown, (QList<int>{1, 2, 3, 1, 2, 3}));
@@ -64,11 +64,13 @@ TEST(AnimateCtrlTest, EndlessPlayWrapsUntilStoppedAndSeekShowsTheFirstFrame) {
   QSignalSpy frames(&ctrl, &CAnimateCtrl::frameChanged);
   ASSERT_TRUE(ctrl.Play());
   // Past the last frame it starts again at the first.
-  QTRY_VERIFY_WITH_TIMEOUT(frames.size() > ctrl.FrameCount() + 1, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frames.size() > ctrl.FrameCount() + 1; }, 10000)) << frames.size();
   EXPECT_TRUE(ctrl.IsPlaying());
   EXPECT_TRUE(ctrl.Stop());
   EXPECT_FALSE(ctrl.IsPlaying());
   const int stoppedAt = ctrl.CurrentFrame();
+  // Nothing to wait for: the point is that no frame follows for a while
+  // (several frame intervals) once stopped.
   QTest::qWait(300);
   EXPECT_EQ(ctrl.CurrentFrame(), stoppedAt);
 

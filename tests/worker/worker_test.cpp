@@ -44,7 +44,7 @@ TEST(WorkerThreadTest, StopTokenEndsTheThreadAndShutdownJoinsIt) {
         std::this_thread::sleep_for(1ms);
       }
     });
-    QTRY_VERIFY(*loops > 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return *loops > 0; }, 5000));
     EXPECT_EQ(worker::LiveThreads(), before + 1);
     EXPECT_FALSE(thread.Finished());
   }
@@ -62,7 +62,7 @@ TEST(WorkerThreadTest, AThreadThatIgnoresTheStopIsLeftAfterTheBoundedWait) {
   EXPECT_FALSE(thread.Shutdown(50ms));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
   release->store(true);
-  QTRY_COMPARE(worker::LiveThreads(), before);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return worker::LiveThreads() == before; }, 5000)) << worker::LiveThreads();
 }
 
 TEST(BackgroundCallsTest, ContinuationRunsOnTheOwnersThreadWithTheResult) {
@@ -79,7 +79,7 @@ TEST(BackgroundCallsTest, ContinuationRunsOnTheOwnersThreadWithTheResult) {
       continuationId = std::this_thread::get_id();
     };
   });
-  QTRY_COMPARE(calls.InFlight(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return calls.InFlight() == 0; }, 5000)) << calls.InFlight();
   EXPECT_EQ(answer, 7);
   EXPECT_EQ(continuationId, std::this_thread::get_id());
   EXPECT_NE(workerId, std::this_thread::get_id());
@@ -98,7 +98,8 @@ TEST(BackgroundCallsTest, DestroyedOwnerStopsItsCallsAndDropsTheirContinuations)
       stopped->store(true);
       return [&continued] { continued = true; };
     });
-    QTRY_COMPARE(worker::LiveThreads(), before + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return worker::LiveThreads() == before + 1; }, 5000))
+        << worker::LiveThreads();
   }
   EXPECT_TRUE(stopped->load());
   EXPECT_EQ(worker::LiveThreads(), before);
@@ -122,10 +123,12 @@ TEST(JobQueueTest, JobsComeInOrderAndAStopWakesTheWaitingWorker) {
     ended->store(true);
   });
   queue->Push(3);
-  QTRY_VERIFY([&] {
-    std::lock_guard lock(*mutex);
-    return taken->size() == 3;
-  }());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        std::lock_guard lock(*mutex);
+        return taken->size() == 3;
+      },
+      5000));
   EXPECT_EQ(*taken, (std::vector<int>{1, 2, 3}));
   EXPECT_FALSE(ended->load()) << "an empty queue keeps the worker waiting";
   queue->Push(4);
@@ -141,7 +144,7 @@ TEST(WorkerMailboxTest, PostsAfterCloseAreDropped) {
   auto mailbox = WorkerMailbox::For(&receiver);
   int delivered = 0;
   std::thread([mailbox, &delivered] { mailbox->Deliver(5, [&delivered](int v) { delivered += v; }); }).join();
-  QTRY_COMPARE(delivered, 5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == 5; }, 5000)) << delivered;
   mailbox->Close();
   EXPECT_FALSE(mailbox->Post([&delivered] { delivered = -1; }));
   QCoreApplication::processEvents();

@@ -13,6 +13,7 @@
 // standard error and to "Error.out" in the working directory, where the
 // Compiler page reads them. Exit code 0 on success, 1 when the source has
 // errors, 2 when the command line is wrong or a file cannot be read or written.
+// --help and --version print to standard output and write no report.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "compiler/smi/compile_source.h"
 #include "compiler/smi/document_extract.h"
 #include "compiler/smi/int_format.h"
+#include "oidscope_version.h"
 
 namespace {
 
@@ -31,8 +33,28 @@ void writeErrorOut(const std::string& text) {
   std::fclose(f);
 }
 
+constexpr const char* kUsageLine =
+    "usage: mibcomp -o OUTPUT.int SOURCE\n"
+    "       mibcomp -d FOLDER SOURCE\n"
+    "       mibcomp -x FOLDER SOURCE\n";
+constexpr const char* kHelp =
+    "Compiles the MIB module(s) of the source file SOURCE into the compiled-module file OUTPUT.int.\n"
+    "SOURCE may be a module file or a document that holds modules among its prose (an RFC, an\n"
+    "Internet-Draft): page footers, headers and form feeds are left out, positions stay the\n"
+    "document's.\n"
+    "  -o OUTPUT.int  the compiled-module file to write (replaced only when the source compiles)\n"
+    "  -d FOLDER      compile each module into FOLDER/MODULE.int (a module with errors is not\n"
+    "                 written, the others are); one line \"MODULE PATH\" per module written\n"
+    "  -x FOLDER      write each module's text into FOLDER/MODULE.my, one line per module\n"
+    "  --help         show this text\n"
+    "  --version      show the version\n"
+    "Messages (FILE:LINE:COLUMN: error|warning: ...) go to standard error and to Error.out\n"
+    "in the working directory. Exit status: 0 compiled, 1 the source has errors, 2 the command\n"
+    "line is wrong or a file cannot be read or written.\n"
+    "See mibcomp(1).\n";
+
 int usage() {
-  writeErrorOut("usage: mibcomp -o OUTPUT.int SOURCE\n       mibcomp -d FOLDER SOURCE\n       mibcomp -x FOLDER SOURCE\n");
+  writeErrorOut(kUsageLine);
   return 2;
 }
 
@@ -99,6 +121,15 @@ int extractEach(const std::string& folder, const std::string& source) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsageLine, stdout);
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::puts("mibcomp " OIDSCOPE_VERSION);
+    return 0;
+  }
   std::string output, source, folder;
   char mode = 0;
   for (int i = 1; i < argc; ++i) {

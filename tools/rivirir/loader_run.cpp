@@ -32,6 +32,7 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     result.messages = listPath + ": error: the list names no compiled module\n";
     return result;
   }
+  result.listRead = true;
   smi::DiagnosticSink diags;
   auto catalogOwner = std::make_unique<ModuleCatalog>(folderOf(listPath), diags, options.importFolders);
   auto writerOwner = std::make_unique<MibDatabaseWriter>();
@@ -42,9 +43,12 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     (void)catalogOwner.release();
     (void)writerOwner.release();
   }
-  for (const auto& e : entries) catalog.addListed(e, listPath);
+  size_t unreadableFiles = 0;
+  for (const auto& e : entries)
+    if (!catalog.addListed(e, listPath)) ++unreadableFiles;
   catalog.loadImports();
   leaveOutUnloadableModules(catalog, diags);
+  result.modulesLeftOut = catalog.leftOutCount() + unreadableFiles;
   // Modules left out are reported as errors, but the others still make a
   // database; only when nothing of the list remains is there none to write.
   bool anyListed = false;
@@ -52,7 +56,7 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
   if (!anyListed) {
     result.messages = smi::renderAll(diags.all());
     result.messages += output + ": error: no module of the list could be loaded; the database is not written\n";
-    result.exitCode = 1;
+    result.exitCode = 2;
     return result;
   }
   builder = std::make_unique<DatabaseBuilder>(catalog, diags);
@@ -64,6 +68,8 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     result.exitCode = 2;
     return result;
   }
+  result.modulesWritten = catalog.modules().size();
+  result.exitCode = result.modulesLeftOut > 0 ? 1 : 0;
   if (!options.indexPath.empty()) {
     MibLockGuard lock(mib_lock());
     if (mib_open_file(output.c_str()) != MIB_OK || !mibindex::writeIndexOfLoadedDatabase(options.indexPath, &error)) {
@@ -73,6 +79,11 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     mib_open_file("");
   }
   return result;
+}
+
+std::string summaryLine(const LoaderResult& result) {
+  return std::to_string(result.modulesWritten) + (result.modulesWritten == 1 ? " module" : " modules") + " written, " +
+         std::to_string(result.modulesLeftOut) + " left out\n";
 }
 
 }  // namespace rivirir

@@ -7,11 +7,18 @@
 namespace rivirir {
 
 struct LoaderResult {
-  // 0 database written (modules that could not be loaded are left out and
-  // reported), 1 nothing of the list could be loaded, 2 list or output unusable
+  // 0 database written with every module, 1 database written with modules
+  // that could not be loaded left out (and reported), 2 no database written
+  // (the list or the output unusable, or nothing of the list loadable)
   int exitCode = 0;
   std::string messages;  // FILE:LINE:COLUMN: error|warning: ..., one per line
+  bool listRead = false;  // the list named modules, so the counts below say how they went
+  size_t modulesWritten = 0;  // modules in the database, the imported ones included
+  size_t modulesLeftOut = 0;  // modules and listed files that could not be loaded
 };
+
+// "N modules written, M left out"
+std::string summaryLine(const LoaderResult& result);
 
 // Reads the list, loads the modules and their imports, and writes the
 // database to output through a temporary file, so a failed run leaves

@@ -69,6 +69,7 @@ class ModuleCatalog {
   // and the others close up in the module table. They stay alive (their
   // definitions may still be referred to by messages).
   void leaveOut(const std::vector<const LoadedModule*>& modules);
+  size_t leftOutCount() const { return leftOut_.size(); }
 
  private:
   bool loadFile(const std::string& path, const smi::DiagLocation& from);

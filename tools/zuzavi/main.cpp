@@ -11,12 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mibdb/engine/zuzavi_engine.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/request_engine.h"
 #include "mibdb/interp/zuzavi_messages.h"
+#include "oidscope_version.h"
+#include "platform/install/data_folders.h"
 #include "shell_escape.h"
 #include "stdout_output.h"
 
@@ -24,10 +27,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zuzavi [-f MIBFILE] [-n] [COMMAND LINE ...]\n"
-    "  -f MIBFILE  use MIBFILE as the MIB database (else SNMP_VARIABLES_FILE or NMS_HOME)\n"
+    "  -f MIBFILE  use MIBFILE as the MIB database (else user.bin of $OIDSCOPE_HOME, then\n"
+    "              SNMP_VARIABLES_FILE or NMS_HOME, then user.bin of the program directory,\n"
+    "              the user's data folder or the installed data)\n"
     "  -n          do not resolve names: variables are numeric identifiers\n"
     "  --help      show this text\n"
-    "Without a command line, commands are read from standard input (\"help\" lists them).\n";
+    "  --version   show the version\n"
+    "Without a command line, commands are read from standard input (\"help\" lists them).\n"
+    "See zuzavi(1).\n";
 
 struct Options {
   const char* mibFile = nullptr;
@@ -35,7 +42,7 @@ struct Options {
   std::string commandLine;
 };
 
-enum class ParseResult { Run, Help, Bad };
+enum class ParseResult { Run, Help, Version, Bad };
 
 ParseResult parseOptions(int argc, char** argv, Options& options) {
   int i = 1;
@@ -47,6 +54,7 @@ ParseResult parseOptions(int argc, char** argv, Options& options) {
     }
     if (arg[0] != '-' || arg[1] == '\0') break;
     if (std::strcmp(arg, "--help") == 0) return ParseResult::Help;
+    if (std::strcmp(arg, "--version") == 0) return ParseResult::Version;
     if (std::strcmp(arg, "-n") == 0) {
       options.numericOnly = true;
     } else if (std::strncmp(arg, "-f", 2) == 0) {
@@ -81,8 +89,16 @@ void printToStderr(const std::string& text) {
   std::fflush(stderr);
 }
 
-void showWarning(int, const std::string& text) {
+// Where the default database was looked for when none was found; said once,
+// before the first name that could not be resolved for want of it.
+std::string g_noDatabaseNote;
+
+void showWarning(int code, const std::string& text) {
   g_warned = true;
+  if (code == ZUZAVI_W_VARIABLE && !g_noDatabaseNote.empty()) {
+    printToStderr(g_noDatabaseNote);
+    g_noDatabaseNote.clear();
+  }
   printToStderr(text);
 }
 
@@ -94,6 +110,24 @@ void showInformation(int code, const std::string& text) {
 }
 
 void onInterrupt(int) { zuzavi_request_stop(); }
+
+// Without -f: the desktop program's database, found as the program finds it,
+// unless the older variables name one. Notes where it looked when it found none.
+void chooseDefaultDatabase(const char* programPath) {
+  const install::FolderInputs inputs = install::CurrentFolderInputs(programPath);
+  if (inputs.oidscopeHome.empty() && (std::getenv("SNMP_VARIABLES_FILE") || std::getenv("NMS_HOME"))) return;
+  const std::vector<std::string> candidates =
+      install::DatabaseCandidates(install::ChooseProgramFolders(inputs), install::kStartDatabaseFile);
+  for (const std::string& path : candidates) {
+    if (::access(path.c_str(), R_OK) == 0) {
+      zuzavi_set_mib_file(path.c_str());
+      return;
+    }
+  }
+  std::string looked;
+  for (const std::string& path : candidates) looked += (looked.empty() ? "" : ", ") + path;
+  g_noDatabaseNote = "no MIB database found (looked in " + looked + ")";
+}
 
 // Runs one line; an interrupt while it runs stops a repeating request or a
 // trap listener instead of ending the tool.
@@ -115,6 +149,9 @@ int main(int argc, char** argv) {
     case ParseResult::Help:
       std::fputs(kUsage, stdout);
       return 0;
+    case ParseResult::Version:
+      std::puts("zuzavi " OIDSCOPE_VERSION);
+      return 0;
     case ParseResult::Bad:
       std::fputs(kUsage, stderr);
       return 2;
@@ -125,7 +162,10 @@ int main(int argc, char** argv) {
   zuzavi_set_warning_handler(showWarning);
   zuzavi_set_info_handler(showInformation);
   zuzavi_engine_install();
-  if (options.mibFile) zuzavi_set_mib_file(options.mibFile);
+  if (options.mibFile)
+    zuzavi_set_mib_file(options.mibFile);
+  else if (!options.numericOnly)
+    chooseDefaultDatabase(argv[0]);
   if (options.numericOnly) zuzavi_settings().useNames = false;
 
   if (!options.commandLine.empty()) {

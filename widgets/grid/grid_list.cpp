@@ -99,6 +99,9 @@ CGridList::~CGridList() {
   model_->canEdit = nullptr;
   model_->canCheck = nullptr;
   disconnect(model_, nullptr, this, nullptr);
+  // The viewport's last events come while the view is half destroyed; the
+  // filter would ask that view for its viewport.
+  view_->viewport()->removeEventFilter(this);
   delete view_;
   view_ = nullptr;
 }

@@ -13,7 +13,7 @@ MibSession::~MibSession() {
 
 int MibSession::Open(const std::string& file) {
   MibSwitchGuard switching(*this);
-  const std::string path = ProgramEnv().programDir + file;
+  const std::string path = ProgramEnv().ReadPath(file);
   ProgramEnv().mibDatabasePath = path;
   currentFile_ = file;
   MibLockGuard lock(mib_lock());
@@ -22,7 +22,7 @@ int MibSession::Open(const std::string& file) {
 
 bool MibSession::Switch(const std::string& file) {
   if (load_) return false;
-  const std::string path = ProgramEnv().programDir + file;
+  const std::string path = ProgramEnv().ReadPath(file);
   ProgramEnv().mibDatabasePath = path;
   load_ = std::make_shared<PendingLoad>();
   load_->file = file;

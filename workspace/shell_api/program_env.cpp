@@ -17,9 +17,24 @@ CProgramEnv& ProgramEnv() {
   return env;
 }
 
+void CProgramEnv::SetFolders(const install::ProgramFolders& folders) {
+  SetProgramDir(folders.programDir);
+  toolDir = folders.toolDir;
+  installedDataDir = folders.installedData;
+}
+
+std::string CProgramEnv::ReadPath(const std::string& file) const {
+  install::ProgramFolders folders;
+  folders.programDir = programDir;
+  folders.installedData = installedDataDir;
+  return install::ReadablePath(folders, file);
+}
+
 void CProgramEnv::SetProgramDir(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   programDir = dir;
+  toolDir = dir;
+  installedDataDir.clear();
   mibFolder = dir + "Mib Files/";
   settingsPath = dir + "Options.Dat";
   layoutPath = dir + "Layout.Dat";
@@ -28,17 +43,7 @@ void CProgramEnv::SetProgramDir(std::string dir) {
 }
 
 std::string DetermineProgramDir(const std::string& programPath) {
-  if (const char* home = std::getenv("OIDSCOPE_HOME"); home && *home) {
-    std::string dir = home;
-    if (dir.back() != '/') dir += '/';
-    return dir;
-  }
-  std::error_code error;
-  std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) program = std::filesystem::absolute(programPath, error);
-  std::string dir = program.parent_path().string();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  return install::ChooseProgramFolders(install::CurrentFolderInputs(programPath)).programDir;
 }
 
 namespace {

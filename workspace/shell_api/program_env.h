@@ -4,8 +4,12 @@
 
 #include <string>
 
+#include "platform/install/data_folders.h"
+
 struct CProgramEnv {
-  std::string programDir;       // ends with "/"
+  std::string programDir;       // where the program's files are read and written; ends with "/"
+  std::string toolDir;          // where mibcomp and rivirir are; ends with "/"
+  std::string installedDataDir; // read-only installed data ("" in a build folder); ends with "/"
   std::string mibFolder;        // programDir + "Mib Files/"
   std::string settingsPath;     // programDir + "Options.Dat"
   std::string intFilesPath;     // programDir + "IntFiles.Dat"
@@ -19,14 +23,21 @@ struct CProgramEnv {
   std::string sweepEnd;         // ... and 254: the default discovery range
 
   // Sets the program directory and every path derived from it; dir may lack
-  // its final "/".
+  // its final "/". The tools are taken from the same folder.
   void SetProgramDir(std::string dir);
+  // The same for the folders start-up chose (a build folder or an installed
+  // program with the user's data folder).
+  void SetFolders(const install::ProgramFolders& folders);
+  // programDir + file when it exists, else the installed copy when there is
+  // one: a database the user has not rebuilt is read from the installed data.
+  std::string ReadPath(const std::string& file) const;
 };
 
 CProgramEnv& ProgramEnv();
 
 // The program directory: $OIDSCOPE_HOME when set, else the directory that
-// holds the running program (given as its path), with a final "/".
+// holds the running program (given as its path), or the user's data folder
+// when that program is installed; with a final "/".
 std::string DetermineProgramDir(const std::string& programPath);
 
 // The local host: $OIDSCOPE_LOCAL_HOST when set (a name or an address), else

@@ -3,12 +3,45 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/shell/app/startup_clock.h"
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/frame/main_frame.h"
+#include "oidscope_version.h"
 
 namespace {
+
+constexpr const char* kHelp =
+    "usage: oidscope [--no-splash] [WORKSPACE.mgt]\n"
+    "VANTIS Oidscope, an SNMP management workstation: MIB browser, agent address book with\n"
+    "discovery and status monitor, live graphs, MIB compiler front end.\n"
+    "  --no-splash     start without the splash screen\n"
+    "  --startup-time  print the time to the first shown window, then quit\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "An installed program keeps its files in $XDG_DATA_HOME/oidscope (~/.local/share/oidscope);\n"
+    "OIDSCOPE_HOME names another program directory.\n"
+    "See oidscope(1).\n";
+
+// --help and --version answer without a display; other arguments are the
+// application's to parse.
+bool answerInformationOption(int argc, char** argv, int* code) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0) return false;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(kHelp, stdout);
+      *code = 0;
+      return true;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::puts("oidscope " OIDSCOPE_VERSION);
+      *code = 0;
+      return true;
+    }
+  }
+  return false;
+}
 
 // Qt aborts with a note about platform plugins when there is no display to
 // open; say instead what is missing and what works without one.
@@ -33,6 +66,7 @@ void explainMissingDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int code = 0; answerInformationOption(argc, argv, &code)) return code;
   if (!displayAvailable()) {
     explainMissingDisplay();
     return 1;

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <cstdio>
 
 #include "workspace/shell_api/program_env.h"
 #include "app/shell/dialogs/splash_wnd.h"
@@ -40,7 +41,11 @@ bool CTesselApp::ParseCommandLine(const QStringList& arguments, Options* options
 }
 
 bool CTesselApp::InitInstance(const Options& options, const std::string& programPath) {
-  ProgramEnv().SetProgramDir(DetermineProgramDir(programPath));
+  const install::ProgramFolders folders = install::ChooseProgramFolders(install::CurrentFolderInputs(programPath));
+  // An installed program works in the user's data folder; without it the
+  // program still starts, and saying why is all there is to do.
+  if (std::string error; !install::SeedUserFolder(folders, &error)) std::fprintf(stderr, "oidscope: %s\n", error.c_str());
+  ProgramEnv().SetFolders(folders);
   if (options.splash) (new CSplashWnd)->ShowSplashScreen();
   frame_ = std::make_unique<CMainFrame>(*session_);
   frame_->InitialUpdate();

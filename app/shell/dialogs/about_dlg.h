@@ -5,11 +5,13 @@
 
 #include <QDialog>
 
+#include "oidscope_version.h"
+
 class CAboutDlg : public QDialog {
   Q_OBJECT
  public:
   static constexpr const char* kCaption = "About VANTIS Oidscope";
-  static constexpr const char* kVersion = "Version 1.0 (Build 1.0.5)";
+  static constexpr const char* kVersion = "Version " OIDSCOPE_VERSION_SHORT " (Build " OIDSCOPE_VERSION ")";
 
   explicit CAboutDlg(QWidget* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include "app/tabhost/tab_host_dlg.h"
 #include "monitor/graph/monitor_page.h"
 #include "platform/messages/message_service.h"
+#include "workspace/shell_api/program_env.h"
 
 namespace {
 
@@ -36,9 +37,20 @@ void CMainFrame::OnFileNew() {
   updateTitle();
 }
 
+namespace {
+
+// Workspaces of an installed program go to the user's data folder by
+// default; a program in a build folder starts where it was started.
+QString DefaultWorkspaceFolder() {
+  const CProgramEnv& env = ProgramEnv();
+  return env.programDir != env.toolDir ? QString::fromLocal8Bit(env.programDir) : QString();
+}
+
+}  // namespace
+
 bool CMainFrame::OnFileOpen() {
   const QString path = chooseFile_ ? chooseFile_(false, QString())
-                                   : QFileDialog::getOpenFileName(this, tr("Open"), QString(),
+                                   : QFileDialog::getOpenFileName(this, tr("Open"), DefaultWorkspaceFolder(),
                                                                   QString::fromLatin1(CTesselDoc::kFilterName) +
                                                                       QStringLiteral(";;All Files (*)"));
   if (path.isEmpty()) return false;
@@ -73,7 +85,8 @@ bool CMainFrame::OnFileSave() {
 
 bool CMainFrame::OnFileSaveAs() {
   const QString suggested = DocumentTitle() == QStringLiteral("Untitled")
-                                ? QStringLiteral("Untitled") + QString::fromLatin1(CTesselDoc::kDefaultExtension)
+                                ? DefaultWorkspaceFolder() + QStringLiteral("Untitled") +
+                                      QString::fromLatin1(CTesselDoc::kDefaultExtension)
                                 : docPath_;
   QString path = chooseFile_ ? chooseFile_(true, suggested)
                              : QFileDialog::getSaveFileName(this, tr("Save As"), suggested,
