@@ -22,10 +22,6 @@ uint32_t statusCode(const std::string& s) {
   return MIB_STATUS_CURRENT;
 }
 
-bool hasIdentifier(smi::DefKind k) {
-  return k != smi::DefKind::TextualConvention && k != smi::DefKind::TypeAssignment && k != smi::DefKind::Macro;
-}
-
 }  // namespace
 
 std::string dotted(const std::vector<uint32_t>& oid) {
@@ -169,7 +165,7 @@ void DatabaseBuilder::build(MibDatabaseWriter& w) {
   }
   for (const auto& m : catalog_.modules())
     for (const auto& d : m->ast.definitions)
-      if (hasIdentifier(d.kind)) placeDefinition(w, *m, d);
+      if (smi::DefinesIdentifier(d.kind)) placeDefinition(w, *m, d);
   addConventions(w);
 }
 
