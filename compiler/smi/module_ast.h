@@ -66,6 +66,12 @@ enum class DefKind : uint8_t {
   Macro,               // NAME MACRO ::= BEGIN ... END (body skipped)
 };
 
+// True for the kinds that give a name to an object identifier (conventions,
+// type assignments and macros name types).
+inline bool DefinesIdentifier(DefKind k) {
+  return k != DefKind::TextualConvention && k != DefKind::TypeAssignment && k != DefKind::Macro;
+}
+
 struct Definition {
   DefKind kind = DefKind::ValueAssignment;
   std::string name;

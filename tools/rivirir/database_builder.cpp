@@ -44,10 +44,6 @@ int replaces(const smi::Module& a, const smi::Module& b, std::string* why) {
   return ka > kb ? 1 : -1;
 }
 
-bool hasIdentifier(smi::DefKind k) {
-  return k != smi::DefKind::TextualConvention && k != smi::DefKind::TypeAssignment && k != smi::DefKind::Macro;
-}
-
 }  // namespace
 
 std::string dotted(const std::vector<uint32_t>& oid) {
@@ -224,7 +220,7 @@ void DatabaseBuilder::build(MibDatabaseWriter& w) {
   }
   for (const auto& m : catalog_.modules())
     for (const auto& d : m->ast.definitions)
-      if (hasIdentifier(d.kind)) placeDefinition(w, *m, d);
+      if (smi::DefinesIdentifier(d.kind)) placeDefinition(w, *m, d);
   noteReplacements();
   addConventions(w);
 }
