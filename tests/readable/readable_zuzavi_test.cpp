@@ -87,9 +87,17 @@ TEST_F(ReadableZuzaviTest, WalksReadAsSnmpwalkPrintsThem) {
   for (const char* variable : {"vacmViewTreeFamilyStatus", "vacmAccessContextMatch", "udpLocalPort", "sysORID",
                                "ifType", "ifAdminStatus", "vacmSecurityToGroupStatus"}) {
     SCOPED_TRACE(variable);
-    const auto expected = snmpwalk(variable);
+    auto expected = snmpwalk(variable);
     ASSERT_FALSE(expected.empty());
-    EXPECT_EQ(zuzavi(std::string("readable on; walk ") + variable), expected);
+    auto ours = zuzavi(std::string("readable on; walk ") + variable);
+    // An identifier value that several modules define (ip: RFC1213-MIB and
+    // IP-MIB) may be named through either: the values are compared without
+    // their module, which each must name.
+    for (auto* rows : {&ours, &expected})
+      for (auto& [name, value] : *rows)
+        if (const size_t module = value.find("::"); module != std::string::npos && value.find(' ') == std::string::npos)
+          value = "MODULE::" + value.substr(module + 2);
+    EXPECT_EQ(ours, expected);
   }
 }
 
