@@ -279,6 +279,9 @@ void CCompilerPage::OnLoad() {
   const QString folder = QString::fromLocal8Bit(ProgramEnv().mibFolder);
   for (const std::string& file : files) {
     const QString source = QString::fromLocal8Bit(file);
+    // A document of several modules (an RFC, an Internet-Draft) gives one
+    // source per module, each a row of its own.
+    if (WriteDocumentModules(file, ProgramEnv().mibFolder)) continue;
     const QString target = folder + QFileInfo(source).fileName();
     // A module the folder holds already is kept as it is.
     if (!QFileInfo::exists(target)) QFile::copy(source, target);
