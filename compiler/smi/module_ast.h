@@ -107,6 +107,7 @@ struct Module {
   std::string sourcePath;  // the file it was compiled from, for messages
   Position where;
   bool smiV2 = false;      // imports from an SMIv2 module (SNMPv2-SMI, SNMPv2-TC, SNMPv2-CONF)
+  std::string lastUpdated; // its MODULE-IDENTITY's LAST-UPDATED as written, empty when none
   std::vector<Import> imports;
   std::vector<Definition> definitions;
 };

@@ -245,8 +245,12 @@ TEST_F(DiscoveryTest, InvalidRangeMessages) {
   page().Pause();
   sweep("no-such-host", "10.77.0.9");
   sweep("10.77.0.1", "10.77.0.x");
+  sweep("fd00:77::1", "fd00:77::9");
+  sweep("10.77.0.1", "fd00:77::9");
+  const std::string ipv6 = "ERROR:\nThe sweep covers IPv4 addresses only; an IPv6 agent is added with Add...";
   const auto texts = dir_->messageTexts();
-  EXPECT_EQ(texts, (std::vector<std::string>{"ERROR:\nInvalid Start IP Adress", "ERROR:\nInvalid End IP Adress"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"ERROR:\nInvalid Start IP Adress", "ERROR:\nInvalid End IP Adress",
+                                             ipv6, ipv6}));
   EXPECT_TRUE(driver_->echoes().destinations().empty());
 }
 
@@ -265,6 +269,25 @@ TEST_F(DiscoveryTest, StatusMonitorFollowsAHostThatGoesAwayAndComesBack) {
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
   EXPECT_EQ(driver_->text(kColOnline, 0), "TRUE");
   EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+}
+
+// IPv6 rows are pinged over ICMPv6 in the same cycles as the IPv4 ones:
+// fd00:77::1 is held by the namespace, fd00:77::2 is routed to the loopback
+// and held by nobody.
+TEST_F(DiscoveryTest, StatusMonitorPingsIpv6RowsBesideIpv4Ones) {
+  agentstest::RunIp({"-6", "route", "add", "fd00:77::/64", "dev", "lo"});
+  ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "add", "fd00:77::1/128", "dev", "lo"}));
+  makePage();
+  driver_->addRow("six", "fd00:77::1");
+  driver_->addRow("silent-six", "fd00:77::2");
+  driver_->addRow("alpha", kAlpha);
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 1) == kImageOffline; }));
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 2) == kImageOnline; }));
+  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "1"; }));
+  ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "del", "fd00:77::1/128", "dev", "lo"}));
+  EXPECT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "FALSE"; }));
+  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "2"; }));
 }
 
 TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {
@@ -516,6 +539,32 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
   EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
   EXPECT_EQ(page().EndAddressBox()->text(), QStringLiteral("10.77.0.254"));
   EXPECT_EQ(ProgramEnv().sweepStart, "10.77.0.1");
+
+  // A name with only an IPv6 address is added at that address; Locate finds
+  // it and leaves the range as it is.
+  agentstest::RunIp({"-6", "route", "add", "fd00:77::/64", "dev", "lo"});
+  ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "add", "fd00:77::5/128", "dev", "lo"}));
+  agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}, {"fd00:77::5", "sixhost"}});
+  onHostInfoBox([](CHostInfoDlg& box) {
+    resolve(box, "sixhost", "");
+    EXPECT_EQ(box.IpAddress(), QStringLiteral("fd00:77::5"));
+    box.accept();
+  });
+  discovered.clear();
+  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  ASSERT_TRUE(discovered.wait(10000));
+  ASSERT_EQ(page().AgentCount(), 3);
+  EXPECT_EQ(driver_->text(kColHost, 2), "sixhost");
+  EXPECT_EQ(driver_->text(kColAddress, 2), "fd00:77::5");
+  EXPECT_EQ(driver_->grid().CellNumber(kColSnmp, 2), 0);
+  onHostInfoBox([](CHostInfoDlg& box) {
+    resolve(box, "sixhost", "");
+    box.accept();
+  });
+  QTest::mouseClick(page().LocateButton(), Qt::LeftButton);
+  EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
+  agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}});
+  agentstest::RunIp({"-6", "addr", "del", "fd00:77::5/128", "dev", "lo"});
 }
 
 }  // namespace

@@ -32,11 +32,11 @@ class WalkPageTest : public ::testing::Test {
   // Selects the object in the tree as the operator's Go to does.
   void selectInTree(const char* name);
 
-  // The default agent: 127.0.0.1 (the sessions' default port is the one
-  // given here), with the host name and the fixture's communities (or the
-  // write community given).
+  // The default agent: 127.0.0.1, or the address given as the Agents page
+  // keeps it (the sessions' default port is the one given here), with the
+  // host name and the fixture's communities (or the write community given).
   void useAgent(uint16_t port, const std::string& hostName = "localhost",
-                const std::string& writeCommunity = "private");
+                const std::string& writeCommunity = "private", const std::string& address = "127.0.0.1");
 
   void click(QPushButton* button);
   // Presses Start and waits until the page is Idle again with no thread left.

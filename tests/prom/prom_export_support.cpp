@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,8 @@ bool BackgroundProgram::start(const std::vector<std::string>& argv, const std::s
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    // A test that crashes takes its servers with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       dup2(fd, STDOUT_FILENO);

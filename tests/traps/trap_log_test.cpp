@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -193,8 +194,10 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   // The sender's name is looked up aside; rows listed before it was known get it.
   EXPECT_TRUE(QTest::qWaitFor([&] { return cell(CTrapGrid::kColHostName, 0) == "localhost"; }, 5000))
       << cell(CTrapGrid::kColHostName, 0);
-  // A version-2c trap carries sysUpTime.0 first, rendered as the Browser page renders TimeTicks.
-  EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTime.0 = (4242) 0:00:42.42"), std::string::npos);
+  // A version-2c trap carries sysUpTime.0 first, rendered as the Browser page
+  // renders TimeTicks; the database's SNMPv2-MIB names that node sysUpTimeInstance.
+  EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTimeInstance = (4242) 0:00:42.42"), std::string::npos)
+      << cell(CTrapGrid::kColBindings, 1);
 
   // Selecting a row shows all of it and asks for the trap's definition.
   QSignalSpy describe(window_.get(), &CTrapLogWindow::describeRequested);
@@ -204,6 +207,16 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   EXPECT_NE(detail.find("Community: public"), std::string::npos) << detail;
   ASSERT_EQ(describe.count(), 1);
   EXPECT_EQ(describe.at(0).at(0).toString(), ".1.3.6.1.6.3.1.1.5.1");
+}
+
+// A notification of a compiled module that the database lacks is named from
+// the MIB folder's index, with its module (net-snmp's shutdown notification
+// is in no module of rfc.bin).
+TEST_F(TrapLogTest, ANotificationOutsideTheDatabaseIsNamedFromTheIndex) {
+  if (!std::filesystem::exists(programDir() + "mibindex.txt")) GTEST_SKIP() << "no index in the program directory";
+  ASSERT_EQ(tool({"snmptrap", "-v2c", "-c", "public", target(), "1", ".1.3.6.1.4.1.8072.4.0.2"}), 0);
+  ASSERT_TRUE(waitForRows(1));
+  EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "nsNotifyShutdown (NET-SNMP-AGENT-MIB, not in this database)");
 }
 
 TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
