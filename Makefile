@@ -4,15 +4,19 @@
 #   WERROR=ON  (as CI builds) compiler warnings stop both builds
 #   DEBUG_INFO=-g1  (as CI builds) line tables only: backtraces keep files and lines, the builds
 #              take a fifth less time; the default -g keeps everything a debugger shows
+# and the two that install it:
+#   make install [PREFIX=/usr/local] [DESTDIR=]   the programs and their data under PREFIX
+#   make deb                                      build/package/oidscope_<version>_amd64.deb
 
 BUILD      ?= build
 SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 DEBUG_INFO ?= -g
+PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
-.PHONY: run test deps build build-san progdir test-main test-san clean
+.PHONY: run test deps build build-san progdir test-main test-san clean install deb
 
 deps:
 	@./scripts/install_deps.sh
@@ -45,6 +49,13 @@ test-san: build-san progdir
 	@cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
 test: test-main test-san
+
+install: progdir
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# From the finished build: CPack runs the install rules into a staging folder.
+deb: progdir
+	@cd $(BUILD) && cpack --config CPackConfig.cmake
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

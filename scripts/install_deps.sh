@@ -9,8 +9,10 @@ packages=(
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core
   snmpd snmp libsnmp-base
+  libssl-dev
   xvfb xauth xdotool
   dpkg-dev ca-certificates
+  librsvg2-bin lintian man-db file
   poppler-utils xterm
 
   iproute2 telnet time fping

@@ -10,6 +10,7 @@
 #include "browser/table/table_grid.h"
 #include "platform/messages/message_service.h"
 #include "snmp/render/agent_text.h"
+#include "snmp/export/prom_export.h"
 #include "snmp/notice/agent_notice.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
@@ -53,6 +54,9 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
   refresh_->setWhatsThis(tr("Reads the whole table from the agent again."));
   stop_ = new QPushButton(tr("&Stop"), this);
   stop_->setWhatsThis(tr("Stops reading; the rows read so far stay."));
+  promExport_ = new QPushButton(tr("Export for &Prometheus..."), this);
+  promExport_->setWhatsThis(tr("Writes a Prometheus SNMP exporter module for this table and agent, so that "
+                               "Prometheus watches the same table on every device."));
   grid_ = new CTableGrid(this);
   grid_->setWhatsThis(tr("The table as the agent holds it: one row per index, decoded by the entry's INDEX "
                          "clause, one column per column object. Right-click for Copy and Export."));
@@ -65,6 +69,7 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
   status_->setWhatsThis(tr("The agent and what the last read gave: rows read, time taken, or why it ended."));
   refresh_->setObjectName(QStringLiteral("refreshButton"));
   stop_->setObjectName(QStringLiteral("stopButton"));
+  promExport_->setObjectName(QStringLiteral("promExportButton"));
   grid_->setObjectName(QStringLiteral("grid"));
   status_->setObjectName(QStringLiteral("statusLine"));
 
@@ -72,12 +77,18 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
   buttons->addWidget(refresh_);
   buttons->addWidget(stop_);
   buttons->addStretch(1);
+  buttons->addWidget(promExport_);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(buttons);
   layout->addWidget(grid_, 1);
   layout->addWidget(status_);
   connect(refresh_, &QPushButton::clicked, this, &CTableViewWindow::Refresh);
   connect(stop_, &QPushButton::clicked, this, &CTableViewWindow::Stop);
+  connect(promExport_, &QPushButton::clicked, this, [this] {
+    std::string table;
+    for (uint32_t id : shape_.tableOid) table += "." + std::to_string(id);
+    ExportForPrometheus({table}, agent_, this);
+  });
 
   FindTableIndex(ProgramEnv().mibFolder, shape_.moduleName, shape_.entryName, &index_);
   reader_ = std::make_unique<CTableReader>();

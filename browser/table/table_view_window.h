@@ -76,5 +76,6 @@ class CTableViewWindow : public QWidget {
   CTableGrid* grid_ = nullptr;
   QPushButton* refresh_ = nullptr;
   QPushButton* stop_ = nullptr;
+  QPushButton* promExport_ = nullptr;
   QLabel* status_ = nullptr;
 };

@@ -21,6 +21,7 @@
 #include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
+#include "snmp/export/prom_export.h"
 #include "workspace/mib_session/mib_objects.h"
 #include "workspace/mib_session/mib_session.h"
 
@@ -98,9 +99,16 @@ void CMyTreeView::buildContextMenu() {
   tableView->setStatusTip(tr("Read the table from the default agent and show it as a table"));
   connect(tableView, &QAction::triggered, this,
           [this] { CTableViewWindow::Open(session_.SelectedOid(), window()); });
-  connect(contextMenu_, &QMenu::aboutToShow, this, [this, tableView] {
+  // A module of the Prometheus SNMP exporter for the selected object (a
+  // table, entry, column, scalar or subtree) and the default agent.
+  QAction* promExport = contextMenu_->addAction(tr("Export for &Prometheus..."));
+  promExport->setData(ID_CTX_PROM_EXPORT);
+  promExport->setStatusTip(tr("Write a Prometheus SNMP exporter module for the selected object and the default Agent"));
+  connect(promExport, &QAction::triggered, this, &CMyTreeView::ExportForPrometheus);
+  connect(contextMenu_, &QMenu::aboutToShow, this, [this, tableView, promExport] {
     CTableShape shape;
     tableView->setEnabled(!session_.SwitchInProgress() && FindTableShape(session_.SelectedOid(), &shape));
+    promExport->setEnabled(!session_.SwitchInProgress() && !session_.SelectedOid().empty());
   });
   // The menu is a window of its own, so the prompts of its items would stop
   // there; the view hands them on to its own window's status bar.
@@ -345,6 +353,15 @@ void CMyTreeView::GraphMibVariable() {
     return;
   }
   emit graphVariableRequested(agent);
+}
+
+void CMyTreeView::ExportForPrometheus() {
+  CSNMPAgent agent;
+  if (!GetDefaultAgent(agent)) {
+    MessageService::instance().show("No SNMP Agent is selected!", MessageIcon::Stop, MessageButtons::Ok);
+    return;
+  }
+  ::ExportForPrometheus({session_.SelectedOid()}, agent, window());
 }
 
 void CMyTreeView::contextMenuEvent(QContextMenuEvent* event) {

@@ -63,6 +63,9 @@ class CMyTreeView : public QTreeView {
   // full name, to the clipboard.
   void CopyOid();
   void CopyName();
+  // Export for Prometheus: an exporter module for the selected object and
+  // the default agent, into a file the operator names.
+  void ExportForPrometheus();
 
   // Go to: selects the object that text names (a descriptor, a dotted name
   // or a numeric identifier; an instance selects its object), expanding its

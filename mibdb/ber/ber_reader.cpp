@@ -161,6 +161,15 @@ AsnError BerReader::readOctets(uint8_t expectedTag, std::string* text) {
   return kAsnOk;
 }
 
+AsnError BerReader::readOctetsView(uint8_t expectedTag, std::span<const uint8_t>* view) {
+  uint8_t tag = 0;
+  size_t len = 0;
+  if (AsnError e = readHeader(&tag, &len)) return e;
+  if (tag != expectedTag) return kAsnBadTag;
+  *view = {take(len), len};
+  return kAsnOk;
+}
+
 AsnError BerReader::readValue(Value* v) {
   uint8_t tag = 0;
   size_t len = 0;
@@ -205,26 +214,15 @@ AsnError BerReader::readBinding(VarBind* b) {
   return seq.finish();
 }
 
-AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptions options) {
-  BerReader r(bytes, options);
-  uint8_t first = 0;
-  if (AsnError e = r.peekTag(&first)) return e;
-  if (first != tag::kSequence) return kAsnBadTag;
-
-  BerReader msg({}, options);
-  if (AsnError e = r.enter(tag::kSequence, &msg)) return e;
-  if (AsnError e = msg.readInteger(tag::kInteger, &out->version)) return e;
-  if (out->version != kVersion1 && out->version != kVersion2c) return kAsnBadVersion;
-  if (options.version != kAnyVersion && out->version != options.version) return kAsnBadVersion;
-  if (AsnError e = msg.readOctets(tag::kOctetString, &out->community)) return e;
-
+AsnError decodePdu(BerReader& in, int32_t version, Message* out) {
+  const DecodeOptions& options = in.options();
   uint8_t pduTag = 0;
-  if (AsnError e = msg.peekTag(&pduTag)) return e;
-  if (pduTag < tag::kPduBase || pduTag > tag::kPduBase + static_cast<uint8_t>(PduType::TrapV2) ||
-      !pduTypeInVersion(static_cast<PduType>(pduTag - tag::kPduBase), out->version))
+  if (AsnError e = in.peekTag(&pduTag)) return e;
+  if (pduTag < tag::kPduBase || pduTag > tag::kPduBase + static_cast<uint8_t>(PduType::Report) ||
+      !pduTypeInVersion(static_cast<PduType>(pduTag - tag::kPduBase), version))
     return kAsnBadTag;
   BerReader pdu({}, options);
-  if (AsnError e = msg.enter(pduTag, &pdu)) return e;
+  if (AsnError e = in.enter(pduTag, &pdu)) return e;
   out->type = static_cast<PduType>(pduTag - tag::kPduBase);
 
   if (out->type == PduType::Trap) {
@@ -260,7 +258,22 @@ AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptio
     ++n;
   }
   out->bindings.resize(n);
-  if (AsnError e = pdu.finish()) return e;
+  return pdu.finish();
+}
+
+AsnError decodeMessage(std::span<const uint8_t> bytes, Message* out, DecodeOptions options) {
+  BerReader r(bytes, options);
+  uint8_t first = 0;
+  if (AsnError e = r.peekTag(&first)) return e;
+  if (first != tag::kSequence) return kAsnBadTag;
+
+  BerReader msg({}, options);
+  if (AsnError e = r.enter(tag::kSequence, &msg)) return e;
+  if (AsnError e = msg.readInteger(tag::kInteger, &out->version)) return e;
+  if (out->version != kVersion1 && out->version != kVersion2c) return kAsnBadVersion;
+  if (options.version != kAnyVersion && out->version != options.version) return kAsnBadVersion;
+  if (AsnError e = msg.readOctets(tag::kOctetString, &out->community)) return e;
+  if (AsnError e = decodePdu(msg, out->version, out)) return e;
   return msg.finish();
 }
 

@@ -54,11 +54,17 @@ class BerReader {
   AsnError enter(uint8_t expectedTag, BerReader* content);
   // kAsnBadLength when octets remain.
   AsnError finish() const { return atEnd() ? kAsnOk : kAsnBadLength; }
+  // Where the next octet is read from (for a caller that must find a field
+  // inside the octets it handed in).
+  const uint8_t* position() const { return pos_; }
+  const DecodeOptions& options() const { return options_; }
 
   AsnError readInteger(uint8_t expectedTag, int32_t* value);
   AsnError readUnsigned(uint8_t expectedTag, uint32_t* value);
   AsnError readOid(uint8_t expectedTag, Oid* oid);
   AsnError readOctets(uint8_t expectedTag, std::string* text);
+  // The content of an element as a view into the reader's octets.
+  AsnError readOctetsView(uint8_t expectedTag, std::span<const uint8_t>* view);
   AsnError readValue(Value* value);
   AsnError readBinding(VarBind* binding);
 
@@ -81,6 +87,12 @@ class BerReader {
   const uint8_t* end_;
   DecodeOptions options_;
 };
+
+// Decodes one PDU of a message of the given version from the reader (a PDU
+// type that does not exist in that version is kAsnBadTag), the bindings of
+// `out` reused as by decodeMessage. The PDU must end where its length says;
+// what follows it is left to the caller.
+AsnError decodePdu(BerReader& in, int32_t version, Message* out);
 
 // Decodes a whole community message of a version the options take; a PDU
 // type that does not exist in the message's version is kAsnBadTag. The bindings of `out` are reused (their

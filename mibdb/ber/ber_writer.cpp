@@ -148,16 +148,21 @@ bool BerWriter::putBinding(const VarBind& b) {
          putHeader(tag::kSequence, written() - mark);
 }
 
-AsnError encodeMessage(const Message& m, std::span<uint8_t> room, std::span<const uint8_t>* out) {
-  BerWriter w(room);
-  if (m.bindings.size() > kMaxBindings) return kAsnNoSpace;
+bool BerWriter::putRaw(std::span<const uint8_t> bytes) {
+  if (!ok() || !room(bytes.size())) return false;
+  pos_ -= bytes.size();
+  if (!bytes.empty()) std::copy(bytes.begin(), bytes.end(), pos_);
+  return true;
+}
+
+bool encodePdu(BerWriter& w, const Message& m, int32_t version) {
+  if (m.bindings.size() > kMaxBindings) return w.fail(kAsnNoSpace);
   const auto type = static_cast<uint8_t>(m.type);
-  if (type > static_cast<uint8_t>(PduType::TrapV2)) return kAsnBadTag;
-  if (m.version != kVersion1 && m.version != kVersion2c) return kAsnBadVersion;
-  if (!pduTypeInVersion(m.type, m.version)) return kAsnBadTag;
+  if (type > static_cast<uint8_t>(PduType::Report) || !pduTypeInVersion(m.type, version)) return w.fail(kAsnBadTag);
+  const size_t mark = w.written();
   for (size_t i = m.bindings.size(); i-- > 0;)
-    if (!w.putBinding(m.bindings[i])) return w.error();
-  w.putHeader(tag::kSequence, w.written());
+    if (!w.putBinding(m.bindings[i])) return false;
+  w.putHeader(tag::kSequence, w.written() - mark);
   if (m.type == PduType::Trap) {
     w.putUnsigned(tag::kTimeTicks, m.timeStamp);
     w.putInteger(tag::kInteger, m.specificTrap);
@@ -169,7 +174,15 @@ AsnError encodeMessage(const Message& m, std::span<uint8_t> room, std::span<cons
     w.putInteger(tag::kInteger, m.errorStatus);
     w.putInteger(tag::kInteger, m.requestId);
   }
-  w.putHeader(static_cast<uint8_t>(tag::kPduBase + type), w.written());
+  return w.putHeader(static_cast<uint8_t>(tag::kPduBase + type), w.written() - mark);
+}
+
+AsnError encodeMessage(const Message& m, std::span<uint8_t> room, std::span<const uint8_t>* out) {
+  BerWriter w(room);
+  if (m.bindings.size() > kMaxBindings) return kAsnNoSpace;
+  if (static_cast<uint8_t>(m.type) > static_cast<uint8_t>(PduType::Report)) return kAsnBadTag;
+  if (m.version != kVersion1 && m.version != kVersion2c) return kAsnBadVersion;
+  if (!encodePdu(w, m, m.version)) return w.error();
   w.putOctets(tag::kOctetString, m.community);
   w.putInteger(tag::kInteger, m.version);
   w.putHeader(tag::kSequence, w.written());

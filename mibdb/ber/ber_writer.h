@@ -35,6 +35,8 @@ class BerWriter {
   bool putNull(uint8_t tag) { return putHeader(tag, 0); }
   bool putValue(const Value& value);
   bool putBinding(const VarBind& binding);
+  // Octets already encoded (a nested value encoded elsewhere), as they are.
+  bool putRaw(std::span<const uint8_t> bytes);
 
   // Octets written so far (the mark for a constructed value's length).
   size_t written() const { return static_cast<size_t>(end_ - pos_); }
@@ -56,6 +58,11 @@ class BerWriter {
   uint8_t* end_;
   AsnError error_ = kAsnOk;
 };
+
+// Puts one PDU of a message of the given version in front of what the
+// writer holds; false (the writer's error set) for a PDU type the version
+// does not have or too many bindings.
+bool encodePdu(BerWriter& writer, const Message& message, int32_t version);
 
 // Encodes a whole community message into the room; on success the message
 // is the last `size` octets of the room (see BerWriter) and *out points at it.

@@ -7,4 +7,5 @@
 #include "mibdb/ber/ber_reader.h"
 #include "mibdb/ber/ber_writer.h"
 #include "mibdb/ber/snmp_message.h"
+#include "mibdb/ber/snmp_v3_message.h"
 #include "mibdb/ber/snmp_value.h"

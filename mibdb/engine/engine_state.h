@@ -12,6 +12,8 @@
 #include "mibdb/ber/snmp_ber.h"
 #include "mibdb/transport/snmp_transport.h"
 #include "mibdb/transport/udp_socket.h"
+#include "mibdb/usm/usm_client.h"
+#include "mibdb/usm/usm_notification_receiver.h"
 
 class ZuzaviOutput;
 
@@ -24,6 +26,12 @@ struct ZuzaviEngineState {
   // Room for a received datagram: the largest that UDP over IPv4 carries.
   std::vector<uint8_t> receiveRoom = std::vector<uint8_t>(65535);
   int32_t nextRequestId = 1;
+  // Version 3: the engines of the agents asked so far, the users' keys
+  // localized to them, and the client that seals the requests.
+  usm::UsmEngineCache usmEngines;
+  usm::UsmClient usmClient{&usmEngines};
+  // The trap listener's side of version 3, made at its first run.
+  std::unique_ptr<usm::UsmNotificationReceiver> usmReceiver;
   uint16_t trapPort = 162;    // the listener's port when traplisten names none
   uint16_t trapSocketPort = 0;  // the port trapSocket is bound to
 

@@ -74,6 +74,8 @@ std::string dropsText(const SnmpDrops& dropped) {
     if (dropped.lastDecodeLimit != ber::DecodeLimit::None) why += ": " + ber::decodeLimitText(dropped.lastDecodeLimit);
     reasons.push_back(std::to_string(dropped.undecodable) + " that could not be decoded (" + why + ")");
   }
+  if (dropped.unauthentic)
+    reasons.push_back(std::to_string(dropped.unauthentic) + " that failed authentication or decryption");
   if (dropped.notAccepted) reasons.push_back(std::to_string(dropped.notAccepted) + " not taken as the answer");
   std::string text = plural(dropped.total(), "answer was", "answers were") + " dropped: ";
   for (size_t i = 0; i < reasons.size(); ++i) text += (i ? ", " : "") + reasons[i];
@@ -89,14 +91,19 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
     zuzavi_warning(ZUZAVI_W_ADDRESS, "A valid agent name has not been specified.");
     return kSendFailed;
   }
-  if (type == ber::PduType::GetBulk && settings.snmpVersion != kZuzaviVersion2c) {
+  if (type == ber::PduType::GetBulk && settings.snmpVersion == kZuzaviVersion1) {
     zuzavi_warning(ZUZAVI_W_VERSION, "Bulk only available with SNMP version 2.");
     return kSendFailed;
   }
 
   request.type = type;
-  request.version = settings.snmpVersion == kZuzaviVersion2c ? ber::kVersion2c : ber::kVersion1;
-  request.community = settings.community.value_or(std::string());
+  const bool v3 = settings.snmpVersion == kZuzaviVersion3;
+  if (v3 && !settings.usm.set) {
+    zuzavi_warning(ZUZAVI_W_VERSION, "No SNMPv3 user has been given (see the usm command).");
+    return kSendFailed;
+  }
+  request.version = v3 ? ber::kVersion3 : settings.snmpVersion == kZuzaviVersion2c ? ber::kVersion2c : ber::kVersion1;
+  request.community = v3 ? std::string() : settings.community.value_or(std::string());
   if (type != ber::PduType::GetBulk) request.errorStatus = request.errorIndex = 0;
   request.requestId = takeRequestId(st);
   if (type == ber::PduType::Get || type == ber::PduType::GetNext)
@@ -114,9 +121,11 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", openError.c_str());
     return kSendFailed;
   }
-  if (ber::AsnError e = st.packet.encode(request)) {
-    zuzavi_warning(ZUZAVI_W_CODEC, "Could not encode SNMP packet: %s", ber::asnErrorText(e).c_str());
-    return kSendFailed;
+  if (!v3) {
+    if (ber::AsnError e = st.packet.encode(request)) {
+      zuzavi_warning(ZUZAVI_W_CODEC, "Could not encode SNMP packet: %s", ber::asnErrorText(e).c_str());
+      return kSendFailed;
+    }
   }
 
   EngineHooks hooks(settings.agent.address, settings.dumpStyle);
@@ -131,7 +140,22 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
   exchange.decode = {settings.strictSnmp, request.version};
   exchange.receiveRoom = st.receiveRoom;
   exchange.hooks = &hooks;
-  const SnmpExchangeResult r = RunSnmpExchange(exchange, &response);
+  SnmpExchangeResult r;
+  if (v3) {
+    const usm::UsmTarget target{&settings.usm.user, settings.usm.context, {}};
+    const usm::UsmRequestResult v3Result = st.usmClient.run(exchange, target, request, &response);
+    r = v3Result.exchange;
+    if (v3Result.problem == usm::UsmProblem::EncodeFailed) {
+      zuzavi_warning(ZUZAVI_W_CODEC, "%s", usm::usmProblemText(v3Result, settings.usm.user.name).c_str());
+      return kSendFailed;
+    }
+    if (v3Result.problem != usm::UsmProblem::None) {
+      zuzavi_warning(ZUZAVI_W_RESPONSE, "%s", usm::usmProblemText(v3Result, settings.usm.user.name).c_str());
+      return kSendFailed;
+    }
+  } else {
+    r = RunSnmpExchange(exchange, &response);
+  }
 
   switch (r.outcome) {
     case SnmpExchangeOutcome::Answered: break;

@@ -139,6 +139,20 @@ void answerInform(ZuzaviEngineState& st, const ber::Message& inform, uint32_t to
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
 }
 
+// A version-3 message on the trap port: its answer (a discovery, a report,
+// an inform's response) goes back at once; true when it is a notification
+// to print.
+bool takeVersion3(ZuzaviEngineState& st, std::span<const uint8_t> packet, const UdpEndpoint& sender,
+                  ber::Message* trap) {
+  const usm::UsmNotificationReceiver::Result r = st.usmReceiver->take(packet, trap);
+  if (!r.reply.empty()) {
+    zuzavi_dump_packet(true, r.reply, sender.address, zuzavi_settings().dumpStyle);
+    if (!st.trapSocket.send(sender, r.reply))
+      zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
+  }
+  return r.outcome == usm::UsmNotificationReceiver::Outcome::Notification;
+}
+
 }  // namespace
 
 int zuzavi_trap_listen(uint16_t port) {
@@ -153,6 +167,8 @@ int zuzavi_trap_listen(uint16_t port) {
     st.trapSocketPort = port;
   }
   const ZuzaviSettings& settings = zuzavi_settings();
+  if (!st.usmReceiver) st.usmReceiver = std::make_unique<usm::UsmNotificationReceiver>(usm::stableEngineId("zuzavi"));
+  st.usmReceiver->setUsers(settings.usm.trapUsers);
   ber::Message trap;
   while (!zuzavi_stop_requested()) {
     size_t size = 0;
@@ -169,14 +185,16 @@ int zuzavi_trap_listen(uint16_t port) {
     const uint16_t fromPort = sender.port;
     const std::span<const uint8_t> packet(st.receiveRoom.data(), size);
     zuzavi_dump_packet(false, packet, from, settings.dumpStyle);
-    if (ber::AsnError e = ber::decodeMessage(packet, &trap, {settings.strictSnmp, ber::kAnyVersion})) {
+    if (ber::peekMessageVersion(packet) == ber::kVersion3) {
+      if (!takeVersion3(st, packet, sender, &trap)) continue;
+    } else if (ber::AsnError e = ber::decodeMessage(packet, &trap, {settings.strictSnmp, ber::kAnyVersion})) {
       zuzavi_warning(ZUZAVI_W_CODEC, "Could not decode SNMP packet: %s", ber::asnErrorText(e).c_str());
       continue;
     }
     // Requests and responses that reach the trap port are not notifications.
     if (trap.type != ber::PduType::Trap && !isNotification(trap.type)) continue;
     // Answered first: the sender waits for it, and the name lookup below may take a while.
-    if (trap.type == ber::PduType::Inform) answerInform(st, trap, from, fromPort);
+    if (trap.type == ber::PduType::Inform && trap.version != ber::kVersion3) answerInform(st, trap, from, fromPort);
     const std::string line =
         zuzavi_trap_line(trap, static_cast<long>(std::time(nullptr)), zuzavi_dotted_address(from), hostNameOf(from));
     zuzavi_print("%s\n", line.c_str());

@@ -70,6 +70,8 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
     case C::TrapListen: zuzavi_cmd_traplisten(ctx); return;
     case C::Prometheus: zuzavi_cmd_prometheus(ctx); return;
     case C::Version: zuzavi_cmd_version(ctx); return;
+    case C::Usm: zuzavi_cmd_usm(ctx); return;
+    case C::Context: zuzavi_cmd_context(ctx); return;
     case C::Exit:
     case C::Quit:
       if (noArguments(ctx)) zuzavi_settings().exitRequested = true;

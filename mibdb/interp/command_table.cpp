@@ -14,6 +14,7 @@ constexpr ZuzaviCommandEntry kCommands[] = {
     {"bulk", 2, C::Bulk, "BUlk <variable> ...\t\t", "Walk the tables specified using getbulks"},
     {"checktype", 6, C::CheckType, "CHECKType [off | on]\t\t", "Verifies the a variables type matches MIB DB type."},
     {"community", 2, C::Community, "COmmunity <community string>\t", "Set the community string"},
+    {"context", 4, C::Context, "CONText [<context name>]\t", "Set the SNMPv3 context name"},
     {"describe", 3, C::Describe, "DEScribe <variable> ...\t\t", "Show description for a list of variables"},
     {"dump", 2, C::Dump, "DUmp [off | hex | pretty] ...\t", "Set the output formats"},
     {"exit", 4, C::Exit, "EXIT\t\t\t\t", "Quit zuzavi"},
@@ -32,7 +33,7 @@ constexpr ZuzaviCommandEntry kCommands[] = {
     {"mquery", 2, C::MQuery, "MQuery <variable> ...\t\t", "Walk the tables specified (alias for walk)"},
     {"port", 4, C::Port, "PORT <SNMP send port number>\t", "Set the port number that SNMP sends on."},
     {"print", 2, C::Print, "PRint [decimal | hex | type]...\t", "Set the output format of integers"},
-    {"prometheus", 4, C::Prometheus, "PROMetheus [-o <file>] <module name> <variable> ...",
+    {"prometheus", 4, C::Prometheus, "PROMetheus [-o <file>] [-A <pw> [-X <pw>]] <module> <variable> ...",
      "Write a Prometheus SNMP exporter module for the agent"},
     {"qnext", 2, C::QNext, "QNext <variable> ...\t\t", "Getnext on a list of variables (alias for getnext)"},
     {"query", 1, C::Query, "Query <variable> ...\t\t", "Get a list of variables (alias for get)"},
@@ -49,7 +50,9 @@ constexpr ZuzaviCommandEntry kCommands[] = {
     {"timeout", 2, C::Timeout, "TImeout <timeout value>\t\t", "Set timeout on requests"},
     {"timestamp", 6, C::Timestamp, "TIMESTamp [off | on | decimal]\t", "Print timestamps on packets"},
     {"traplisten", 4, C::TrapListen, "TRAPlisten [<trap port number>]\t", "Listen for traps"},
-    {"version", 3, C::Version, "VERsion [1 | 2c]\t\t", "Set the SNMP version to use"},
+    {"usm", 3, C::Usm, "USM <user> [<auth> <auth password> [<priv> <priv password>]] ",
+     "Set the SNMPv3 user"},
+    {"version", 3, C::Version, "VERsion [1 | 2c | 3]\t\t", "Set the SNMP version to use"},
     {"walk", 1, C::Walk, "Walk <variable> ...\t\t", "Walk the tables specified using getnexts"},
 };
 

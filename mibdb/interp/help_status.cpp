@@ -28,7 +28,24 @@ void zuzavi_cmd_help() {
 }
 
 void zuzavi_print_version_line() {
-  zuzavi_print("     SNMP version            %s\n", zuzavi_settings().snmpVersion == kZuzaviVersion2c ? "2c" : "1");
+  const int version = zuzavi_settings().snmpVersion;
+  zuzavi_print("     SNMP version            %s\n",
+               version == kZuzaviVersion3 ? "3" : version == kZuzaviVersion2c ? "2c" : "1");
+}
+
+void zuzavi_print_usm_lines() {
+  const ZuzaviUsm& u = zuzavi_settings().usm;
+  if (!u.set) {
+    zuzavi_print("     SNMPv3 user             none\n");
+  } else {
+    const usm::UsmUser& user = u.user;
+    std::string protocols;
+    if (user.auth != usm::AuthProtocol::None) protocols += std::string(", ") + usm::authProtocolName(user.auth);
+    if (user.priv != usm::PrivProtocol::None) protocols += std::string(", ") + usm::privProtocolName(user.priv);
+    zuzavi_print("     SNMPv3 user             %s (%s%s)\n", user.name.c_str(), usm::securityLevelName(user.level()),
+                 protocols.c_str());
+  }
+  zuzavi_print("     SNMPv3 context          %s\n", u.context.empty() ? "(default)" : u.context.c_str());
 }
 
 void zuzavi_cmd_status() {
@@ -64,5 +81,6 @@ void zuzavi_cmd_status() {
   zuzavi_print("     Shorten variable names  %s\n", onOff(s.shortNames));
   zuzavi_print("     SNMP destination port   %d\n", s.port);
   zuzavi_print_version_line();
+  if (s.snmpVersion == kZuzaviVersion3) zuzavi_print_usm_lines();
   zuzavi_print("     Timeout                 %d second%c\n", s.timeout, plural(s.timeout));
 }

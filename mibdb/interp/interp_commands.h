@@ -42,6 +42,10 @@ void zuzavi_cmd_community(CommandContext& ctx);
 void zuzavi_cmd_agent(CommandContext& ctx);
 void zuzavi_cmd_auth(CommandContext& ctx);
 void zuzavi_cmd_version(CommandContext& ctx);
+void zuzavi_cmd_usm(CommandContext& ctx);
+void zuzavi_cmd_context(CommandContext& ctx);
+// The status lines of the SNMPv3 user and context.
+void zuzavi_print_usm_lines();
 // The status line of the SNMP version ("     SNMP version            2c").
 void zuzavi_print_version_line();
 

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "mibdb/usm/usm_security.h"
 
 // The agent that requests go to, as the agent command resolved it.
 struct ZuzaviAgent {
@@ -23,6 +26,17 @@ struct ZuzaviAuth {
   bool set = false;
   std::string sourceParty;
   std::string destinationParty;
+  std::string context;
+};
+
+// The SNMPv3 user of the requests (USM command) and the context (CONTEXT).
+// Only the keys derived from the passwords are kept, never the passwords.
+struct ZuzaviUsm {
+  bool set = false;
+  usm::UsmUser user;
+  // Every user given with USM (the last of each name), whose version-3
+  // traps and informs traplisten takes.
+  std::vector<usm::UsmUser> trapUsers;
   std::string context;
 };
 
@@ -48,6 +62,7 @@ inline constexpr int kZuzaviTimestampDecimal = 2;
 // SNMP versions of the version setting.
 inline constexpr int kZuzaviVersion1 = 1;
 inline constexpr int kZuzaviVersion2c = 2;
+inline constexpr int kZuzaviVersion3 = 3;
 // The repetitions a bulk walk asks for in each getbulk.
 inline constexpr int kZuzaviBulkWalkRepetitions = 50;
 
@@ -82,6 +97,7 @@ struct ZuzaviSettings {
   int bulkNonRepeaters = 0;
   int bulkMaxRepetitions = 50;
   ZuzaviAuth auth;
+  ZuzaviUsm usm;
   ZuzaviQueryStats lastQuery;
   bool exitRequested = false;
 };

@@ -1,7 +1,11 @@
 // The prometheus command: a module of the Prometheus SNMP exporter for the
-// objects named, the agent settings of the session (version, community,
-// repetitions, retries, timeout) and the INDEX clauses of the MIB folder
-// beside the database.
+// objects named, the agent settings of the session (version, community or
+// SNMPv3 user, repetitions of a bulk walk, retries, timeout) and the INDEX
+// clauses of the MIB folder beside the database.
+//
+// The session keeps no SNMPv3 password, only the keys derived from them, and
+// the exporter needs the passwords: they are given with the command (-A, -X),
+// checked against the session user's keys, and go into the module only.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,18 +17,56 @@
 #include "mibdb/interp/zuzavi_output.h"
 #include "mibdb/prom/exporter_module.h"
 #include "mibdb/prom/exporter_yaml.h"
+#include "mibdb/usm/usm_security.h"
 
 namespace {
 
-// How the exporter should reach the agent, from the session's settings.
-PromAgent agentFromSettings(const ZuzaviSettings& s) {
-  PromAgent agent;
-  agent.version = s.snmpVersion == kZuzaviVersion2c ? 2 : 1;
-  agent.community = s.community.value_or("public");
-  agent.maxRepetitions = s.bulkMaxRepetitions;
-  agent.retries = s.retry;
-  agent.timeoutSeconds = s.timeout;
-  return agent;
+// The exporter's protocol names: net-snmp's without the dash ("SHA-256" is SHA256).
+std::string exporterProtocol(const char* name) {
+  std::string out;
+  for (const char* p = name; *p; ++p)
+    if (*p != '-') out.push_back(*p);
+  return out;
+}
+
+// How the exporter should reach the agent, from the session's settings and
+// the passwords given. False after a warning when version 3 lacks its user
+// or a password, or a password does not give the user's keys.
+bool agentFromSettings(const ZuzaviSettings& s, const std::string& authPassword, const std::string& privPassword,
+                       PromAgent* agent) {
+  agent->version = s.snmpVersion == kZuzaviVersion3 ? 3 : s.snmpVersion == kZuzaviVersion2c ? 2 : 1;
+  agent->community = s.community.value_or("public");
+  agent->maxRepetitions = kZuzaviBulkWalkRepetitions;
+  agent->retries = s.retry;
+  agent->timeoutSeconds = s.timeout;
+  if (agent->version != 3) return true;
+  if (!s.usm.set) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Version 3 needs an SNMPv3 user: give it with the usm command first.");
+    return false;
+  }
+  const usm::UsmUser& user = s.usm.user;
+  PromUser& out = agent->user;
+  out.userName = user.name;
+  out.securityLevel = usm::securityLevelName(user.level());
+  out.contextName = s.usm.context;
+  if (user.auth == usm::AuthProtocol::None) return true;
+  if (authPassword.empty() || (user.priv != usm::PrivProtocol::None && privPassword.empty())) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "The exporter needs the user's passwords: give them with -A%s.",
+                   user.priv != usm::PrivProtocol::None ? " and -X" : "");
+    return false;
+  }
+  const usm::UsmUser check = usm::makeUser(user.name, user.auth, authPassword, user.priv, privPassword);
+  if (check.authKey != user.authKey || check.privKey != user.privKey) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "The passwords given are not those of the SNMPv3 user '%s'.", user.name.c_str());
+    return false;
+  }
+  out.authProtocol = exporterProtocol(usm::authProtocolName(user.auth));
+  out.authPassword = authPassword;
+  if (user.priv != usm::PrivProtocol::None) {
+    out.privProtocol = exporterProtocol(usm::privProtocolName(user.priv));
+    out.privPassword = privPassword;
+  }
+  return true;
 }
 
 // The MIB folder of the program directory: $OIDSCOPE_HOME's, else the one
@@ -43,15 +85,15 @@ std::string mibFolder() {
 }  // namespace
 
 void zuzavi_cmd_prometheus(CommandContext& ctx) {
-  std::string file;
+  std::string file, authPassword, privPassword;
   char* word = ctx.args.plain();
-  if (word && std::strcmp(word, "-o") == 0) {
-    char* name = ctx.args.plain();
-    if (!name) {
+  while (word && (std::strcmp(word, "-o") == 0 || std::strcmp(word, "-A") == 0 || std::strcmp(word, "-X") == 0)) {
+    char* value = ctx.args.plain();
+    if (!value) {
       zuzavi_syntax_error(&ctx.entry);
       return;
     }
-    file = name;
+    (word[1] == 'o' ? file : word[1] == 'A' ? authPassword : privPassword) = value;
     word = ctx.args.plain();
   }
   if (!word) {
@@ -70,7 +112,7 @@ void zuzavi_cmd_prometheus(CommandContext& ctx) {
     request.objects.push_back(zuzavi_settings().useNames ? v.text : dotted);
   }
   request.mibFolder = mibFolder();
-  request.agent = agentFromSettings(zuzavi_settings());
+  if (!agentFromSettings(zuzavi_settings(), authPassword, privPassword, &request.agent)) return;
 
   PromModule module;
   std::string error;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "mibdb/ber/snmp_v3_message.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "mibdb/interp/host_resolver.h"
@@ -255,7 +256,7 @@ void zuzavi_cmd_auth(CommandContext& ctx) {
   auth = ZuzaviAuth{true, names[0], names[1], names[2]};
 }
 
-// version 1 or version 2c; alone it tells the version in use.
+// version 1, 2c or 3; alone it tells the version in use.
 void zuzavi_cmd_version(CommandContext& ctx) {
   char* arg = ctx.args.plain();
   if (arg && !ctx.args.atEnd()) {
@@ -268,7 +269,82 @@ void zuzavi_cmd_version(CommandContext& ctx) {
     zuzavi_settings().snmpVersion = kZuzaviVersion1;
   } else if (std::strcmp(arg, "2c") == 0) {
     zuzavi_settings().snmpVersion = kZuzaviVersion2c;
+  } else if (std::strcmp(arg, "3") == 0) {
+    zuzavi_settings().snmpVersion = kZuzaviVersion3;
   } else {
     zuzavi_syntax_error(&ctx.entry);
   }
+}
+
+// usm <user> [<auth protocol> <auth password> [<priv protocol> <priv
+// password>]]: the security level follows from what is given. The passwords
+// become keys here and are not kept; no message repeats them. Alone it
+// tells the user in use.
+void zuzavi_cmd_usm(CommandContext& ctx) {
+  char* args[5] = {};
+  int count = 0;
+  while (char* arg = ctx.args.plain()) {
+    if (count == 5) {
+      zuzavi_syntax_error(&ctx.entry);
+      return;
+    }
+    args[count++] = arg;
+  }
+  if (count == 0) {
+    zuzavi_print_usm_lines();
+    return;
+  }
+  if (count == 2 || count == 4) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  if (std::strlen(args[0]) > ber::kMaxAdminStringLength) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "The user name is longer than %d characters.",
+                   static_cast<int>(ber::kMaxAdminStringLength));
+    return;
+  }
+  usm::AuthProtocol auth = usm::AuthProtocol::None;
+  usm::PrivProtocol priv = usm::PrivProtocol::None;
+  if (count >= 3 && !usm::parseAuthProtocol(args[1], &auth)) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Unknown authentication protocol '%s' (MD5, SHA, SHA-224, SHA-256, SHA-384, SHA-512)",
+                   args[1]);
+    return;
+  }
+  if (count == 5 && !usm::parsePrivProtocol(args[3], &priv)) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "Unknown privacy protocol '%s' (DES, AES, AES-192, AES-256)", args[3]);
+    return;
+  }
+  if (count >= 3 && std::strlen(args[2]) < usm::kMinPasswordLength) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "The authentication password must be at least %d characters long.",
+                   static_cast<int>(usm::kMinPasswordLength));
+    return;
+  }
+  if (count == 5 && std::strlen(args[4]) < usm::kMinPasswordLength) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "The privacy password must be at least %d characters long.",
+                   static_cast<int>(usm::kMinPasswordLength));
+    return;
+  }
+  ZuzaviUsm& u = zuzavi_settings().usm;
+  u.user = usm::makeUser(args[0], auth, count >= 3 ? args[2] : "", priv, count == 5 ? args[4] : "");
+  u.set = true;
+  std::erase_if(u.trapUsers, [&](const usm::UsmUser& t) { return t.name == u.user.name; });
+  u.trapUsers.push_back(u.user);
+  // The passwords leave no copy in the command line's buffer either.
+  for (int i = 2; i < count; i += 2) std::memset(args[i], 0, std::strlen(args[i]));
+}
+
+// context [<name>]: the context name of version-3 requests; alone, the
+// default context.
+void zuzavi_cmd_context(CommandContext& ctx) {
+  char* arg = ctx.args.plain();
+  if (arg && !ctx.args.atEnd()) {
+    zuzavi_syntax_error(&ctx.entry);
+    return;
+  }
+  if (arg && std::strlen(arg) > ber::kMaxAdminStringLength) {
+    zuzavi_warning(ZUZAVI_W_SYNTAX, "The context name is longer than %d characters.",
+                   static_cast<int>(ber::kMaxAdminStringLength));
+    return;
+  }
+  zuzavi_settings().usm.context = arg ? arg : "";
 }

@@ -9,6 +9,32 @@ using Clock = std::chrono::steady_clock;
 // How one datagram from the wait went.
 enum class Taken { No, Answer, OverLimit };
 
+// A datagram through the exchange's security layer in place of the
+// community decoder.
+Taken openDatagram(const SnmpExchange& x, SnmpExchangeHooks& hooks, std::span<const uint8_t> datagram,
+                   ber::Message* answer, SnmpDrops& dropped) {
+  ber::AsnError e = ber::kAsnOk;
+  switch (x.opener->open(datagram, answer, &e)) {
+    case SnmpMessageOpener::Verdict::Opened: break;
+    case SnmpMessageOpener::Verdict::Undecodable:
+      ++dropped.undecodable;
+      dropped.lastDecodeError = e;
+      dropped.lastDecodeLimit = ber::DecodeLimit::None;
+      return Taken::No;
+    case SnmpMessageOpener::Verdict::OtherMessage: ++dropped.wrongRequestId; return Taken::No;
+    case SnmpMessageOpener::Verdict::Unauthentic: ++dropped.unauthentic; return Taken::No;
+  }
+  if (answer->requestId != x.requestId && answer->type != ber::PduType::Report) {
+    ++dropped.wrongRequestId;
+    return Taken::No;
+  }
+  if (!hooks.accept(*answer)) {
+    ++dropped.notAccepted;
+    return Taken::No;
+  }
+  return Taken::Answer;
+}
+
 Taken takeDatagram(const SnmpExchange& x, SnmpExchangeHooks& hooks, std::span<const uint8_t> datagram,
                    const UdpEndpoint& from, ber::Message* answer, SnmpExchangeResult* result) {
   SnmpDrops& dropped = result->dropped;
@@ -17,6 +43,7 @@ Taken takeDatagram(const SnmpExchange& x, SnmpExchangeHooks& hooks, std::span<co
     return Taken::No;
   }
   hooks.received(datagram, from);
+  if (x.opener) return openDatagram(x, hooks, datagram, answer, dropped);
   ber::DecodeLimit limit = ber::DecodeLimit::None;
   ber::DecodeOptions options = x.decode;
   options.limitReached = &limit;

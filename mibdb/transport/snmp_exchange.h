@@ -47,6 +47,24 @@ class SnmpExchangeHooks {
   virtual bool retry(int /*timeouts*/) { return true; }
 };
 
+// A security layer over the message (version 3): when an exchange has one,
+// it turns each datagram from the agent into the answer in place of the
+// community decoder, checks that it belongs to the request sent (its message
+// id), and verifies and decrypts it. A version-3 report carries the message
+// id sent but not always the request id, so the layer's word decides for a
+// report.
+class SnmpMessageOpener {
+ public:
+  enum class Verdict {
+    Opened,        // *answer holds the PDU
+    Undecodable,   // *error says why
+    OtherMessage,  // another message id than the one sent
+    Unauthentic,   // failed authentication or decryption: dropped, never shown
+  };
+  virtual ~SnmpMessageOpener() = default;
+  virtual Verdict open(std::span<const uint8_t> datagram, ber::Message* answer, ber::AsnError* error) = 0;
+};
+
 struct SnmpExchange {
   SnmpTransport* transport = nullptr;
   UdpEndpoint agent;
@@ -60,6 +78,7 @@ struct SnmpExchange {
   // and when a signal interrupts the wait.
   std::chrono::milliseconds abandonPoll{0};
   SnmpExchangeHooks* hooks = nullptr;  // nullptr: none
+  SnmpMessageOpener* opener = nullptr;  // nullptr: a community message of decode.version
 };
 
 // The datagrams an exchange dropped, by reason.
@@ -68,10 +87,11 @@ struct SnmpDrops {
   int undecodable = 0;     // from the agent, but not a message of the version asked
   int wrongRequestId = 0;  // a stale answer to an earlier request, or a stray one
   int notAccepted = 0;     // refused by SnmpExchangeHooks::accept
+  int unauthentic = 0;     // failed the security layer's authentication or decryption
   ber::AsnError lastDecodeError = ber::kAsnOk;  // of the last undecodable one
   ber::DecodeLimit lastDecodeLimit = ber::DecodeLimit::None;
 
-  int total() const { return otherSender + undecodable + wrongRequestId + notAccepted; }
+  int total() const { return otherSender + undecodable + wrongRequestId + notAccepted + unauthentic; }
 };
 
 enum class SnmpExchangeOutcome {

@@ -28,4 +28,5 @@ enum MonitorCommand : int {
   kCmdNameShort = 1010,
   kCmdNameLong = 1011,
   kCmdNameConcise = 1012,
+  kCmdPromExport = 1013,
 };

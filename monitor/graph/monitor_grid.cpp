@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTableView>
+#include <algorithm>
 
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/point_sampler.h"
 #include "platform/messages/message_service.h"
+#include "snmp/export/prom_export.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/stored_text.h"
@@ -211,17 +213,47 @@ void CMonitorGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
     }
   } else if (area == kAreaCell && row >= 0 && row < RowCount()) {
     menu->addAction(tr("Remove"))->setData(static_cast<int>(kCmdRemove));
+    QAction* promExport = menu->addAction(tr("Export for Prometheus..."));
+    promExport->setData(static_cast<int>(kCmdPromExport));
+    promExport->setStatusTip(tr("Write a Prometheus SNMP exporter module for the points of this row's agent"));
   }
 }
 
 void CMonitorGrid::OnMenuCommand(int column, int row, int area, int id) {
   switch (id) {
     case kCmdRemove: RemovePointRow(row); break;
+    case kCmdPromExport: ExportPointsForPrometheus(row); break;
     case kCmdNameShort:
     case kCmdNameLong:
     case kCmdNameConcise: SetNameStyle(id - kCmdNameShort + kNameShort); break;
     default: break;
   }
+}
+
+std::vector<std::string> CMonitorGrid::PointObjects(const std::string& address) const {
+  std::vector<std::string> objects;
+  auto add = [&objects](const std::string& object) {
+    if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+  };
+  for (int row = 0; row < RowCount(); ++row) {
+    if (Text(kColAddress, row) != address) continue;
+    // An interface's Utilization and Error ratio come from these counters.
+    if (isPerformanceText(CellText(kColVariable, row))) {
+      for (const char* column : {"ifInOctets", "ifOutOctets", "ifSpeed", "ifInErrors", "ifOutErrors"}) add(column);
+    } else if (!Text(kColOid, row).empty()) {
+      add(Text(kColOid, row));
+    }
+  }
+  return objects;
+}
+
+void CMonitorGrid::ExportPointsForPrometheus(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  CSNMPAgent agent;
+  agent.m_strHostName = Text(kColHost, row);
+  agent.m_strIPAddress = Text(kColAddress, row);
+  agent.m_strReadCommunity = Text(kColCommunity, row);
+  ExportForPrometheus(PointObjects(agent.m_strIPAddress), agent, window());
 }
 
 void CMonitorGrid::OnCheckChanged(int column, int row, bool checked) {

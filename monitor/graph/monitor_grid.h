@@ -71,6 +71,13 @@ class CMonitorGrid : public CGridList {
   // Texts of a row as stored bytes.
   std::string Text(int column, int row) const;
 
+  // The objects of the points watched on the agent at the address (for an
+  // interface's Utilization and Error ratio, the interface counters they
+  // come from), each once, in row order.
+  std::vector<std::string> PointObjects(const std::string& address) const;
+  // Export for Prometheus: the points of the row's agent, for that agent.
+  void ExportPointsForPrometheus(int row);
+
  signals:
   // The number of ticked rows may have changed.
   void tickedChanged();

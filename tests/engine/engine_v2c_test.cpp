@@ -156,7 +156,7 @@ TEST_F(V2cToolTest, Counter64ExceptionsAndGetbulk) {
        "zuzavi: Error returned from agent: no such variable\nzuzavi: Variable in error: .1.3.6.1.2.1.1.1.5\n"},
       // getbulk of three repetitions: the three variables after ifIndex.1... in order.
       {"version 2c; getbulk .1.3.6.1.2.1.1.9.1.2.1", "", ""},
-      {"version 3", "", "zuzavi: Syntax error, syntax is: VERsion [1 | 2c]\t\t\n"},
+      {"version 4", "", "zuzavi: Syntax error, syntax is: VERsion [1 | 2c | 3]\t\t\n"},
       {"version 2c; version", "     SNMP version            2c\n", ""},
       {"version 2c; version 1; bulk .1.3.6.1.2.1.1", "", "zuzavi: Bulk only available with SNMP version 2.\n"},
       // A trap port is a UDP port; nothing listens on a wrong one.

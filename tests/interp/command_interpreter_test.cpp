@@ -211,19 +211,21 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
 
 TEST_F(CommandTest, HelpListsEveryCommandThenTheValueTypes) {
   auto out = lines(run("help"));
-  ASSERT_EQ(out.size(), 2u + 1u + 41u + 2u + 1u);
+  ASSERT_EQ(out.size(), 2u + 1u + 43u + 2u + 1u);
   EXPECT_EQ(out[0], "Commands must be entered in lowercase.");
   EXPECT_EQ(out[1], "Upper case in help is the minimum command length.");
   EXPECT_EQ(out[2], "");
   EXPECT_EQ(out[3], "AGent <agent IP address>\t  -- Set the agent to query");
-  EXPECT_EQ(out[3 + 23], "PROMetheus [-o <file>] <module name> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
-  EXPECT_EQ(out[3 + 39], "VERsion [1 | 2c]\t\t  -- Set the SNMP version to use");
-  EXPECT_EQ(out[3 + 40], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
-  EXPECT_EQ(out[44], "");
-  EXPECT_EQ(out[45], "Valid vartypes (used in SET command) are:");
-  EXPECT_EQ(out[46],
+  EXPECT_EQ(out[3 + 5], "CONText [<context name>]\t  -- Set the SNMPv3 context name");
+  EXPECT_EQ(out[3 + 24], "PROMetheus [-o <file>] [-A <pw> [-X <pw>]] <module> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
+  EXPECT_EQ(out[3 + 40], "USM <user> [<auth> <auth password> [<priv> <priv password>]]   -- Set the SNMPv3 user");
+  EXPECT_EQ(out[3 + 41], "VERsion [1 | 2c | 3]\t\t  -- Set the SNMP version to use");
+  EXPECT_EQ(out[3 + 42], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
+  EXPECT_EQ(out[46], "");
+  EXPECT_EQ(out[47], "Valid vartypes (used in SET command) are:");
+  EXPECT_EQ(out[48],
             "\tBITstring COUNTER GAUGE INTeger IPADDress NSAPaddress OBJect-identifier STRing TIME UINTeger32 ");
-  for (size_t i = 0; i < 41; ++i) {
+  for (size_t i = 0; i < 43; ++i) {
     const ZuzaviCommandEntry& e = zuzavi_commands()[i];
     EXPECT_EQ(out[3 + i], std::string(e.help) + "  -- " + e.description);
   }

@@ -11,9 +11,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+
+#include "support/snmpd_fixture.h"
 
 namespace promtest {
 namespace {
@@ -216,6 +219,32 @@ std::map<std::string, ModuleMetric> readModuleMetrics(const std::string& text) {
     }
   }
   return metrics;
+}
+
+bool buildTestDatabase(const std::string& programDir, const std::string& dir, std::string* database,
+                       bool* hostResources, std::string* error) {
+  namespace fs = std::filesystem;
+  const std::string mibFolder = programDir + "/Mib Files/";
+  *hostResources = fs::exists(mibFolder + "HOST-RESOURCES-MIB.int");
+  std::string list = mibFolder + "rfc1213.int\n";
+  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "HOST-RESOURCES-MIB", "NET-SNMP-EXTEND-MIB"}) {
+    if (fs::exists(mibFolder + m + ".int")) {
+      list += mibFolder + m + ".int\n";
+    } else if (std::string(m) != "HOST-RESOURCES-MIB") {
+      *error = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
+      return false;
+    }
+  }
+  // The loader looks for imports beside its list: the list goes into the MIB folder.
+  const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";
+  writeFile(listFile, list);
+  *database = dir + "small.bin";
+  std::string out;
+  const std::string loader = "cd '" + dir + "' && '" RIVIRIR_PROGRAM "' '" + listFile + "' '" + *database + "' 2>&1";
+  const int status = testsupport::runProgram({"/bin/sh", "-c", loader}, &out);
+  fs::remove(listFile);
+  if (status != 0) *error = "rivirir failed: " + out;
+  return status == 0;
 }
 
 std::string readFile(const std::string& path) {

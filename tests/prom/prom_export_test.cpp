@@ -24,6 +24,9 @@ namespace fs = std::filesystem;
 using promtest::Sample;
 
 const char* const kModule = "oidscope";
+// The same agent through its SNMPv3 user.
+const char* const kModuleV3 = "oidscope_v3";
+const char* const kUserV3 = "usm promuser SHA promauth123 AES promprivacy123";
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -68,37 +71,24 @@ bool Shared::setUp() {
   if (!mkdtemp(tmpl.data())) return (setUpError = "no temporary folder").empty();
   dir = tmpl + "/";
 
-  // The database: the modules that define the objects, as the set-up gathered them.
-  hostResources = fs::exists(mibFolder + "HOST-RESOURCES-MIB.int");
-  std::string list = mibFolder + "rfc1213.int\n";
-  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "HOST-RESOURCES-MIB", "NET-SNMP-EXTEND-MIB"}) {
-    if (fs::exists(mibFolder + m + ".int")) {
-      list += mibFolder + m + ".int\n";
-    } else if (std::string(m) != "HOST-RESOURCES-MIB") {
-      setUpError = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
-      return false;
-    }
-  }
-  // The loader looks for imports beside its list: the list goes into the MIB folder.
-  const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";
-  promtest::writeFile(listFile, list);
-  database = dir + "small.bin";
   std::string out;
-  const std::string loader = "cd '" + dir + "' && '" RIVIRIR_PROGRAM "' '" + listFile + "' '" + database + "'";
-  const int loaded = testsupport::runProgram({"/bin/sh", "-c", loader}, &out);
-  fs::remove(listFile);
-  if (loaded != 0) return (setUpError = "rivirir failed: " + out).empty();
+  if (!promtest::buildTestDatabase(programDir, dir, &database, &hostResources, &setUpError)) return false;
 
   objects = {"sysUpTime", "ifTable", "ifXTable", "ipAddrTable", "nsExtendConfigTable", "nsExtendOutput1Table"};
   if (hostResources) objects.push_back("hrStorageTable");
 
   testsupport::SnmpdFixture::Options options;
-  options.extraConfig = {"extend probe /bin/echo hello"};
+  options.extraConfig = {"extend probe /bin/echo hello", "createUser promuser SHA promauth123 AES promprivacy123",
+                         "rouser promuser priv"};
   if (!agent.start(options)) return (setUpError = "snmpd: " + agent.error()).empty();
 
   moduleFile = dir + "snmp.yml";
   if (zuzavi("community public; version 2c; prometheus -o " + moduleFile + " " + kModule + objectList(), &out) != 0)
     return (setUpError = "zuzavi failed: " + out).empty();
+  if (zuzavi(std::string("version 3; ") + kUserV3 + "; prometheus -A promauth123 -X promprivacy123 -o " +
+                 moduleFile + " " + kModuleV3 + " sysUpTime ifXTable",
+             &out) != 0)
+    return (setUpError = "zuzavi failed for version 3: " + out).empty();
 
   exporterPort = promtest::freeTcpPort();
   exporter.start({"prometheus-snmp-exporter", "--config.file=" + moduleFile,
@@ -125,10 +115,10 @@ class PromExportTest : public ::testing::Test {
   }
   void SetUp() override { ASSERT_TRUE(shared_->setUpError.empty()) << shared_->setUpError; }
 
-  std::vector<Sample> scrape() {
+  std::vector<Sample> scrape(const char* module = kModule) {
     std::string body;
     int status = 0;
-    const std::string path = "/snmp?target=" + shared_->agent.peer() + "&module=" + kModule;
+    const std::string path = "/snmp?target=" + shared_->agent.peer() + "&module=" + module;
     EXPECT_TRUE(promtest::httpGet(shared_->exporterPort, path, &body, &status));
     EXPECT_EQ(status, 200) << body;
     return promtest::parseSamples(body);
@@ -170,7 +160,7 @@ TEST_F(PromExportTest, TheFileIsTheOwnersAndTheExporterReadsItWithOtherModules) 
   std::vector<std::string> keys;
   for (const auto& l : lines(text))
     if (!l.empty() && l[0] != ' ' && l[0] != '#') keys.push_back(l);
-  EXPECT_EQ(keys, (std::vector<std::string>{std::string(kModule) + ":", "second:"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{std::string(kModule) + ":", std::string(kModuleV3) + ":", "second:"}));
   EXPECT_EQ(text.find("ifOperStatus"), text.rfind("ifOperStatus")) << "only the first module's column remains";
   EXPECT_NE(text.find("community: \"other\""), std::string::npos);
   ASSERT_EQ(stat(both.c_str(), &st), 0);
@@ -235,6 +225,29 @@ TEST_F(PromExportTest, TheExporterScrapesTheAgentsValuesWithTheirLabels) {
   ASSERT_EQ(output.size(), 1u);
   EXPECT_EQ(output[0]->labels.at("nsExtendToken"), "probe");
   EXPECT_EQ(output[0]->labels.at("nsExtendOutput1Line"), "hello");
+}
+
+// The SNMPv3 user's module: the passwords given with the command, checked
+// against the session's user, are what the exporter signs and encrypts with.
+TEST_F(PromExportTest, TheExporterSpeaksAsTheSnmpV3User) {
+  const std::vector<Sample> samples = scrape(kModuleV3);
+  EXPECT_EQ(named(samples, "sysUpTime").size(), 1u);
+  const auto counters = named(samples, "ifHCInOctets");
+  ASSERT_FALSE(counters.empty());
+  for (const Sample* s : counters) EXPECT_FALSE(s->labels.at("ifName").empty());
+  const std::string text = promtest::readFile(shared_->moduleFile);
+  EXPECT_NE(text.find("    username: \"promuser\"\n    security_level: authPriv\n"), std::string::npos) << text;
+
+  // A password that is not the user's, or none, leaves the file as it was.
+  std::string out;
+  for (const char* passwords : {"-A promauth124 -X promprivacy123", "-A promauth123"}) {
+    EXPECT_NE(shared_->zuzavi(std::string("version 3; ") + kUserV3 + "; prometheus " + passwords + " -o " +
+                                  shared_->moduleFile + " other sysUpTime",
+                              &out),
+              0)
+        << passwords;
+  }
+  EXPECT_EQ(promtest::readFile(shared_->moduleFile), text);
 }
 
 TEST_F(PromExportTest, StorageRowsCarryTheirDescription) {

@@ -161,10 +161,21 @@ bool SnmpdFixture::launch(uint16_t port) {
       return false;
     }
   }
+  return spawn();
+}
+
+bool SnmpdFixture::spawn() {
+  const std::string conf = dir_ + "/snmpd.conf";
   const std::vector<std::string> argv = {"snmpd", "-f", "-Lo", "-m", "", "-C", "-c", conf,
                                          "-p", dir_ + "/snmpd.pid"};
   const std::string logPath = dir_ + "/snmpd.log";
-  const std::string persistent = "SNMP_PERSISTENT_DIR=" + dir_;
+  std::string state = dir_;
+  if (options_.separateState) {
+    state += "/state";
+    std::error_code ec;
+    fs::create_directories(state, ec);
+  }
+  const std::string persistent = "SNMP_PERSISTENT_DIR=" + state;
   pid_t pid = fork();
   if (pid < 0) {
     error_ = std::string("fork: ") + std::strerror(errno);
@@ -217,7 +228,26 @@ bool SnmpdFixture::waitUntilAnswering(int timeoutMs) {
   return up;
 }
 
+bool SnmpdFixture::restart() {
+  if (pid_ <= 0) return false;
+  terminate();
+  if (!spawn()) return false;
+  if (waitUntilAnswering(8000)) return true;
+  error_ = "snmpd did not answer again on port " + std::to_string(port_) + ": " + log();
+  return false;
+}
+
 void SnmpdFixture::stop() {
+  terminate();
+  if (!dir_.empty()) {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    dir_.clear();
+  }
+  port_ = 0;
+}
+
+void SnmpdFixture::terminate() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     int status = 0;
@@ -235,12 +265,6 @@ void SnmpdFixture::stop() {
     }
     pid_ = -1;
   }
-  if (!dir_.empty()) {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-    dir_.clear();
-  }
-  port_ = 0;
 }
 
 SilentUdpPort::SilentUdpPort() {

@@ -26,6 +26,10 @@ class SnmpdFixture {
     std::string writeCommunity = "private";
     // More lines for the configuration file (e.g. "sysName fixed" makes sysName read-only).
     std::vector<std::string> extraConfig;
+    // The agent's saved state (engine boots, users) in a folder of its own
+    // rather than over the configuration file, so that restart() finds the
+    // configuration as written and the state as the agent left it.
+    bool separateState = false;
   };
 
   SnmpdFixture() = default;
@@ -39,6 +43,9 @@ class SnmpdFixture {
   bool start() { return start(Options{}); }
   // Stops the agent (SIGTERM, then SIGKILL) and removes its folder.
   void stop();
+  // Stops the agent and starts it again on the same port with the same
+  // folder: an agent that rebooted (its engine boots one higher).
+  bool restart();
 
   // The agent of this test program, started on first use and stopped at exit.
   static SnmpdFixture& shared();
@@ -58,6 +65,8 @@ class SnmpdFixture {
 
  private:
   bool launch(uint16_t port);
+  bool spawn();
+  void terminate();
   bool waitUntilAnswering(int timeoutMs);
 
   Options options_;

@@ -42,6 +42,8 @@ enum CommandId : int {
   // View menu: the trap log window; tree menu: the table view of a table
   ID_VIEW_TRAP_LOG = 32950,
   ID_CTX_TABLE_VIEW = 32951,
+  // Tree menu: Export for Prometheus
+  ID_CTX_PROM_EXPORT = 32952,
 };
 
 // Help topics.

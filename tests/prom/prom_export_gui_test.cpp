@@ -1,0 +1,229 @@
+// Export for Prometheus from the GUI: the tree's menu, the table view and the
+// Graph page ask for a module name and a file through the dialog and write
+// the same file as zuzavi's prometheus command does for the same objects and
+// agent settings.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "browser/table/table_shape.h"
+#include "browser/table/table_view_window.h"
+#include "browser/tree/my_tree_view.h"
+#include "mibdb/db/mib.h"
+#include "monitor/graph/monitor_grid.h"
+#include "platform/messages/message_service.h"
+#include "prom/prom_export_support.h"
+#include "snmp/export/prom_export_dialog.h"
+#include "snmp/request/agent_versions.h"
+#include "support/session_transports.h"
+#include "support/snmpd_fixture.h"
+#include "workspace/mib_session/mib_session.h"
+#include "workspace/monitor_data.h"
+#include "workspace/shell_api/command_ids.h"
+#include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/program_env.h"
+
+namespace {
+
+class PromExportGuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* home = std::getenv("OIDSCOPE_PROGRAM_DIR");
+    ASSERT_TRUE(home);
+    programDir_ = home;
+    ASSERT_TRUE(temp_.isValid());
+    dir_ = temp_.path().toStdString() + "/";
+    bool hostResources = false;
+    std::string error;
+    ASSERT_TRUE(promtest::buildTestDatabase(programDir_, dir_, &database_, &hostResources, &error)) << error;
+    ProgramEnv().SetProgramDir(programDir_);
+    {
+      MibLockGuard lock(mib_lock());
+      ASSERT_EQ(mib_open_file(database_.c_str()), MIB_OK);
+    }
+    CAgentVersions::Instance().Reset();
+    // The table view reads its table from the private agent.
+    auto& snmpd = testsupport::SnmpdFixture::shared();
+    ASSERT_TRUE(snmpd.running()) << snmpd.error();
+    sessions_.setDefaultPort(snmpd.port());
+    agent_.m_strIPAddress = "127.0.0.1";
+    agent_.m_strHostName = "localhost";
+    agent_.m_strReadCommunity = snmpd.readCommunity();
+    DefaultAgents().Clear();
+    SetDefaultAgent(agent_);
+    MessageService::instance().setPresenter([](const OperatorMessage&) { return MessageAnswer::Ok; });
+    MessageService::instance().clearHistory();
+  }
+  void TearDown() override {
+    MessageService::instance().setPresenter(nullptr);
+    DefaultAgents().Clear();
+    MibLockGuard lock(mib_lock());
+    mib_open_file(nullptr);
+  }
+
+  // Answers the dialog that `open` brings up as the operator would: types the
+  // module name and the file, then presses OK.
+  void answerDialog(const QString& module, const QString& path, const std::function<void()>& open) {
+    bool answered = false;
+    whenDialogOpens([&](CPromExportDialog* dialog) {
+      dialog->ModuleNameEdit()->clear();
+      QTest::keyClicks(dialog->ModuleNameEdit(), module);
+      dialog->PathEdit()->clear();
+      QTest::keyClicks(dialog->PathEdit(), path);
+      QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      QTest::mouseClick(ok, Qt::LeftButton);
+      answered = true;
+    });
+    open();
+    EXPECT_TRUE(answered);
+  }
+
+  // Calls answer with the export dialog once it is the modal window; looks
+  // every few milliseconds, for a few seconds at most.
+  void whenDialogOpens(std::function<void(CPromExportDialog*)> answer) {
+    auto* poll = new QTimer(QApplication::instance());
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, answer] {
+      if (auto* dialog = qobject_cast<CPromExportDialog*>(QApplication::activeModalWidget())) {
+        poll->deleteLater();
+        poll->stop();
+        answer(dialog);
+      } else if (++*tries > 500) {
+        poll->deleteLater();
+        poll->stop();
+      }
+    });
+    poll->start(10);
+  }
+
+  // What zuzavi writes for the objects with the GUI's agent settings.
+  std::string zuzaviFile(const std::string& module, const std::string& objects) {
+    const std::string path = dir_ + "zuzavi-" + module + ".yml";
+    std::string out;
+    const std::string line = "community " + agent_.m_strReadCommunity + "; version 2c; timeout 5; retry 3; prometheus -o " + path + " " +
+                             module + " " + objects;
+    EXPECT_EQ(testsupport::runProgram({ZUZAVI_PROGRAM, "-f", database_, line}, &out,
+                                      {"OIDSCOPE_HOME=" + programDir_}),
+              0)
+        << out;
+    return promtest::readFile(path);
+  }
+
+  std::string programDir_;
+  QTemporaryDir temp_;
+  std::string dir_;
+  std::string database_;
+  CSNMPAgent agent_;
+  testsupport::SessionTransports sessions_;
+};
+
+TEST_F(PromExportGuiTest, EveryPlaceWritesWhatZuzaviWrites) {
+  MibSession session;
+  CMyTreeView tree(session);
+  tree.OnInitialUpdate();
+  CMonitorGrid grid(session);
+  for (const char* oid : {".1.3.6.1.2.1.2.2.1.10", ".1.3.6.1.2.1.1.3"}) {
+    CMonitorData point;
+    point.m_strOid = oid;
+    point.m_strHostName = agent_.m_strHostName;
+    point.m_strIPAddress = agent_.m_strIPAddress;
+    point.m_strReadCommunity = agent_.m_strReadCommunity;
+    point.m_strMultiInstance = "M";
+    point.m_strInterface = "None";
+    grid.AddRecordRow(point);
+  }
+  CMonitorData other = grid.RowRecord(0);
+  other.m_strIPAddress = "127.0.0.2";
+  other.m_strOid = ".1.3.6.1.2.1.2.2.1.16";
+  grid.AddRecordRow(other);
+
+  struct Case {
+    const char* place;
+    std::string objects;  // as zuzavi is given them
+    std::function<void()> open;
+  };
+  // The table view, its table read from the private agent.
+  CTableShape shape;
+  ASSERT_TRUE(FindTableShape(std::string("ipAddrTable"), &shape));
+  CTableViewWindow tableView(shape, agent_);
+  QSignalSpy read(&tableView, &CTableViewWindow::readFinished);
+  ASSERT_TRUE(read.wait(10000));
+  const Case cases[] = {
+      {"tree, a table", "ifTable",
+       [&] {
+         ASSERT_EQ(tree.GoTo("ifTable"), CMyTreeView::GoToResult::kSelected);
+         tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger();
+       }},
+      {"tree, a scalar", "sysUpTime",
+       [&] {
+         ASSERT_EQ(tree.GoTo("sysUpTime"), CMyTreeView::GoToResult::kSelected);
+         tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger();
+       }},
+      {"table view", "ipAddrTable", [&] { QTest::mouseClick(FindChild<QPushButton>(&tableView, "promExportButton"), Qt::LeftButton); }},
+      // The points of the row's agent only.
+      {"Graph page", "ifInOctets sysUpTime", [&] { grid.ExportPointsForPrometheus(1); }},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.place);
+    const std::string module = "gui" + std::to_string(++n);
+    const std::string path = dir_ + module + ".yml";
+    MessageService::instance().clearHistory();
+    answerDialog(QString::fromStdString(module), QString::fromStdString(path), c.open);
+    EXPECT_EQ(promtest::readFile(path), zuzaviFile(module, c.objects));
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const auto messages = MessageService::instance().history();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.find("written to " + path), std::string::npos) << messages[0].text;
+    EXPECT_NE(messages[0].text.find("curl 'http://127.0.0.1:9116/snmp?target=127.0.0.1&module=" + module + "'"),
+              std::string::npos)
+        << messages[0].text;
+  }
+}
+
+// A second export into the same file keeps the first module; one of the
+// same name is replaced; a bad module name keeps the dialog open.
+TEST_F(PromExportGuiTest, TheFileKeepsItsOtherModules) {
+  MibSession session;
+  CMyTreeView tree(session);
+  tree.OnInitialUpdate();
+  ASSERT_EQ(tree.GoTo("ifXTable"), CMyTreeView::GoToResult::kSelected);
+  const std::string path = dir_ + "snmp.yml";
+  promtest::writeFile(path, "# kept\nfirst:\n  walk:\n  - 1.3.6.1.2.1.1\n  metrics: []\nsecond:\n  metrics: []\n");
+  const auto trigger = [&] { tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger(); };
+  answerDialog("first", QString::fromStdString(path), trigger);
+  const std::string text = promtest::readFile(path);
+  EXPECT_EQ(text.rfind("# kept\nfirst:\n", 0), 0u) << text;
+  EXPECT_NE(text.find("ifHCInOctets"), std::string::npos);
+  EXPECT_EQ(text.find("1.3.6.1.2.1.1\n"), std::string::npos) << "the old first module is gone";
+  EXPECT_NE(text.find("\nsecond:\n  metrics: []\n"), std::string::npos) << text;
+
+  bool stayedOpen = false;
+  whenDialogOpens([&](CPromExportDialog* dialog) {
+    dialog->ModuleNameEdit()->setText("9 bad");
+    QTest::keyClick(dialog->ModuleNameEdit(), Qt::Key_Return);
+    stayedOpen = dialog->isVisible() && !dialog->ProblemLine()->text().isEmpty();
+    dialog->reject();
+  });
+  trigger();
+  EXPECT_TRUE(stayedOpen);
+  EXPECT_EQ(promtest::readFile(path), text);
+}
+
+}  // namespace
