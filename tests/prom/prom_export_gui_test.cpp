@@ -29,6 +29,7 @@
 #include "prom/prom_export_support.h"
 #include "snmp/export/prom_export_dialog.h"
 #include "snmp/request/agent_versions.h"
+#include "support/find_child.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "workspace/mib_session/mib_session.h"
