@@ -174,7 +174,8 @@ TEST_F(PromExportGuiTest, EveryPlaceWritesWhatZuzaviWrites) {
          ASSERT_EQ(tree.GoTo("sysUpTime"), CMyTreeView::GoToResult::kSelected);
          tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger();
        }},
-      {"table view", "ipAddrTable", [&] { QTest::mouseClick(FindChild<QPushButton>(&tableView, "promExportButton"), Qt::LeftButton); }},
+      {"table view", "ipAddrTable",
+       [&] { QTest::mouseClick(FindChild<QPushButton>(&tableView, "promExportButton"), Qt::LeftButton); }},
       // The points of the row's agent only.
       {"Graph page", "ifInOctets sysUpTime", [&] { grid.ExportPointsForPrometheus(1); }},
   };
