@@ -2,6 +2,7 @@
 #   make run   installs what is missing, builds, prepares the program directory, starts the program
 #   make test  the same set-up, then every test, and every test again under ASan/UBSan
 #   WERROR=ON  (as CI builds) compiler warnings stop both builds
+#   UNITY=OFF  compiles the libraries file by file (default: in batches, half the time from scratch)
 #   DEBUG_INFO=-g1  (as CI builds) line tables only: backtraces keep files and lines, the builds
 #              take a fifth less time; the default -g keeps everything a debugger shows
 # and the two that install it:
@@ -13,6 +14,7 @@ SAN_BUILD  ?= build-san
 JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 DEBUG_INFO ?= -g
+UNITY      ?= ON
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
@@ -22,12 +24,12 @@ deps:
 	@./scripts/install_deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOIDSCOPE_WERROR=$(WERROR) \
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOIDSCOPE_WERROR=$(WERROR) -DOIDSCOPE_UNITY=$(UNITY) \
 	    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
 build-san: deps
-	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOIDSCOPE_WERROR=$(WERROR) "-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUG_INFO)" \
+	@cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DOIDSCOPE_WERROR=$(WERROR) -DOIDSCOPE_UNITY=$(UNITY) "-DCMAKE_CXX_FLAGS_DEBUG=$(DEBUG_INFO)" \
 	    -DOIDSCOPE_SANITIZE=ON -DOIDSCOPE_BENCH=OFF >/dev/null
 	@cmake --build $(SAN_BUILD) -j $(JOBS)
 

@@ -31,32 +31,87 @@ fi
 # ---- seed list files: one compiled module per line ----
 have() { [ -f "$mibdir/$1.int" ]; }
 modules=()
+sources=()
 for f in "$mibdir"/*.my; do
   [ -f "$f" ] || continue
   modules+=("$(basename "$f" .my)")
+  sources+=("$f")
 done
 
+# A vendor's module places its tree directly below enterprises (one grep
+# over every source).
+declare -A vendor=()
+if [ ${#sources[@]} -gt 0 ]; then
+  while IFS= read -r f; do vendor[$(basename "$f" .my)]=1; done < <(
+    grep -lE '::=[[:space:]]*\{[[:space:]]*enterprises[[:space:]]+[0-9]+[[:space:]]*\}' "${sources[@]}" 2>/dev/null)
+fi
 is_private() {  # net-snmp's and UCD's enterprise modules, and other vendors' found
   case $1 in NET-SNMP-*|UCD-*|LM-SENSORS-MIB|OTP-*) return 0 ;; esac
-  # A vendor's module gathered from the machine's MIB folders: it places its
-  # tree directly below enterprises.
-  grep -qE '::=[[:space:]]*\{[[:space:]]*enterprises[[:space:]]+[0-9]+[[:space:]]*\}' "$mibdir/$1.my" 2>/dev/null && return 0
-  return 1
+  [ -n "${vendor[$1]:-}" ]
 }
 
-everyday=()
-for m in RFC1213-MIB SNMPv2-MIB IF-MIB; do have "$m" && everyday+=("$m"); done
+# What every module imports (one awk pass over the sources): "MODULE IMPORTED".
+imports="$work/imports.txt"
+if [ ${#modules[@]} -gt 0 ]; then
+  awk '
+    FNR == 1 { mod = FILENAME; sub(/.*\//, "", mod); sub(/\.my$/, "", mod) }
+    { sub(/--.*/, "") }
+    { for (i = 1; i < NF; ++i) if ($i == "FROM") { x = $(i + 1); sub(/[;,].*/, "", x); if (x != "") print mod, x } }
+  ' "${sources[@]}" | tr -d '\r' | sort -u > "$imports"
+else
+  : > "$imports"
+fi
+declare -A imported_by=()
+while read -r m x; do imported_by[$m]+=" $x"; done < "$imports"
+
+# The modules given and every module they import, directly or not, that is
+# compiled here: the given ones in their order, then the imports by name.
+with_imports() {
+  local -A seen=()
+  local queue=("$@") out=() extra=() m x
+  for m in "$@"; do seen[$m]=1; done
+  while [ ${#queue[@]} -gt 0 ]; do
+    m=${queue[0]}; queue=("${queue[@]:1}")
+    for x in ${imported_by[$m]:-}; do
+      [ -n "${seen[$x]:-}" ] && continue
+      seen[$x]=1
+      have "$x" || continue
+      extra+=("$x"); queue+=("$x")
+    done
+  done
+  for m in "$@"; do have "$m" && out+=("$m"); done
+  [ ${#extra[@]} -gt 0 ] && mapfile -t extra < <(printf '%s\n' "${extra[@]}" | LC_ALL=C sort)
+  printf '%s\n' "${out[@]}" "${extra[@]}"
+}
+
+# What everyday agents serve: MIB-II and its SMIv2 successors, the host,
+# entity, bridge and Ethernet modules, the notification log, the event and
+# schedule modules, the SNMP framework (RFC 3411 to 3418, 3584, 3826), IPv6,
+# and net-snmp's own modules.
+everyday_set=(RFC1213-MIB SNMPv2-MIB IF-MIB IP-MIB IP-FORWARD-MIB TCP-MIB UDP-MIB
+  HOST-RESOURCES-MIB HOST-RESOURCES-TYPES ENTITY-MIB ENTITY-SENSOR-MIB ENTITY-STATE-MIB
+  BRIDGE-MIB Q-BRIDGE-MIB EtherLike-MIB NOTIFICATION-LOG-MIB DISMAN-EVENT-MIB DISMAN-SCHEDULE-MIB
+  SNMP-FRAMEWORK-MIB SNMP-MPD-MIB SNMP-TARGET-MIB SNMP-NOTIFICATION-MIB SNMP-PROXY-MIB
+  SNMP-USER-BASED-SM-MIB SNMP-VIEW-BASED-ACM-MIB SNMPv2-TM SNMP-COMMUNITY-MIB SNMP-USM-AES-MIB
+  IPV6-MIB IPV6-TC IPV6-ICMP-MIB IPV6-TCP-MIB IPV6-UDP-MIB IPV6-MLD-MIB)
+for m in "${modules[@]}"; do
+  case $m in NET-SNMP-*|UCD-*|LM-SENSORS-MIB) everyday_set+=("$m") ;; esac
+done
+mapfile -t everyday < <(with_imports "${everyday_set[@]}")
 standard=("${everyday[@]}")
 private=()
 host=()
 for m in "${modules[@]}"; do
   have "$m" || continue
-  if is_private "$m"; then private+=("$m")
-  else
-    case " ${everyday[*]} " in *" $m "*) ;; *) standard+=("$m") ;; esac
-  fi
-  case $m in HOST-RESOURCES-*) host+=("$m") ;; esac
+  case " ${everyday[*]} " in *" $m "*) continue ;; esac
+  if is_private "$m"; then private+=("$m"); else standard+=("$m"); fi
 done
+# rfc.lst holds every IETF and IANA module: the everyday set's enterprise
+# modules are in private.lst instead.
+mapfile -t standard < <(for m in "${standard[@]}"; do is_private "$m" || echo "$m"; done)
+for m in "${everyday[@]}"; do is_private "$m" && private+=("$m"); done
+mapfile -t private < <(printf '%s\n' "${private[@]}" | LC_ALL=C sort -u)
+mapfile -t host < <(with_imports RFC1213-MIB HOST-RESOURCES-MIB HOST-RESOURCES-TYPES)
 [ ${#host[@]} -gt 0 ] || host=("${everyday[@]}")
 
 write_list() {  # name entries...: rewritten only when its content changes
@@ -106,4 +161,21 @@ if [ -f "$mibdir/rfc1213.int" ]; then
   done
 else
   say "RFC1213-MIB could not be gathered; no MIB databases built"
+fi
+
+# ---- the identifier index of every compiled module of the MIB folder,
+# beside the databases: what names an identifier the loaded database lacks ----
+index="$bin/mibindex.txt"
+if [ -f "$mibdir/rfc1213.int" ] && { [ ! -f "$index" ] || [ "$bin/rivirir" -nt "$index" ] ||
+     [ -n "$(find "$mibdir" -name '*.int' -newer "$index" -print -quit)" ]; }; then
+  # The list lies in the MIB folder, so imports are found there.
+  all="$mibdir/mibindex.lst"
+  for f in "$mibdir"/*.int; do
+    case $f in */rfc1213.int) ;; *) printf '%s\r\n' "$f" ;; esac
+  done > "$all"
+  # Exit code 1: written with modules left out, which the index then lacks.
+  status=0
+  (cd "$work" && "$bin/rivirir" --index "$index" "$all" "$work/all.bin" >/dev/null 2>"$work/index.errors") || status=$?
+  [ "$status" -le 1 ] || say "the identifier index of the MIB folder could not be written (see $work/index.errors)"
+  rm -f "$work/all.bin" "$all"
 fi

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <cstring>
+
 
 namespace {
 constexpr uint16_t kEchoDataSize = 30;
@@ -23,6 +25,13 @@ std::vector<uint8_t> EchoData() {
   std::vector<uint8_t> data(kEchoDataSize);
   for (uint16_t i = 0; i < kEchoDataSize; ++i) data[i] = static_cast<uint8_t>(65 + i);
   return data;
+}
+
+bool ParseIpv6Text(const std::string& text, Ipv6Address* address) {
+  in6_addr parsed{};
+  if (::inet_pton(AF_INET6, text.c_str(), &parsed) != 1) return false;
+  std::memcpy(address->data(), &parsed, 16);
+  return true;
 }
 
 bool ParseDottedAddress(const std::string& text, uint32_t* address) {

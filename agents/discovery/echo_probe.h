@@ -20,3 +20,5 @@ std::vector<uint8_t> EchoData();
 // Parses strict dotted-decimal IPv4 text ("a.b.c.d"); the address in network
 // byte order.
 bool ParseDottedAddress(const std::string& text, uint32_t* address);
+// Parses IPv6 text ("::1", "2001:db8::5").
+bool ParseIpv6Text(const std::string& text, Ipv6Address* address);

@@ -1,6 +1,7 @@
 #include "agents/discovery/status_monitor.h"
 
 #include <mutex>
+#include <thread>
 
 #include "agents/discovery/echo_probe.h"
 #include "agents/discovery/step_wait.h"
@@ -28,7 +29,8 @@ struct CStatusMonitor::Shared {
 
   // One cycle: the rows as they are when it starts, all monitored ones
   // pinged at once, each answer reported as it is decided.
-  CycleEnd runCycle(std::stop_token stop, const DiscoveryTimings& t, const CStatusReport& report, IcmpHandle echo) {
+  CycleEnd runCycle(std::stop_token stop, const DiscoveryTimings& t, const CStatusReport& report, IcmpHandle echo,
+                    IcmpEcho6Window* echo6) {
     const int tallyBefore = offlineTally.exchange(0);
     report.cycleStarted(tallyBefore);
     // A fresh cycle asked for before this one started is this one.
@@ -36,31 +38,47 @@ struct CStatusMonitor::Shared {
     std::vector<CStatusTarget> rows = currentTargets();
     std::vector<uint32_t> addresses;
     std::vector<size_t> rowOf;  // the row of each address
+    std::vector<Ipv6Address> addresses6;
+    std::vector<size_t> rowOf6;
     for (size_t row = 0; row < rows.size(); ++row) {
+      if (!rows[row].monitor) continue;
       uint32_t address = 0;
+      Ipv6Address address6{};
       // A row whose address is a host name is never pinged.
-      if (!rows[row].monitor || !ParseDottedAddress(rows[row].address, &address)) continue;
-      addresses.push_back(address);
-      rowOf.push_back(row);
+      if (ParseDottedAddress(rows[row].address, &address)) {
+        addresses.push_back(address);
+        rowOf.push_back(row);
+      } else if (echo6 && ParseIpv6Text(rows[row].address, &address6)) {
+        addresses6.push_back(address6);
+        rowOf6.push_back(row);
+      }
     }
     IcmpEchoTries tries;
     tries.tries = t.statusTries;
     tries.waitBeforeTryMs = t.statusWaitBeforeTryMs;
     tries.timeoutMs = t.statusEchoTimeoutMs;
     tries.data = EchoData();
-    bool paused = false;
+    std::atomic<bool> paused{false};
+    const auto abandon = [&] {
+      paused = wait.IsPaused();
+      return stop.stop_requested() || restart || paused;
+    };
+    const auto answered = [&](const std::vector<size_t>& rowsOf) {
+      return [&](size_t index, bool replied) {
+        if (!replied) offlineTally.fetch_add(1);
+        const size_t row = rowsOf[index];
+        report.answered(static_cast<int>(row), std::move(rows[row].address), replied);
+      };
+    };
+    // The IPv6 rows at the same time, over their own socket.
+    std::atomic<bool> whole6{true};
+    std::jthread pinger6;
+    if (!addresses6.empty())
+      pinger6 = std::jthread([&] { whole6 = echo6->Run(addresses6, tries, abandon, answered(rowOf6)); });
     IcmpEchoWindow window(echo);
-    const bool whole = window.Run(
-        addresses, tries,
-        [&] {
-          paused = wait.IsPaused();
-          return stop.stop_requested() || restart || paused;
-        },
-        [&](size_t index, bool replied) {
-          if (!replied) offlineTally.fetch_add(1);
-          const size_t row = rowOf[index];
-          report.answered(static_cast<int>(row), std::move(rows[row].address), replied);
-        });
+    bool whole = window.Run(addresses, tries, abandon, answered(rowOf));
+    if (pinger6.joinable()) pinger6.join();
+    whole = whole && whole6;
     if (stop.stop_requested()) return CycleEnd::Stop;
     // Paused in the middle, the cycle is given up and its tally with it: the
     // next cycle shows the one before, unless a fresh cycle was asked for.
@@ -79,8 +97,11 @@ struct CStatusMonitor::Shared {
       report.failed(std::move(noIcmp));
       return;
     }
+    // IPv6 rows are pinged over ICMPv6 where the system has it, and left as they are where it has not.
+    std::unique_ptr<Icmp6Socket> socket6 = OpenSystemIcmp6Socket();
+    std::unique_ptr<IcmpEcho6Window> echo6 = socket6 ? std::make_unique<IcmpEcho6Window>(socket6.get()) : nullptr;
     while (wait.Wait(stop, t.statusWaitBeforeCycleMs)) {
-      if (runCycle(stop, t, report, echo) == CycleEnd::Stop) break;
+      if (runCycle(stop, t, report, echo, echo6.get()) == CycleEnd::Stop) break;
     }
     IcmpCloseHandle(echo);
   }

@@ -19,6 +19,8 @@ namespace {
 // The sweep's texts for the operator (as the design spells them).
 constexpr const char* kInvalidStart = "ERROR:\nInvalid Start IP Adress";
 constexpr const char* kInvalidEnd = "ERROR:\nInvalid End IP Adress";
+// An IPv6 network is far too large to sweep address by address.
+constexpr const char* kIpv6Range = "ERROR:\nThe sweep covers IPv4 addresses only; an IPv6 agent is added with Add...";
 
 // Hosts that answered and are being looked up and probed at the same time.
 constexpr size_t kProbesInFlight = 32;
@@ -98,6 +100,8 @@ struct SweepShared {
 // Parses the range into its addresses; gives the message for the operator
 // when it cannot.
 std::string rangeAddresses(std::stop_token stop, const CSweepJob& job, std::vector<uint32_t>* addresses) {
+  Ipv6Address ignored{};
+  if (ParseIpv6Text(job.start, &ignored) || ParseIpv6Text(job.end, &ignored)) return kIpv6Range;
   uint32_t start = 0;
   if (!ParseDottedAddress(job.start, &start) && !ResolveName(stop, job.start, &start))
     return stop.stop_requested() ? std::string() : kInvalidStart;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kHostNameLength = 60;
-constexpr int kAddressLength = 15;
+constexpr int kHostAddressLength = 15;
 
 QString dotted(uint32_t networkOrder) {
   const auto* b = reinterpret_cast<const unsigned char*>(&networkOrder);
@@ -44,7 +44,7 @@ CHostInfoDlg::CHostInfoDlg(int mode, QWidget* parent) : QDialog(parent), mode_(m
   hostName_->setWhatsThis(tr("The name of the host to look up. When it is filled in, Resolve looks up its "
                              "address; otherwise Resolve looks up the name of the IP Address."));
   ipAddress_ = new QLineEdit(this);
-  ipAddress_->setMaxLength(kAddressLength);
+  ipAddress_->setMaxLength(kHostAddressLength);
   ipAddress_->setWhatsThis(tr("The host's IPv4 address in dotted form, such as 10.1.2.3."));
   status_ = new QLineEdit(this);
   status_->setReadOnly(true);

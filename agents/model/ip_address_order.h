@@ -1,6 +1,7 @@
-// The order of the agent list's IP Address column: addresses compare as
-// unsigned 32-bit numbers in host byte order, so 9.x sorts between 8.x and
-// 10.x; a text that is not an address compares as 255.255.255.255.
+// The order of the agent list's IP Address column: IPv4 addresses compare
+// as unsigned 32-bit numbers in host byte order, so 9.x sorts between 8.x
+// and 10.x; a text that is not an address compares as 255.255.255.255; IPv6
+// addresses follow all of them, as unsigned 128-bit numbers.
 #pragma once
 
 #include <cstdint>

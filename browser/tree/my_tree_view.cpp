@@ -47,7 +47,7 @@ CMyTreeView::CMyTreeView(MibSession& session, CMibInfoPane* infoPane, QWidget* p
                   "object shows its definition in the MIB Information window and makes it the starting point "
                   "of the Browser page's walk. The <i>MIB Tree</i> box on the toolbar narrows the tree to one "
                   "module; the right mouse button offers Graph MIB Variable, Expand and Collapse Branch, "
-                  "Copy OID and Copy Name.</p>"));
+                  "Copy OID and Copy Name, Table View and Export for Prometheus.</p>"));
   // The selection stays visible when the tree loses the focus.
   QPalette pal = palette();
   pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

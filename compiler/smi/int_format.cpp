@@ -239,7 +239,7 @@ void readDefinition(ByteReader& r, Definition& d) {
   for (uint32_t i = 0; i < n && !r.failed(); ++i) d.objects.push_back(r.str());
 }
 
-bool readHead(ByteReader& r, std::vector<std::string>* names, std::string* error) {
+bool readHead(ByteReader& r, std::vector<std::string>* names, std::string* error, uint32_t* versionOut = nullptr) {
   if (!r.need(sizeof kIntMagic) || r.remaining() < sizeof kIntMagic) {
     *error = "not a compiled MIB module file (too short)";
     return false;
@@ -251,11 +251,12 @@ bool readHead(ByteReader& r, std::vector<std::string>* names, std::string* error
     return false;
   }
   uint32_t version = r.u32();
-  if (!r.failed() && version != kIntVersion) {
+  if (!r.failed() && (version < kIntOldestVersion || version > kIntVersion)) {
     *error = "compiled with format version " + std::to_string(version) + ", this loader reads version " +
              std::to_string(kIntVersion) + "; compile the module again";
     return false;
   }
+  if (versionOut) *versionOut = version;
   uint32_t n = r.count(4);
   for (uint32_t i = 0; i < n && !r.failed(); ++i) names->push_back(r.str());
   if (r.failed()) {
@@ -278,6 +279,7 @@ std::string encodeIntFile(const std::vector<Module>& modules) {
     w.str(m.sourcePath);
     w.pos(m.where);
     w.u8(m.smiV2 ? 1 : 0);
+    w.str(m.lastUpdated);
     w.u32(static_cast<uint32_t>(m.imports.size()));
     for (const auto& imp : m.imports) {
       w.str(imp.module);
@@ -304,13 +306,15 @@ bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::st
   ByteReader r(bytes);
   std::vector<std::string> names;
   modules->clear();
-  if (!readHead(r, &names, error)) return false;
+  uint32_t version = 0;
+  if (!readHead(r, &names, error, &version)) return false;
   for (size_t i = 0; i < names.size() && !r.failed(); ++i) {
     Module m;
     m.name = r.str();
     m.sourcePath = r.str();
     m.where = r.pos();
     m.smiV2 = r.flag() != 0;
+    if (version >= 2) m.lastUpdated = r.str();
     uint32_t n = r.count(16);
     for (uint32_t k = 0; k < n && !r.failed(); ++k) {
       Import imp;

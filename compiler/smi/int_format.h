@@ -3,7 +3,7 @@
 // parents, types and imports unresolved), so that all resolution happens in
 // the loader, across modules. Nothing else reads these files.
 //
-// Layout, version 1. Integers are little-endian; every length and count is
+// Layout, version 2 (version 1, still read, lacks lastUpdated). Integers are little-endian; every length and count is
 // checked against the bytes that remain before anything is read.
 //
 //   magic      8 bytes  "SMIINT" 0x0D 0x0A
@@ -16,7 +16,7 @@
 //   optstr  = u8 present (0 or 1), then str when present
 //   pos     = u32 line, u32 column (1-based; 0 when unknown)
 //
-//   module  = str name, str sourcePath, pos, u8 smiV2,
+//   module  = str name, str sourcePath, pos, u8 smiV2, str lastUpdated,
 //             u32 n x import, u32 n x definition
 //   import  = str module, pos, u32 n x (str symbol, pos)
 //   definition = u8 kind (DefKind), str name, pos,
@@ -42,7 +42,9 @@
 namespace smi {
 
 inline constexpr char kIntMagic[8] = {'S', 'M', 'I', 'I', 'N', 'T', '\r', '\n'};
-inline constexpr uint32_t kIntVersion = 1;
+inline constexpr uint32_t kIntVersion = 2;
+// The oldest version a reader still accepts.
+inline constexpr uint32_t kIntOldestVersion = 1;
 // Deepest syntax nesting a reader accepts (the parser produces far less).
 inline constexpr int kIntMaxSyntaxDepth = 32;
 

@@ -66,6 +66,12 @@ enum class DefKind : uint8_t {
   Macro,               // NAME MACRO ::= BEGIN ... END (body skipped)
 };
 
+// True for the kinds that give a name to an object identifier (conventions,
+// type assignments and macros name types).
+inline bool DefinesIdentifier(DefKind k) {
+  return k != DefKind::TextualConvention && k != DefKind::TypeAssignment && k != DefKind::Macro;
+}
+
 struct Definition {
   DefKind kind = DefKind::ValueAssignment;
   std::string name;
@@ -101,6 +107,7 @@ struct Module {
   std::string sourcePath;  // the file it was compiled from, for messages
   Position where;
   bool smiV2 = false;      // imports from an SMIv2 module (SNMPv2-SMI, SNMPv2-TC, SNMPv2-CONF)
+  std::string lastUpdated; // its MODULE-IDENTITY's LAST-UPDATED as written, empty when none
   std::vector<Import> imports;
   std::vector<Definition> definitions;
 };

@@ -152,7 +152,10 @@ bool Parser::parseModuleIdentity(Definition& d) {
     const Token& t = tok();
     bool ok = true;
     std::optional<std::string> ignored;
-    if (t.isKeyword("LAST-UPDATED") || t.isKeyword("ORGANIZATION") || t.isKeyword("CONTACT-INFO")) {
+    if (t.isKeyword("LAST-UPDATED")) {
+      ok = parseStringClause(ignored, "LAST-UPDATED");
+      if (ok && ignored && lastUpdated_.empty()) lastUpdated_ = *ignored;
+    } else if (t.isKeyword("ORGANIZATION") || t.isKeyword("CONTACT-INFO")) {
       std::string clause(t.spelling);
       ok = parseStringClause(ignored, clause);
     } else if (t.isKeyword("DESCRIPTION")) {

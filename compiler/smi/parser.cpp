@@ -254,7 +254,9 @@ std::vector<Module> Parser::parseFile() {
   while (!atEnd()) {
     Module m;
     m.sourcePath = file_.path();
+    lastUpdated_.clear();
     if (parseModule(m)) {
+      m.lastUpdated = lastUpdated_;
       modules.push_back(std::move(m));
       continue;
     }

@@ -120,6 +120,7 @@ class Parser {
   DiagnosticSink& diags_;
   size_t pos_ = 0;
   std::unordered_map<std::string, size_t> defined_;  // names of the module being parsed
+  std::string lastUpdated_;                           // its MODULE-IDENTITY's LAST-UPDATED
 };
 
 // True for the SMIv2 macro and keyword names that end an assignment's head.

@@ -7,10 +7,6 @@ namespace {
 
 using ber::ValueType;
 
-MibOid view(const ber::Oid& oid) {
-  return MibOid{static_cast<uint32_t>(oid.size()), const_cast<uint32_t*>(oid.data())};
-}
-
 // Owns a record read from the database.
 struct RecordHolder {
   MibRecord* record = nullptr;
@@ -62,7 +58,7 @@ bool zuzavi_expected_type_of_kind(unsigned kind, ValueType* type, int* result) {
 }
 
 int zuzavi_type_check(const ber::VarBind& binding) {
-  MibOid oid = view(binding.oid);
+  MibOid oid = MibOidView(binding.oid);
   RecordHolder rec;
   if (mib_lookup_record(&oid, &rec.record, nullptr) != MIB_OK || !rec.record) return kTypeNotInMib;
   unsigned kind = rec.record->kind;
@@ -79,7 +75,7 @@ int zuzavi_type_check(const ber::VarBind& binding) {
 }
 
 bool zuzavi_type_from_mib(const ber::Oid& id, const std::string& argText, ValueType* type) {
-  MibOid oid = view(id);
+  MibOid oid = MibOidView(id);
   RecordHolder rec;
   if (mib_lookup_record(&oid, &rec.record, nullptr) != MIB_OK || !rec.record) {
     zuzavi_warning(ZUZAVI_W_SYNTAX, "Cannot find type for variable '%s' in MIB database.", argText.c_str());

@@ -5,6 +5,12 @@
 #include <string>
 
 #include "mibdb/ber/snmp_value.h"
+#include "mibdb/db/mib.h"
+
+// The database's view of an identifier held by the codec (no copy).
+inline MibOid MibOidView(const ber::Oid& oid) {
+  return MibOid{static_cast<uint32_t>(oid.size()), const_cast<uint32_t*>(oid.data())};
+}
 
 // Results of the type check.
 enum ZuzaviTypeCheck : int {

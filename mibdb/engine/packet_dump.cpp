@@ -45,9 +45,9 @@ std::string zuzavi_packet_dump_text(bool sent, std::span<const uint8_t> packet, 
   return s;
 }
 
-void zuzavi_dump_packet(bool sent, std::span<const uint8_t> packet, uint32_t address, int style) {
+void zuzavi_dump_packet(bool sent, std::span<const uint8_t> packet, const UdpEndpoint& peer, int style) {
   if (!style) return;
-  const std::string text = zuzavi_packet_dump_text(sent, packet, zuzavi_dotted_address(address), style);
+  const std::string text = zuzavi_packet_dump_text(sent, packet, UdpAddressText(peer), style);
   // Through "%s" so that the octets shown as characters are never read as a format.
   size_t start = 0;
   while (start < text.size()) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+#include "mibdb/transport/snmp_transport.h"
+
 // The whole dump of one packet: the header line ("Sent %d byte packet to
 // ADDRESS" or "Received %d byte packet from ADDRESS"), then by style (flag 1
 // hex, flag 2 pretty) the hex lines or the pretty-dump notice. Line ends are
@@ -13,4 +15,4 @@ std::string zuzavi_packet_dump_text(bool sent, std::span<const uint8_t> packet, 
                                     int style);
 
 // Prints the dump through zuzavi_print when a style is set.
-void zuzavi_dump_packet(bool sent, std::span<const uint8_t> packet, uint32_t address, int style);
+void zuzavi_dump_packet(bool sent, std::span<const uint8_t> packet, const UdpEndpoint& peer, int style);

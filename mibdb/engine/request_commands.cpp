@@ -66,7 +66,8 @@ SetValueResolvers setResolvers() {
   };
   r.host = [](const std::string& text, uint32_t* address) {
     ZuzaviAgent host;
-    if (!zuzavi_resolve_host(text.c_str(), &host)) return false;
+    // An IpAddress value holds IPv4 only.
+    if (!zuzavi_resolve_host(text.c_str(), &host) || host.v6) return false;
     *address = host.address;
     return true;
   };

@@ -35,15 +35,26 @@ void zuzavi_report_error_status(const ber::Message& response) {
 
 namespace {
 
+// Where the agent is asked (its port set by the caller).
+UdpEndpoint agentEndpoint(const ZuzaviAgent& agent) {
+  UdpEndpoint e;
+  e.v6 = agent.v6;
+  if (agent.v6)
+    e.address6 = agent.address6;
+  else
+    e.address = agent.address;
+  return e;
+}
+
 // The engine's side of an exchange: packet dumps, the stop of Ctrl-C, and
 // the retry notice.
 class EngineHooks final : public SnmpExchangeHooks {
  public:
-  EngineHooks(uint32_t agent, int dumpStyle) : agent_(agent), dumpStyle_(dumpStyle) {}
+  EngineHooks(const UdpEndpoint& agent, int dumpStyle) : agent_(agent), dumpStyle_(dumpStyle) {}
   bool abandoned() override { return zuzavi_stop_requested(); }
   void sent(std::span<const uint8_t> datagram) override { zuzavi_dump_packet(true, datagram, agent_, dumpStyle_); }
   void received(std::span<const uint8_t> datagram, const UdpEndpoint& from) override {
-    zuzavi_dump_packet(false, datagram, from.address, dumpStyle_);
+    zuzavi_dump_packet(false, datagram, from, dumpStyle_);
   }
   bool retry(int) override {
     zuzavi_info(ZUZAVI_I_RETRY, "Receive timeout, retrying.\n");
@@ -51,7 +62,7 @@ class EngineHooks final : public SnmpExchangeHooks {
   }
 
  private:
-  uint32_t agent_;
+  UdpEndpoint agent_;
   int dumpStyle_;
 };
 
@@ -128,10 +139,12 @@ int zuzavi_send_request(ber::PduType type, bool report, ber::Message& request, b
     }
   }
 
-  EngineHooks hooks(settings.agent.address, settings.dumpStyle);
+  UdpEndpoint agent = agentEndpoint(settings.agent);
+  agent.port = static_cast<uint16_t>(settings.port);
+  EngineHooks hooks(agent, settings.dumpStyle);
   SnmpExchange exchange;
   exchange.transport = transport;
-  exchange.agent = {settings.agent.address, static_cast<uint16_t>(settings.port)};
+  exchange.agent = agent;
   exchange.request = st.packet.message();
   exchange.requestId = request.requestId;
   exchange.tryTimeout = std::chrono::seconds(settings.timeout);

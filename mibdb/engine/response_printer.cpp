@@ -15,10 +15,6 @@
 
 namespace {
 
-MibOid view(const ber::Oid& oid) {
-  return MibOid{static_cast<uint32_t>(oid.size()), const_cast<uint32_t*>(oid.data())};
-}
-
 void logText(const std::string& text) {
   // Through a helper so that the text is never read as a format.
   struct Writer {
@@ -43,7 +39,7 @@ void writeValueText(const std::string& text) {
 
 // "label(value)" when the variable's record lists a label for the value.
 bool enumeratedText(const ber::VarBind& b, std::string* text) {
-  MibOid oid = view(b.oid);
+  MibOid oid = MibOidView(b.oid);
   MibRecord* rec = nullptr;
   if (mib_lookup_record(&oid, &rec, nullptr) != MIB_OK || !rec) return false;
   bool found = false;
@@ -67,7 +63,7 @@ bool enumeratedText(const ber::VarBind& b, std::string* text) {
 // hint); false when there is none or the value does not fit it.
 bool hintedText(const ber::VarBind& b, std::string* text) {
   if (b.value.type != ber::ValueType::Integer && b.value.type != ber::ValueType::OctetString) return false;
-  MibOid oid = view(b.oid);
+  MibOid oid = MibOidView(b.oid);
   MibRecord* rec = nullptr;
   if (mib_lookup_record(&oid, &rec, nullptr) != MIB_OK || !rec) return false;
   std::string convention = rec->kind == MIB_KIND_TC && rec->detail ? rec->detail : "";
@@ -114,7 +110,7 @@ namespace {
 // or nullptr.
 const char* nameText(const ber::Oid& id) {
   const ZuzaviSettings& s = zuzavi_settings();
-  MibOid oid = view(id);
+  MibOid oid = MibOidView(id);
   return s.useNames ? mib_oid_to_name(&oid, s.shortNames ? 1 : 0) : mib_oid_to_numeric(&oid);
 }
 

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -25,13 +26,21 @@ namespace {
 // How often a waiting listener looks for a stop request.
 constexpr auto kStopCheck = std::chrono::milliseconds(200);
 
-std::string hostNameOf(uint32_t address) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = address;
+std::string hostNameOf(const UdpEndpoint& sender) {
+  sockaddr_storage s{};
+  socklen_t length = sizeof(sockaddr_in);
+  if (sender.v6) {
+    auto* a = reinterpret_cast<sockaddr_in6*>(&s);
+    a->sin6_family = AF_INET6;
+    std::memcpy(&a->sin6_addr, sender.address6.data(), 16);
+    length = sizeof(sockaddr_in6);
+  } else {
+    auto* a = reinterpret_cast<sockaddr_in*>(&s);
+    a->sin_family = AF_INET;
+    a->sin_addr.s_addr = sender.address;
+  }
   char host[NI_MAXHOST];
-  if (getnameinfo(reinterpret_cast<sockaddr*>(&a), sizeof a, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0)
-    return {};
+  if (getnameinfo(reinterpret_cast<sockaddr*>(&s), length, host, sizeof host, nullptr, 0, NI_NAMEREQD) != 0) return {};
   return host;
 }
 
@@ -123,7 +132,7 @@ std::string zuzavi_trap_line(const ber::Message& trap, long localTime, const std
 namespace {
 
 // Answers an inform: a response with its id, community, version and bindings.
-void answerInform(ZuzaviEngineState& st, const ber::Message& inform, uint32_t to, uint16_t toPort) {
+void answerInform(ZuzaviEngineState& st, const ber::Message& inform, const UdpEndpoint& to) {
   // The echo is as long as the inform, which may exceed the request buffer.
   static std::vector<uint8_t> room(65535);
   ber::Message response = inform;
@@ -135,7 +144,7 @@ void answerInform(ZuzaviEngineState& st, const ber::Message& inform, uint32_t to
     return;
   }
   zuzavi_dump_packet(true, packet, to, zuzavi_settings().dumpStyle);
-  if (!st.trapSocket.send({to, toPort}, packet))
+  if (!st.trapSocket.send(to, packet))
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
 }
 
@@ -146,7 +155,7 @@ bool takeVersion3(ZuzaviEngineState& st, std::span<const uint8_t> packet, const 
                   ber::Message* trap) {
   const usm::UsmNotificationReceiver::Result r = st.usmReceiver->take(packet, trap);
   if (!r.reply.empty()) {
-    zuzavi_dump_packet(true, r.reply, sender.address, zuzavi_settings().dumpStyle);
+    zuzavi_dump_packet(true, r.reply, sender, zuzavi_settings().dumpStyle);
     if (!st.trapSocket.send(sender, r.reply))
       zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
   }
@@ -160,7 +169,8 @@ int zuzavi_trap_listen(uint16_t port) {
   if (port == 0) port = st.trapPort;
   if (st.trapSocket.isOpen() && st.trapSocketPort != port) st.trapSocket.close();
   if (!st.trapSocket.isOpen()) {
-    if (!st.trapSocket.open(port)) {
+    // IPv4 and IPv6 senders alike.
+    if (!st.trapSocket.openBoth(port)) {
       zuzavi_warning(ZUZAVI_W_SOCKET, "Error opening trap socket: %s", st.trapSocket.errorText().c_str());
       return 3;
     }
@@ -181,10 +191,8 @@ int zuzavi_trap_listen(uint16_t port) {
     }
     // After a signal (Ctrl-C is a stop request) the loop's stop check decides.
     if (w != SnmpTransport::Wait::Datagram) continue;
-    const uint32_t from = sender.address;
-    const uint16_t fromPort = sender.port;
     const std::span<const uint8_t> packet(st.receiveRoom.data(), size);
-    zuzavi_dump_packet(false, packet, from, settings.dumpStyle);
+    zuzavi_dump_packet(false, packet, sender, settings.dumpStyle);
     if (ber::peekMessageVersion(packet) == ber::kVersion3) {
       if (!takeVersion3(st, packet, sender, &trap)) continue;
     } else if (ber::AsnError e = ber::decodeMessage(packet, &trap, {settings.strictSnmp, ber::kAnyVersion})) {
@@ -194,9 +202,9 @@ int zuzavi_trap_listen(uint16_t port) {
     // Requests and responses that reach the trap port are not notifications.
     if (trap.type != ber::PduType::Trap && !isNotification(trap.type)) continue;
     // Answered first: the sender waits for it, and the name lookup below may take a while.
-    if (trap.type == ber::PduType::Inform && trap.version != ber::kVersion3) answerInform(st, trap, from, fromPort);
+    if (trap.type == ber::PduType::Inform && trap.version != ber::kVersion3) answerInform(st, trap, sender);
     const std::string line =
-        zuzavi_trap_line(trap, static_cast<long>(std::time(nullptr)), zuzavi_dotted_address(from), hostNameOf(from));
+        zuzavi_trap_line(trap, static_cast<long>(std::time(nullptr)), UdpAddressText(sender), hostNameOf(sender));
     zuzavi_print("%s\n", line.c_str());
     zuzavi_print_response(trap, "     ");
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mibdb/db/mib.h"
+#include "mibdb/interp/command_tokens.h"
 #include "mibdb/interp/interp_commands.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/mib_describe.h"
@@ -18,7 +19,6 @@ ZuzaviShellEscape& shellEscape() {
   return handler;
 }
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // Commands that take no argument at all.
 bool noArguments(CommandContext& ctx) {
@@ -85,7 +85,7 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
 void unknownCommand(const char* command) {
   size_t length = 0;
   bool capitals = false;
-  while (command[length] && !isSpace(command[length])) {
+  while (command[length] && !IsCommandSpace(command[length])) {
     capitals = capitals || std::isupper(static_cast<unsigned char>(command[length])) != 0;
     ++length;
   }
@@ -99,7 +99,7 @@ void unknownCommand(const char* command) {
 
 // Runs one command of a line; false when it was empty (which ends the line).
 bool runOne(char* command) {
-  while (*command && isSpace(*command)) ++command;
+  while (*command && IsCommandSpace(*command)) ++command;
   if (!*command) return false;
 
   if (*command == '!') {
@@ -112,7 +112,7 @@ bool runOne(char* command) {
 
   // Kept before the tokens below cut the line up in place.
   std::string firstWord;
-  for (const char* c = command; *c && !isSpace(*c); ++c) firstWord.push_back(*c);
+  for (const char* c = command; *c && !IsCommandSpace(*c); ++c) firstWord.push_back(*c);
   CommandTokens args(command);
   char* word = args.plain();
   const ZuzaviCommandEntry* entry = zuzavi_match_command(word);

@@ -3,19 +3,15 @@
 #include <cctype>
 #include <climits>
 
-namespace {
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-}  // namespace
-
 void CommandTokens::skipSpace() {
-  while (*p_ && isSpace(*p_)) ++p_;
+  while (*p_ && IsCommandSpace(*p_)) ++p_;
 }
 
 char* CommandTokens::plain() {
   skipSpace();
   if (!*p_) return nullptr;
   char* start = p_;
-  while (*p_ && !isSpace(*p_)) ++p_;
+  while (*p_ && !IsCommandSpace(*p_)) ++p_;
   if (*p_) *p_++ = '\0';
   return start;
 }
@@ -24,7 +20,7 @@ char* CommandTokens::variable() {
   skipSpace();
   if (!*p_) return nullptr;
   char* start = p_;
-  while (*p_ && !isSpace(*p_)) {
+  while (*p_ && !IsCommandSpace(*p_)) {
     if (*p_ == '`') {
       ++p_;
       while (*p_ && *p_ != '`') ++p_;

@@ -2,7 +2,11 @@
 // NUL byte, as the interpreter's line is cut up where it lies.
 #pragma once
 
+#include <cctype>
 #include <optional>
+
+// White space between the words of a command line.
+inline bool IsCommandSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 class CommandTokens {
  public:

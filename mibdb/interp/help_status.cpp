@@ -51,7 +51,7 @@ void zuzavi_print_usm_lines() {
 void zuzavi_cmd_status() {
   const ZuzaviSettings& s = zuzavi_settings();
   if (s.agent.set)
-    zuzavi_print("     Agent                   %s (%s%s)\n", zuzavi_dotted_address(s.agent.address).c_str(),
+    zuzavi_print("     Agent                   %s (%s%s)\n", zuzavi_agent_address_text(s.agent).c_str(),
                  s.agent.hostName.c_str(), s.agent.aliases.c_str());
   else
     zuzavi_print("     Agent                   none\n");

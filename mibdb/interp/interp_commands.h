@@ -17,7 +17,10 @@ void zuzavi_syntax_error(const ZuzaviCommandEntry* entry);
 
 // Parses the variable arguments of a command; false (after its warnings) when
 // any argument is bad or there is none. isSet accepts "-type" arguments.
-bool zuzavi_parse_variables(CommandContext& ctx, bool isSet, std::vector<ZuzaviRequestVariable>& out);
+// noteMissing: after an unknown name, say which compiled module of the MIB
+// folder defines it (lookup and describe).
+bool zuzavi_parse_variables(CommandContext& ctx, bool isSet, std::vector<ZuzaviRequestVariable>& out,
+                            bool noteMissing = false);
 // Prints the value-type list as help shows it (a tab, then each help text).
 void zuzavi_print_value_types();
 

@@ -6,6 +6,7 @@
 // the figures of the last request command in lastQuery.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@
 struct ZuzaviAgent {
   bool set = false;
   uint32_t address = 0;   // IPv4 address in network byte order
+  bool v6 = false;        // the agent is the IPv6 address6 instead
+  std::array<uint8_t, 16> address6{};
+  uint16_t port = 0;      // a port given with the address ("[::1]:1161"); 0: none
   std::string hostName;   // official name of the host entry, or the text given
   std::string aliases;    // every alias of the host, each preceded by one blank
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mibdb/interp/index_notes.h"
 #include "mibdb/interp/zuzavi_output.h"
 
 namespace {
@@ -104,9 +105,11 @@ void zuzavi_describe(const MibOid& oid) {
   RecordHolder rec;
   OidHolder matched;
   if (mib_lookup_record(&oid, &rec.record, &matched.oid) != MIB_OK || !rec.record) {
+    zuzavi_note_missing_oid(oid, 0);
     zuzavi_print("Description not found in MIB database.\n\n");
     return;
   }
+  zuzavi_note_missing_oid(oid, matched.oid.count);
   const MibRecord& r = *rec.record;
   std::string name = shortName(matched.oid);
   uint32_t arc = matched.oid.count ? matched.oid.ids[matched.oid.count - 1] : 0;

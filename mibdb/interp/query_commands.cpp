@@ -9,6 +9,7 @@
 
 #include "mibdb/db/mib.h"
 #include "mibdb/interp/find_pattern.h"
+#include "mibdb/interp/index_notes.h"
 #include "mibdb/interp/interp_commands.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/mib_describe.h"
@@ -20,6 +21,17 @@ namespace {
 
 MibOid view(const ZuzaviRequestVariable& v) {
   return MibOid{static_cast<uint32_t>(v.oid.size()), const_cast<uint32_t*>(v.oid.data())};
+}
+
+// How many arcs of the identifier the database names (its deepest node with
+// a definition at or above it).
+uint32_t namedDepth(const MibOid& oid) {
+  MibRecord* r = nullptr;
+  MibOid matched{};
+  uint32_t depth = mib_lookup_record(&oid, &r, &matched) == MIB_OK ? matched.count : 0;
+  if (r) mib_free_record(r);
+  mib_oid_release(&matched);
+  return depth;
 }
 
 std::string lowerCase(std::string text) {
@@ -69,7 +81,7 @@ void forEachFullName(Visit visit) {
 
 void zuzavi_cmd_describe(CommandContext& ctx) {
   std::vector<ZuzaviRequestVariable> vars;
-  if (!zuzavi_parse_variables(ctx, false, vars)) return;
+  if (!zuzavi_parse_variables(ctx, false, vars, true)) return;
   for (const ZuzaviRequestVariable& v : vars) zuzavi_describe(view(v));
 }
 
@@ -86,7 +98,7 @@ void zuzavi_cmd_lookup(CommandContext& ctx) {
     return;
   }
   std::vector<ZuzaviRequestVariable> vars;
-  if (!zuzavi_parse_variables(ctx, false, vars)) return;
+  if (!zuzavi_parse_variables(ctx, false, vars, true)) return;
   for (const ZuzaviRequestVariable& v : vars) {
     MibOid oid = view(v);
     // Both texts share one static area of kMibTextArea bytes; an identifier
@@ -104,6 +116,7 @@ void zuzavi_cmd_lookup(CommandContext& ctx) {
     }
     zuzavi_print("%s ", numeric.c_str());
     zuzavi_print("%s\n", name);
+    zuzavi_note_missing_oid(oid, namedDepth(oid));
   }
 }
 

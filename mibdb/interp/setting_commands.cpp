@@ -221,6 +221,8 @@ void zuzavi_cmd_agent(CommandContext& ctx) {
     zuzavi_warning(ZUZAVI_W_ADDRESS, "Unable to resolve address of '%s'", arg);
     return;
   }
+  // A port given with the address ("[::1]:1161", "udp6:name:1161") is the port setting from now on.
+  if (agent.port != 0) zuzavi_settings().port = agent.port;
   zuzavi_settings().agent = std::move(agent);
 }
 

@@ -1,6 +1,7 @@
 // Parsing of the variable arguments of describe, list, lookup and the
 // request commands.
 #include "mibdb/db/mib.h"
+#include "mibdb/interp/index_notes.h"
 #include "mibdb/interp/interp_commands.h"
 #include "mibdb/interp/interp_settings.h"
 #include "mibdb/interp/zuzavi_messages.h"
@@ -12,7 +13,8 @@ void zuzavi_print_value_types() {
   zuzavi_print("\n");
 }
 
-bool zuzavi_parse_variables(CommandContext& ctx, bool isSet, std::vector<ZuzaviRequestVariable>& out) {
+bool zuzavi_parse_variables(CommandContext& ctx, bool isSet, std::vector<ZuzaviRequestVariable>& out,
+                            bool noteMissing) {
   const ZuzaviSettings& settings = zuzavi_settings();
   out.clear();
   bool failed = false;
@@ -31,6 +33,7 @@ bool zuzavi_parse_variables(CommandContext& ctx, bool isSet, std::vector<ZuzaviR
     const MibOid* oid = settings.useNames ? mib_name_to_oid(arg) : mib_parse_numeric_oid(arg);
     if (!oid) {
       zuzavi_warning(ZUZAVI_W_VARIABLE, "Unknown or invalid variable '%s'.", arg);
+      if (noteMissing && settings.useNames) zuzavi_note_missing_name(arg);
       failed = true;
       pendingType = ZUZAVI_TYPE_NONE;
       continue;

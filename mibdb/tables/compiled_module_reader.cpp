@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char kMagic[8] = {'S', 'M', 'I', 'I', 'N', 'T', '\r', '\n'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;  // the newest; version 1 lacks the module's lastUpdated
 // The largest file and the deepest syntax nesting mibcomp's own reader takes.
 constexpr size_t kMaxFileSize = 256u << 20;
 constexpr int kMaxSyntaxDepth = 32;
@@ -124,11 +124,13 @@ void readDefinition(FieldReader& r, CompiledDefinition& d) {
 }
 
 // magic, u32 version, u32 count, count x str (the module names)
-bool readHead(FieldReader& r, std::vector<std::string>* names) {
+bool readHead(FieldReader& r, std::vector<std::string>* names, uint32_t* version = nullptr) {
   if (!r.need(sizeof kMagic)) return false;
   for (char c : kMagic)
     if (static_cast<char>(r.u8()) != c) return false;
-  if (r.u32() != kVersion) return false;
+  uint32_t v = r.u32();
+  if (v < 1 || v > kVersion) return false;
+  if (version) *version = v;
   for (uint32_t n = r.count(4), i = 0; i < n && !r.failed(); ++i) names->push_back(r.str());
   return !r.failed();
 }
@@ -159,8 +161,10 @@ bool DecodeCompiledModules(std::string_view bytes, std::vector<CompiledModule>* 
   modules->clear();
   FieldReader r(bytes);
   std::vector<std::string> names;
-  if (!readHead(r, &names)) return false;
-  // module = str name, str sourcePath, pos, u8 smiV2, u32 n x import, u32 n x definition
+  uint32_t version = 0;
+  if (!readHead(r, &names, &version)) return false;
+  // module = str name, str sourcePath, pos, u8 smiV2, str lastUpdated (version 2),
+  //          u32 n x import, u32 n x definition
   // import = str module, pos, u32 n x (str symbol, pos)
   for (size_t m = 0; m < names.size() && !r.failed(); ++m) {
     CompiledModule module;
@@ -168,6 +172,7 @@ bool DecodeCompiledModules(std::string_view bytes, std::vector<CompiledModule>* 
     r.skipStr();
     r.skipPos();
     r.flag();
+    if (version >= 2) r.skipStr();
     for (uint32_t n = r.count(16), i = 0; i < n && !r.failed(); ++i) {
       r.skipStr();
       r.skipPos();

@@ -1,22 +1,29 @@
 // What an SNMP request travels over: one datagram socket's worth of sending
-// and receiving. UdpSocket (udp_socket.h) is the real one; tests hand their
+// and receiving (an IPv4 and an IPv6 socket where both families are used). UdpSocket (udp_socket.h) is the real one; tests hand their
 // own to sessions and to the engine to record what is sent, to shorten the
 // waits or to fail on purpose, with everything above it unchanged.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
-// An IPv4 address (network byte order) and a port (host byte order).
+// An IPv4 address (network byte order) or, with v6 set, the IPv6 address
+// in address6; and a port (host byte order).
 struct UdpEndpoint {
   uint32_t address = 0;
   uint16_t port = 0;
+  bool v6 = false;
+  std::array<uint8_t, 16> address6{};
 
   bool operator==(const UdpEndpoint&) const = default;
 };
+
+// The endpoint's address as text: dotted IPv4, or IPv6 in its shortest form.
+std::string UdpAddressText(const UdpEndpoint& endpoint);
 
 class SnmpTransport {
  public:

@@ -1,10 +1,15 @@
-// IPv4 datagram sockets: the one function that opens them, and the socket
-// the SNMP requests and zuzavi's trap listener use.
+// Datagram sockets: the functions that open them, and the socket the SNMP
+// requests and zuzavi's trap listener use.
 //
 // A wait has a deadline, so that a wait interrupted by other traffic goes on
 // for the rest of its time. It is a blocking receive whose timeout is only
 // re-armed when the time left differs from the armed one, so that a request
 // answered in time costs two system calls, its send and its receive.
+//
+// UdpSocket keeps one system socket per address family: the IPv4 one that
+// open() makes, and an IPv6 one made when an IPv6 peer is first sent to or
+// connected (or, for a listener, bound beside the IPv4 one). A wait on both
+// polls them together.
 #pragma once
 
 #include <chrono>
@@ -20,6 +25,12 @@
 // which saves a system call for the many short-lived request sockets.
 // -1 with *error set when it cannot be had.
 int OpenUdpSocket(uint32_t bindAddress, uint16_t port, std::string* error);
+// The same for IPv6 (IPv6 only: IPv4 goes through a socket of its own),
+// bound to the port on every local IPv6 address, or unbound for port 0.
+int OpenUdp6Socket(uint16_t port, std::string* error);
+
+// Parses IPv6 text ("::1", "2001:db8::5"); false when it is none.
+bool ParseIpv6Address(const std::string& text, UdpEndpoint* out);
 
 class UdpSocket final : public SnmpTransport {
  public:
@@ -28,14 +39,21 @@ class UdpSocket final : public SnmpTransport {
   UdpSocket(const UdpSocket&) = delete;
   UdpSocket& operator=(const UdpSocket&) = delete;
 
-  // Opens the socket bound to the port on all local addresses (0: any free
-  // port). False with errorText() set.
+  // Opens the IPv4 socket bound to the port on all local addresses (0: any
+  // free port). False with errorText() set.
   bool open(uint16_t port);
-  bool isOpen() const { return fd_ >= 0; }
+  // Opens sockets of both families bound to the port (a listener). An IPv6
+  // socket the system cannot give (no IPv6) is done without; false with
+  // errorText() set when the IPv4 one cannot be had.
+  bool openBoth(uint16_t port);
+  bool isOpen() const { return four_.fd >= 0 || six_.fd >= 0; }
+  // Whether an IPv6 socket is open beside (or instead of) the IPv4 one.
+  bool hasIpv6() const { return six_.fd >= 0; }
 
-  // Connects the socket to one peer: datagrams from anyone else are dropped
-  // by the kernel, and a refusal by the peer's host (nothing listens on the
-  // port) comes back as Wait::Refused. False with errorText() set.
+  // Connects the socket of the peer's family (opened when missing) to the
+  // peer: datagrams from anyone else are dropped by the kernel, and a
+  // refusal by the peer's host (nothing listens on the port) comes back as
+  // Wait::Refused. False with errorText() set.
   bool connect(const UdpEndpoint& peer);
 
   // Sends to the connected peer as such, to anyone else without connecting.
@@ -46,11 +64,23 @@ class UdpSocket final : public SnmpTransport {
   const std::string& errorText() const override { return error_; }
 
  private:
-  bool armTimeout(std::chrono::microseconds left);
+  // One system socket and what it was last armed and connected with.
+  struct Family {
+    int fd = -1;
+    bool connected = false;
+    UdpEndpoint peer;
+    std::chrono::microseconds armed{-1};
+  };
+  Family& familyOf(const UdpEndpoint& e) { return e.v6 ? six_ : four_; }
+  // The socket of the endpoint's family, opened unbound when missing; -1 with error_ set.
+  int socketFor(const UdpEndpoint& e);
+  bool armTimeout(Family& f, std::chrono::microseconds left);
+  Wait receiveOne(Family& f, std::chrono::steady_clock::time_point deadline, std::span<uint8_t> room, size_t* size,
+                  UdpEndpoint* from);
+  Wait receiveEither(std::chrono::steady_clock::time_point deadline, std::span<uint8_t> room, size_t* size,
+                     UdpEndpoint* from);
 
-  int fd_ = -1;
-  bool connected_ = false;
-  UdpEndpoint peer_;
-  std::chrono::microseconds armed_{-1};
+  Family four_;
+  Family six_;
   std::string error_;
 };

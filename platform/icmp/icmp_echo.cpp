@@ -11,8 +11,6 @@ namespace icmp_packet {
 
 namespace {
 
-constexpr uint8_t kEchoRequest = 8;
-constexpr uint8_t kEchoReply = 0;
 constexpr size_t kMinIpHeader = 20;
 
 uint16_t internetChecksum(const uint8_t* data, size_t length) {
@@ -25,9 +23,10 @@ uint16_t internetChecksum(const uint8_t* data, size_t length) {
 
 }  // namespace
 
-std::vector<uint8_t> EchoRequest(uint16_t identifier, uint16_t sequence, const void* data, uint16_t size) {
+std::vector<uint8_t> EchoRequest(uint16_t identifier, uint16_t sequence, const void* data, uint16_t size,
+                                 uint8_t type) {
   std::vector<uint8_t> request(kIcmpHeader + size, 0);
-  request[0] = kEchoRequest;
+  request[0] = type;
   request[4] = static_cast<uint8_t>(identifier >> 8);
   request[5] = static_cast<uint8_t>(identifier);
   request[6] = static_cast<uint8_t>(sequence >> 8);
@@ -39,7 +38,8 @@ std::vector<uint8_t> EchoRequest(uint16_t identifier, uint16_t sequence, const v
   return request;
 }
 
-const uint8_t* EchoReply(const uint8_t* datagram, size_t length, bool withIpHeader, size_t* messageLength) {
+const uint8_t* EchoReply(const uint8_t* datagram, size_t length, bool withIpHeader, size_t* messageLength,
+                         uint8_t type) {
   size_t offset = 0;
   if (withIpHeader) {
     if (length < kMinIpHeader) return nullptr;
@@ -48,7 +48,7 @@ const uint8_t* EchoReply(const uint8_t* datagram, size_t length, bool withIpHead
   }
   if (length - offset < kIcmpHeader) return nullptr;
   const uint8_t* message = datagram + offset;
-  if (message[0] != kEchoReply || message[1] != 0) return nullptr;
+  if (message[0] != type || message[1] != 0) return nullptr;
   *messageLength = length - offset;
   return message;
 }

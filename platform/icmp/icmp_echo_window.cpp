@@ -21,33 +21,30 @@ struct InFlight {
   Clock::time_point due;    // when the next try goes out (not sent) or times out (sent)
 };
 
-}  // namespace
-
-IcmpEchoWindow::IcmpEchoWindow(IcmpHandle handle, size_t window) : handle_(handle), window_(std::clamp<size_t>(window, 1, 32768)) {}
-
-bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTries& tries, const Abandon& abandon,
-                         const Decided& decided) {
-  if (!handle_) return false;
-  IcmpSocket& socket = *handle_->socket;
+// The window over one socket of either family.
+template <typename Socket, typename Address>
+bool runWindow(Socket& socket, bool withIpHeader, uint8_t requestType, uint8_t replyType, uint16_t& sequenceCounter,
+               size_t maxWaiting, const std::vector<Address>& addresses, const IcmpEchoTries& tries,
+               const IcmpEchoWindow::Abandon& abandon, const IcmpEchoWindow::Decided& decided) {
   const uint16_t identifier = socket.identifier();
   const auto ms = [](int n) { return std::chrono::milliseconds(std::max(0, n)); };
   const uint16_t dataSize = static_cast<uint16_t>(std::min<size_t>(tries.data.size(), 0xFFFF));
 
-  std::vector<InFlight> window;
-  window.reserve(std::min(window_, addresses.size()));
+  std::vector<InFlight> pending;
+  pending.reserve(addresses.size());
   // The sequence number of each try waiting for its reply, to the index of its address.
   std::unordered_map<uint16_t, size_t> waiting;
-  // Addresses whose reply came, not yet taken out of the window.
+  // Addresses whose reply came, not yet taken out of `pending`.
   std::vector<size_t> replied;
   std::vector<uint8_t> datagram(icmp_packet::kReceiveRoom);
   size_t next = 0;
   int failures = 0;  // reads in a row that failed
 
   const auto finish = [&](size_t at, bool replied) {
-    const size_t index = window[at].index;
-    if (window[at].sent) waiting.erase(window[at].sequence);
-    window[at] = window.back();
-    window.pop_back();
+    const size_t index = pending[at].index;
+    if (pending[at].sent) waiting.erase(pending[at].sequence);
+    pending[at] = pending.back();
+    pending.pop_back();
     decided(index, replied);
   };
 
@@ -55,7 +52,7 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
   // to `replied`. False when the socket failed.
   const auto receive = [&](int waitMs) {
     for (;;) {
-      IPAddr from = 0;
+      Address from{};
       const long got = socket.receive(datagram.data(), datagram.size(), &from, waitMs);
       // An error the system reports on the socket (an ICMP error for one of the requests) is read once and
       // ends only this read: the addresses' own timeouts decide; a socket that fails on and on is given up.
@@ -65,7 +62,7 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
       waitMs = 0;
       size_t length = 0;
       const uint8_t* message = icmp_packet::EchoReply(
-          datagram.data(), std::min(static_cast<size_t>(got), datagram.size()), socket.includesIpHeader(), &length);
+          datagram.data(), std::min(static_cast<size_t>(got), datagram.size()), withIpHeader, &length, replyType);
       if (!message || icmp_packet::ReplyIdentifier(message) != identifier) continue;
       const auto found = waiting.find(icmp_packet::ReplySequence(message));
       if (found == waiting.end() || addresses[found->second] != from) continue;
@@ -75,10 +72,10 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
   };
   const auto takeReplied = [&] {
     for (const size_t index : replied) {
-      const auto at = std::find_if(window.begin(), window.end(), [&](const InFlight& f) { return f.index == index; });
-      if (at == window.end()) continue;
+      const auto at = std::find_if(pending.begin(), pending.end(), [&](const InFlight& f) { return f.index == index; });
+      if (at == pending.end()) continue;
       at->sent = false;  // its sequence number is no longer waited for
-      finish(static_cast<size_t>(at - window.begin()), true);
+      finish(static_cast<size_t>(at - pending.begin()), true);
     }
     replied.clear();
   };
@@ -96,13 +93,13 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
         decided(entry.index, false);
         continue;
       }
-      window.push_back(entry);
+      pending.push_back(entry);
     }
-    if (window.empty() && next >= addresses.size()) return true;
+    if (pending.empty() && next >= addresses.size()) return true;
 
     // Tries that timed out: the next one waits its turn, or the address is silent.
-    for (size_t at = 0; at < window.size();) {
-      InFlight& f = window[at];
+    for (size_t at = 0; at < pending.size();) {
+      InFlight& f = pending[at];
       if (f.sent && f.due <= now) {
         waiting.erase(f.sequence);
         f.sent = false;
@@ -115,14 +112,14 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
       ++at;
     }
     // Tries whose wait has run.
-    for (InFlight& f : window) {
-      if (waiting.size() >= window_) break;
+    for (InFlight& f : pending) {
+      if (waiting.size() >= maxWaiting) break;
       if (f.sent || f.due > now) continue;
       uint16_t sequence;
       do {
-        sequence = ++handle_->sequence;
+        sequence = ++sequenceCounter;
       } while (waiting.count(sequence));
-      const std::vector<uint8_t> request = icmp_packet::EchoRequest(identifier, sequence, tries.data.data(), dataSize);
+      const std::vector<uint8_t> request = icmp_packet::EchoRequest(identifier, sequence, tries.data.data(), dataSize, requestType);
       --f.triesLeft;
       f.sent = true;
       f.sequence = sequence;
@@ -134,17 +131,40 @@ bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTri
       if (!receive(0)) return false;
     }
     takeReplied();
-    if (window.empty()) continue;
+    if (pending.empty()) continue;
 
     now = Clock::now();
     // With the window full, only a reply or a timeout lets the next request go.
-    const bool full = waiting.size() >= window_;
-    auto soonest = now + std::chrono::milliseconds(kAbandonCheckMs);
-    for (const InFlight& f : window)
+    const bool full = waiting.size() >= maxWaiting;
+    auto soonest = now + std::chrono::milliseconds(IcmpEchoWindow::kAbandonCheckMs);
+    for (const InFlight& f : pending)
       if (f.sent || !full) soonest = std::min(soonest, f.due);
     const auto untilSoonest = std::chrono::ceil<std::chrono::milliseconds>(soonest - now).count();
-    const int waitMs = static_cast<int>(std::clamp<long long>(untilSoonest, 0, kAbandonCheckMs));
+    const int waitMs = static_cast<int>(std::clamp<long long>(untilSoonest, 0, IcmpEchoWindow::kAbandonCheckMs));
     if (!receive(waitMs)) return false;
     takeReplied();
   }
+}
+
+}  // namespace
+
+IcmpEchoWindow::IcmpEchoWindow(IcmpHandle handle, size_t window)
+    : handle_(handle), window_(std::clamp<size_t>(window, 1, 32768)) {}
+
+bool IcmpEchoWindow::Run(const std::vector<IPAddr>& addresses, const IcmpEchoTries& tries, const Abandon& abandon,
+                         const Decided& decided) {
+  if (!handle_) return false;
+  IcmpSocket& socket = *handle_->socket;
+  return runWindow(socket, socket.includesIpHeader(), icmp_packet::kEchoRequest, icmp_packet::kEchoReply,
+                   handle_->sequence, window_, addresses, tries, abandon, decided);
+}
+
+IcmpEcho6Window::IcmpEcho6Window(Icmp6Socket* socket, size_t window)
+    : socket_(socket), window_(std::clamp<size_t>(window, 1, 32768)) {}
+
+bool IcmpEcho6Window::Run(const std::vector<Ipv6Address>& addresses, const IcmpEchoTries& tries,
+                          const IcmpEchoWindow::Abandon& abandon, const IcmpEchoWindow::Decided& decided) {
+  if (!socket_) return false;
+  return runWindow(*socket_, false, icmp_packet::kEcho6Request, icmp_packet::kEcho6Reply, sequence_, window_,
+                   addresses, tries, abandon, decided);
 }

@@ -51,3 +51,18 @@ class IcmpEchoWindow {
   IcmpHandle handle_;
   size_t window_;
 };
+
+// The same over an ICMPv6 socket (echo request 128, reply 129), with the
+// same matching of replies. The window keeps the sequence numbers of its
+// socket: one window per socket.
+class IcmpEcho6Window {
+ public:
+  explicit IcmpEcho6Window(Icmp6Socket* socket, size_t window = IcmpEchoWindow::kDefaultWindow);
+  bool Run(const std::vector<Ipv6Address>& addresses, const IcmpEchoTries& tries,
+           const IcmpEchoWindow::Abandon& abandon, const IcmpEchoWindow::Decided& decided);
+
+ private:
+  Icmp6Socket* socket_;
+  uint16_t sequence_ = 0;
+  size_t window_;
+};

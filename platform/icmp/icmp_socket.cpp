@@ -56,6 +56,46 @@ class SystemIcmpSocket : public IcmpSocket {
   uint16_t identifier_;
 };
 
+class SystemIcmp6Socket : public Icmp6Socket {
+ public:
+  SystemIcmp6Socket(int fd, uint16_t identifier) : fd_(fd), identifier_(identifier) {}
+  ~SystemIcmp6Socket() override { ::close(fd_); }
+
+  bool send(const Ipv6Address& address, const uint8_t* message, size_t length) override {
+    sockaddr_in6 to{};
+    to.sin6_family = AF_INET6;
+    std::memcpy(&to.sin6_addr, address.data(), 16);
+    ssize_t sent;
+    do {
+      sent = ::sendto(fd_, message, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    } while (sent < 0 && errno == EINTR);
+    return sent == static_cast<ssize_t>(length);
+  }
+
+  long receive(uint8_t* buffer, size_t capacity, Ipv6Address* from, int timeoutMs) override {
+    pollfd p{fd_, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready < 0) return -1;
+    if (ready == 0) return 0;
+    sockaddr_in6 sender{};
+    socklen_t senderLength = sizeof sender;
+    const ssize_t got =
+        ::recvfrom(fd_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
+    if (got < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+    std::memcpy(from->data(), &sender.sin6_addr, 16);
+    return static_cast<long>(got);
+  }
+
+  uint16_t identifier() const override { return identifier_; }
+
+ private:
+  int fd_;
+  uint16_t identifier_;
+};
+
 // Raw sockets see every echo reply of the host, so each handle picks an
 // identifier of its own.
 uint16_t nextRawIdentifier() {
@@ -100,6 +140,29 @@ std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket(IcmpOpenFailure* failure) {
   }
   fd = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (fd >= 0) return std::make_unique<SystemIcmpSocket>(fd, true, nextRawIdentifier());
+  refused.rawError = errno;
+  if (failure) *failure = refused;
+  return nullptr;
+}
+
+std::unique_ptr<Icmp6Socket> OpenSystemIcmp6Socket(IcmpOpenFailure* failure) {
+  IcmpOpenFailure refused;
+  int fd = ::socket(AF_INET6, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMPV6);
+  if (fd >= 0) {
+    sockaddr_in6 local{};
+    local.sin6_family = AF_INET6;
+    socklen_t length = sizeof local;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0) {
+      return std::make_unique<SystemIcmp6Socket>(fd, ntohs(local.sin6_port));
+    }
+    refused.datagramError = errno;
+    ::close(fd);
+  } else {
+    refused.datagramError = errno;
+  }
+  fd = ::socket(AF_INET6, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMPV6);
+  if (fd >= 0) return std::make_unique<SystemIcmp6Socket>(fd, nextRawIdentifier());
   refused.rawError = errno;
   if (failure) *failure = refused;
   return nullptr;

@@ -3,6 +3,7 @@
 // truncated packets) and the real one can be a datagram or a raw socket.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -32,6 +33,20 @@ class IcmpSocket {
   virtual uint16_t identifier() const = 0;
 };
 
+// An IPv6 address, its 16 bytes in network order.
+using Ipv6Address = std::array<uint8_t, 16>;
+
+// The ICMPv6 counterpart: datagrams hold the ICMPv6 message alone (the
+// system strips the IPv6 header for both kinds of socket, and fills in the
+// checksum of what is sent).
+class Icmp6Socket {
+ public:
+  virtual ~Icmp6Socket() = default;
+  virtual bool send(const Ipv6Address& address, const uint8_t* message, size_t length) = 0;
+  virtual long receive(uint8_t* buffer, size_t capacity, Ipv6Address* from, int timeoutMs) = 0;
+  virtual uint16_t identifier() const = 0;
+};
+
 // Why no ICMP socket could be had: the error (an errno value) of each kind
 // of socket tried, 0 where it was not tried or nothing is known.
 struct IcmpOpenFailure {
@@ -47,6 +62,11 @@ using IcmpSocketFactory = std::function<std::unique_ptr<IcmpSocket>(IcmpOpenFail
 // allows it, else a raw socket; null when neither can be opened, with
 // *failure (when given) saying why each was refused.
 std::unique_ptr<IcmpSocket> OpenSystemIcmpSocket(IcmpOpenFailure* failure = nullptr);
+
+// The system's ICMPv6 socket: a datagram socket where the ping group range
+// allows it, else a raw socket; null when neither can be opened.
+std::unique_ptr<Icmp6Socket> OpenSystemIcmp6Socket(IcmpOpenFailure* failure = nullptr);
+using Icmp6SocketFactory = std::function<std::unique_ptr<Icmp6Socket>(IcmpOpenFailure* failure)>;
 
 // For the operator: why the sockets were refused and how an administrator
 // allows them (the ping group range, or CAP_NET_RAW for the program), in

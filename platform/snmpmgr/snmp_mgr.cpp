@@ -25,26 +25,43 @@ constexpr uint16_t kSnmpPort = 161;
 // Largest UDP payload over IPv4: room for any request we send and any answer.
 constexpr size_t kDatagramRoom = 65507;
 
-// Splits "host:port"; a text with no colon, or more than one (which no IPv4
-// address or host name has), is taken whole with the default port.
+// A port text of 1 to 65535.
+bool parsePort(const std::string& digits, uint16_t* port) {
+  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  long p = std::strtol(digits.c_str(), nullptr, 10);
+  if (p < 1 || p > 65535) return false;
+  *port = static_cast<uint16_t>(p);
+  return true;
+}
+
+// Splits "host:port" and "[IPv6 address]:port"; a text with no colon, or
+// more than one (an IPv6 address), is taken whole with the default port, as
+// is "[IPv6 address]".
 bool splitAgent(const std::string& agent, uint16_t defaultPort, std::string* host, uint16_t* port) {
+  if (!agent.empty() && agent[0] == '[') {
+    const size_t close = agent.find(']');
+    if (close == std::string::npos) return false;
+    *host = agent.substr(1, close - 1);
+    UdpEndpoint literal;
+    if (!ParseIpv6Address(*host, &literal)) return false;
+    *port = defaultPort;
+    if (close + 1 == agent.size()) return true;
+    return agent[close + 1] == ':' && parsePort(agent.substr(close + 2), port);
+  }
   size_t colon = agent.find(':');
   if (colon == std::string::npos || agent.find(':', colon + 1) != std::string::npos) {
     *host = agent;
     *port = defaultPort;
     return !host->empty();
   }
-  std::string digits = agent.substr(colon + 1);
-  if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) {
-    return false;
-  }
-  long p = std::strtol(digits.c_str(), nullptr, 10);
-  if (p < 1 || p > 65535) return false;
+  if (!parsePort(agent.substr(colon + 1), port)) return false;
   *host = agent.substr(0, colon);
-  *port = static_cast<uint16_t>(p);
   return !host->empty();
 }
 
+// An address as it stands, else a name's IPv4 address, else its IPv6 one.
 bool resolveAgent(const std::string& host, uint16_t port, UdpEndpoint* out) {
   out->port = port;
   in_addr address{};
@@ -52,14 +69,23 @@ bool resolveAgent(const std::string& host, uint16_t port, UdpEndpoint* out) {
     out->address = address.s_addr;
     return true;
   }
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_DGRAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) return false;
-  out->address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
-  freeaddrinfo(found);
-  return true;
+  if (ParseIpv6Address(host, out)) return true;
+  for (const int family : {AF_INET, AF_INET6}) {
+    addrinfo hints{};
+    hints.ai_family = family;
+    hints.ai_socktype = SOCK_DGRAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) continue;
+    if (family == AF_INET) {
+      out->address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr.s_addr;
+    } else {
+      out->v6 = true;
+      std::memcpy(out->address6.data(), &reinterpret_cast<const sockaddr_in6*>(found->ai_addr)->sin6_addr, 16);
+    }
+    freeaddrinfo(found);
+    return true;
+  }
+  return false;
 }
 
 int32_t nextRequestId() {
@@ -155,7 +181,8 @@ bool exchange(LPSNMP_MGR_SESSION session, ber::Message& request, SnmpVarBindList
 
 std::unique_ptr<SnmpTransport> SnmpMgrUdpTransport(const SnmpSessionOpening& opening) {
   auto udp = std::make_unique<UdpSocket>();
-  if (!udp->open(0) || !udp->connect(opening.address)) return nullptr;
+  // Opens the socket of the agent's address family only.
+  if (!udp->connect(opening.address)) return nullptr;
   return udp;
 }
 

@@ -11,8 +11,10 @@
 // anything else is dropped and the wait goes on.
 //
 // The agent text is a dotted IPv4 address or a host name, optionally followed
-// by ":port". Without a port the agent is asked on the default port of the
-// session settings.
+// by ":port", or an IPv6 address, bare or as "[address]" or
+// "[address]:port". A name is asked at its IPv4 address, or at its IPv6 one
+// when it has none. Without a port the agent is asked on the default port of
+// the session settings.
 #pragma once
 
 #include <cstdint>

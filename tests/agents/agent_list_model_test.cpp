@@ -111,6 +111,19 @@ TEST_F(AgentListModelTest, SortIsStableAddressesByNumberOthersByBytesAndIndexesF
   }
 }
 
+// IPv4 addresses by number (a text that is no address among them as
+// 255.255.255.255), then IPv6 addresses by number.
+TEST_F(AgentListModelTest, AddressSortPutsIpv6AfterIpv4) {
+  const std::vector<std::string> sorted = {"0.0.0.1",     "10.0.0.9",     "10.0.0.10",     "not-an-address",
+                                           "::1",         "2001:db8::2",  "2001:db8::10",  "fe80::1"};
+  std::vector<CAgentEntry> entries;
+  for (auto at = sorted.rbegin(); at != sorted.rend(); ++at) entries.push_back(entry("h", *at));
+  std::swap(entries[1], entries[5]);
+  model_->ResetEntries(std::move(entries));
+  model_->sort(kColAddress, Qt::AscendingOrder);
+  EXPECT_EQ(column(kColAddress), sorted);
+}
+
 TEST_F(AgentListModelTest, MonitorSwitchesAndPingAnswers) {
   model_->ResetEntries({entry("a", "127.0.0.2"), entry("b", "127.0.0.3"), entry("c", "127.0.0.4", 0, 0)});
   const auto status = [&](int row) { return model_->headerData(row, Qt::Vertical, AgentImageRole).toInt(); };

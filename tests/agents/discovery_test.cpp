@@ -246,8 +246,12 @@ TEST_F(DiscoveryTest, InvalidRangeMessages) {
   page().Pause();
   sweep("no-such-host", "10.77.0.9");
   sweep("10.77.0.1", "10.77.0.x");
+  sweep("fd00:77::1", "fd00:77::9");
+  sweep("10.77.0.1", "fd00:77::9");
+  const std::string ipv6 = "ERROR:\nThe sweep covers IPv4 addresses only; an IPv6 agent is added with Add...";
   const auto texts = dir_->messageTexts();
-  EXPECT_EQ(texts, (std::vector<std::string>{"ERROR:\nInvalid Start IP Adress", "ERROR:\nInvalid End IP Adress"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"ERROR:\nInvalid Start IP Adress", "ERROR:\nInvalid End IP Adress",
+                                             ipv6, ipv6}));
   EXPECT_TRUE(driver_->echoes().destinations().empty());
 }
 
@@ -266,6 +270,25 @@ TEST_F(DiscoveryTest, StatusMonitorFollowsAHostThatGoesAwayAndComesBack) {
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
   EXPECT_EQ(driver_->text(kColOnline, 0), "TRUE");
   EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "0"; }));
+}
+
+// IPv6 rows are pinged over ICMPv6 in the same cycles as the IPv4 ones:
+// fd00:77::1 is held by the namespace, fd00:77::2 is routed to the loopback
+// and held by nobody.
+TEST_F(DiscoveryTest, StatusMonitorPingsIpv6RowsBesideIpv4Ones) {
+  agentstest::RunIp({"-6", "route", "add", "fd00:77::/64", "dev", "lo"});
+  ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "add", "fd00:77::1/128", "dev", "lo"}));
+  makePage();
+  driver_->addRow("six", "fd00:77::1");
+  driver_->addRow("silent-six", "fd00:77::2");
+  driver_->addRow("alpha", kAlpha);
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 1) == kImageOffline; }));
+  EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 2) == kImageOnline; }));
+  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "1"; }));
+  ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "del", "fd00:77::1/128", "dev", "lo"}));
+  EXPECT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "FALSE"; }));
+  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "2"; }));
 }
 
 TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {

@@ -163,6 +163,20 @@ TEST(IcmpEcho, WindowDecidesEachAddressOnce) {
   IcmpCloseHandle(handle);
 }
 
+// ICMPv6 over the loopback: each entry of the list is answered, a repeated
+// address once per entry.
+TEST(IcmpEcho, Window6AnswersOverTheLoopback) {
+  std::unique_ptr<Icmp6Socket> socket = OpenSystemIcmp6Socket();
+  if (!socket) GTEST_SKIP() << "no ICMPv6 socket on this machine";
+  Ipv6Address loopback{};
+  loopback[15] = 1;
+  std::vector<int> decided(3, 0);
+  IcmpEcho6Window window(socket.get());
+  EXPECT_TRUE(window.Run({loopback, loopback, loopback}, {2, 0, 1, 2000, requestData()}, nullptr,
+                         [&](size_t index, bool replied) { decided.at(index) += replied ? 1 : 100; }));
+  EXPECT_EQ(decided, std::vector<int>(3, 1));
+}
+
 TEST(IcmpEcho, NoSocketNoHandle) { EXPECT_EQ(IcmpCreateFile(nullptr), nullptr); }
 
 // Where the ping group range admits us, the datagram socket is used, and its

@@ -166,7 +166,7 @@ TEST_F(WalkPageTest, NothingSelectedWalksTheWholeViewWithTheAccessOfEachObject) 
       {".1.3.6.1.2.1.1.4.0", "R/W"},           // sysContact, read-write
       {".1.3.6.1.2.1.2.2.1.7.", "R/W"},        // ifAdminStatus
       {".1.3.6.1.6.3.16.1.2.1.3.", "R/C"},     // vacmGroupName, read-create
-      {".1.3.6.1.2.1.88.1.1.1.", "NF"},        // an object the database does not hold
+      {".1.3.6.1.4.1.2021.4.", "NF"},          // an object the database does not hold (UCD-SNMP-MIB's memory)
   };
   for (const auto& c : cases) {
     const ListedRow* row = firstRowUnder(c.prefix);
@@ -557,7 +557,7 @@ TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
       {kSysDescr, "R", getOnly, false},
       {kSysContact, "R/W", getAndSet, true},
       {".1.3.6.1.6.3.16.1.2.1.3.", "R/C", {"Get", "Table View", "Copy", "Export..."}, false},
-      {".1.3.6.1.2.1.88.1.1.1.", "NF", getOnly, false},
+      {".1.3.6.1.4.1.2021.4.", "NF", getOnly, false},
   };
   for (const auto& c : cases) {
     const int row = firstRowUnder(c.prefix);

@@ -4,10 +4,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QTest>
 #include <cstdlib>
@@ -41,8 +43,17 @@ void CompilerPageTest::SetUp() {
   const QDir source(installed + QStringLiteral("Mib Files"));
   const QStringList files = source.entryList(QDir::Files);
   ASSERT_FALSE(files.isEmpty()) << "no installed MIB folder at " << installedProgramDir();
+  // The modules of the installed user.lst (the everyday set and what it
+  // imports) are what these tests use; copying the whole standard set for
+  // every test would cost seconds each.
+  QSet<QString> wanted{QStringLiteral("rfc1213"), QStringLiteral("mibbin")};
+  QFile seed(source.filePath(QStringLiteral("user.lst")));
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly)) << "no installed user.lst at " << installedProgramDir();
+  for (const QByteArray& line : seed.readAll().split('\n'))
+    if (!line.trimmed().isEmpty()) wanted.insert(QFileInfo(QString::fromLocal8Bit(line.trimmed())).completeBaseName());
   for (const QString& name : files)
-    ASSERT_TRUE(QFile::copy(source.filePath(name), home + QStringLiteral("Mib Files/") + name));
+    if (wanted.contains(QFileInfo(name).completeBaseName()))
+      ASSERT_TRUE(QFile::copy(source.filePath(name), home + QStringLiteral("Mib Files/") + name));
   writeFile(mibFolder() + "user.lst", "IF-MIB.int\r\n");
   writeFile(mibFolder() + "private.lst", "");
   writeFile(mibFolder() + "rfc.lst", "RFC1213-MIB.int\r\nIF-MIB.int\r\n");

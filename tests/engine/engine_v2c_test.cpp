@@ -239,6 +239,55 @@ TEST_F(V2cToolTest, Version2cTrapsAndInformsOnAnOrdinaryPort) {
   EXPECT_TRUE(std::regex_match(printed[lines], std::regex(stamp + "\\.1\\.3\\.6\\.1\\.4\\.1\\.8072\\.2\\.3\\.0\\.1 77 +" +
                                                           sender + "\\.1\\.3\\.6\\.1\\.4\\.1\\.8072")))
       << printed[lines];
+
+  // The same port over IPv6: an inform from ::1 is printed with its source and answered there.
+  const size_t lines6 = printed.size();
+  EXPECT_EQ(runProgram({"snmpinform", "-v2c", "-On", "-m", "", "-M", dir_ + "/conf", "-c", "public", "-r", "0",
+                        "-t", "1", "udp6:[::1]:" + std::to_string(port), "78", ".1.3.6.1.4.1.8072.2.3.0.1",
+                        ".1.3.6.1.6.3.1.1.4.3.0", "o", ".1.3.6.1.4.1.8072"},
+                       &out, env),
+            0)
+      << out;
+  ASSERT_TRUE(tool.waitForLines(lines6 + 4, 5000ms)) << tool.output();
+  printed.clear();
+  std::istringstream in6(tool.output());
+  for (std::string l; std::getline(in6, l);) printed.push_back(l);
+  EXPECT_TRUE(std::regex_match(printed[lines6], std::regex(stamp + "\\.1\\.3\\.6\\.1\\.4\\.1\\.8072\\.2\\.3\\.0\\.1 78 +"
+                                                           "::1 +([^ ]+ )?\\.1\\.3\\.6\\.1\\.4\\.1\\.8072")))
+      << printed[lines6];
+}
+
+// An agent on udp6:[::1]:PORT: the whole walk lists what snmpbulkwalk lists
+// of it, and each way of naming an IPv6 agent reaches it.
+TEST_F(V2cToolTest, Ipv6AgentWalksAsSnmpbulkwalkDoes) {
+  SnmpdFixture agent6;
+  SnmpdFixture::Options options;
+  options.ipv6 = true;
+  ASSERT_TRUE(agent6.start(options)) << agent6.error();
+  const std::string port = std::to_string(agent6.port());
+  const auto theirs =
+      withoutClientRows(parseNetSnmpListing(netsnmp({"snmpbulkwalk", "-v2c", "-Cr50", agent6.peer(), ".1.3.6.1.2.1.1"})));
+  ASSERT_GT(theirs.size(), 5u);
+  for (const std::string& agentText : std::vector<std::string>{"udp6:[::1]:" + port, "[::1]:" + port, "::1; port " + port,
+                                      "udp6:::1; port " + port}) {
+    SCOPED_TRACE(agentText);
+    const ToolResult ours =
+        zuzavi("agent " + agentText + "; community public; version 2c; print decimal type; bulk .1.3.6.1.2.1.1");
+    ASSERT_EQ(ours.status, 0) << ours.err;
+    EXPECT_EQ(ours.err, "");
+    const auto listed = withoutClientRows(parseZuzaviListing(ours.out));
+    ASSERT_EQ(listed.size(), theirs.size());
+    for (size_t i = 0; i < listed.size(); ++i) {
+      EXPECT_EQ(listed[i].oid, theirs[i].oid);
+      // sysUpTime moves between the two walks.
+      if (theirs[i].oid != ".1.3.6.1.2.1.1.3.0") {
+        EXPECT_EQ(listed[i].value, theirs[i].value) << theirs[i].oid;
+      }
+    }
+  }
+  const ToolResult status = zuzavi("agent [::1]:" + port + "; status");
+  EXPECT_NE(status.out.find("     Agent                   ::1 ("), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("     SNMP destination port   " + port + "\n"), std::string::npos) << status.out;
 }
 
 }  // namespace

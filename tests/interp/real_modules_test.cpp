@@ -50,7 +50,7 @@ TEST(RealModulesTest, DescribeOfSysDescrInstance) {
   EXPECT_EQ(lines[i++], "sysDescr OBJECT-TYPE");
   EXPECT_EQ(lines[i++], "    SYNTAX  DisplayString");
   EXPECT_EQ(lines[i++], "    ACCESS  read-only");
-  EXPECT_EQ(lines[i++], "    STATUS  mandatory");
+  EXPECT_EQ(lines[i++], "    STATUS  current");  // SNMPv2-MIB's, which replaces RFC1213-MIB's
   EXPECT_EQ(lines[i++], "    DESCRIPTION");
   EXPECT_EQ(lines[i].rfind("\t    \"A textual description of the entity.", 0), 0u) << lines[i];
   while (i + 1 < lines.size() && lines[i + 1].rfind("\t    ", 0) == 0) ++i;
@@ -84,6 +84,32 @@ TEST(RealModulesTest, LookupAgreesWithSnmptranslate) {
   ASSERT_EQ(theirLines.size(), names.size()) << theirs.out;
   for (size_t i = 0; i < names.size(); ++i) {
     EXPECT_EQ(ourLines[i].substr(0, ourLines[i].find(' ')), theirLines[i]) << names[i];
+  }
+}
+
+// An identifier or name of a compiled module that user.bin lacks (ATM-MIB):
+// lookup and describe name the module from the MIB folder's index.
+TEST(RealModulesTest, LookupOutsideTheDatabaseNamesTheModule) {
+  ProgramDirectory p = programDirectory();
+  if (!p.ready() || !std::filesystem::exists(p.dir + "/mibindex.txt"))
+    GTEST_SKIP() << "no compiled databases and index in the program directory";
+  const std::string note = "-- .1.3.6.1.2.1.37.1.2.1.1: atmInterfaceMaxVpcs (ATM-MIB, not in this database)";
+  struct Case {
+    std::vector<std::string> command;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"lookup", ".1.3.6.1.2.1.37.1.2.1.1.3"}, {".1.3.6.1.2.1.37.1.2.1.1.3 mib-2.37.1.2.1.1.3", note}},
+      {{"lookup", "atmInterfaceMaxVpcs.3"}, {note}},
+      {{"describe", "atmInterfaceMaxVpcs"}, {note}},
+      {{"describe", ".1.3.6.1.2.1.37.1.2.1.1.3"},
+       {"-- .1.3.6.1.2.1.37.1.2.1.1.3", note, "Description not found in MIB database.", ""}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {ZUZAVI_PROGRAM, "-f", p.dir + "/user.bin"};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    ProcessResult r = runProcess(args, "", {"SNMP_VARIABLES_FILE", "NMS_HOME"});
+    EXPECT_EQ(splitLines(r.out), c.lines) << c.command[1] << "\n" << r.err;
   }
 }
 

@@ -53,7 +53,7 @@ TEST(IntFormatTest, DamagedHeadsAreRefusedWithTheirReason) {
   };
   const Case cases[] = {
       {"magic", 0, "X", "not a compiled MIB module file"},
-      {"version", 8, std::string("\x02\0\0\0", 4), "compiled with format version 2, this loader reads version 1; compile the module again"},
+      {"version", 8, std::string("\x03\0\0\0", 4), "compiled with format version 3, this loader reads version 2; compile the module again"},
       {"module count", 12, std::string("\xff\xff\xff\x7f", 4), "damaged compiled module file (count 2147483647 larger than the file at byte 16)"},
       {"name length", 16, std::string("\xff\xff\xff\xff", 4), "damaged compiled module file (truncated at byte 20)"},
   };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "mibcomp/test_support.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/interp/command_interpreter.h"
+#include "support/snmpd_fixture.h"
 #include "tools/rivirir/loader_run.h"
 
 namespace fs = std::filesystem;
@@ -68,10 +70,12 @@ TEST_F(RealModulesTest, InstalledDatabasesHoldTheirModules) {
     std::vector<const char*> names;  // objects that must resolve in it
   };
   const Case cases[] = {
-      {"user.bin", "user.lst", {"sysDescr", "ifOperStatus", "ifHCInOctets", "snmpInPkts"}},
+      {"user.bin", "user.lst", {"sysDescr", "ifOperStatus", "ifHCInOctets", "snmpInPkts", "hrSWRunName",
+                                "ipIfStatsInReceives", "tcpConnectionState", "nlmLogTime", "mteTriggerName",
+                                "usmUserAuthProtocol", "memTotalReal", "entPhysicalDescr", "dot1dBaseBridgeAddress"}},
       {"rfc.bin", "rfc.lst", {"sysDescr", "ifHCInOctets", "snmpEngineID", "vacmViewTreeFamilyMask"}},
       {"private.bin", "private.lst", {"sysDescr", "memTotalReal", "laLoad", "nsExtendOutput1Line", "diskIODevice"}},
-      {"windows.bin", "windows.lst", {"sysDescr", "ifOperStatus"}},
+      {"windows.bin", "windows.lst", {"sysDescr", "ifOperStatus", "hrStorageSize", "hrSWRunPerfCPU"}},
   };
   MibLockGuard lock(mib_lock());
   for (const Case& c : cases) {
@@ -82,8 +86,14 @@ TEST_F(RealModulesTest, InstalledDatabasesHoldTheirModules) {
     EXPECT_STREQ(mib_module_name(1), "RFC1213-MIB");  // mibbin.lst starts with rfc1213.int
     for (const char* n : c.names) EXPECT_NE(mib_name_to_oid(n), nullptr) << n;
   }
-  EXPECT_EQ(lines(mibtest::readFile(mibFolder() + "user.lst")),
+  // user.lst: the everyday set first (MIB-II first of all), then what it imports.
+  std::vector<std::string> user = lines(mibtest::readFile(mibFolder() + "user.lst"));
+  ASSERT_GE(user.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(user.begin(), user.begin() + 3),
             (std::vector<std::string>{"RFC1213-MIB.int", "SNMPv2-MIB.int", "IF-MIB.int"}));
+  for (const char* m : {"HOST-RESOURCES-MIB.int", "IP-MIB.int", "SNMP-FRAMEWORK-MIB.int", "UCD-SNMP-MIB.int",
+                        "SNMPv2-SMI.int", "IANAifType-MIB.int"})
+    EXPECT_NE(std::find(user.begin(), user.end(), m), user.end()) << m;
   EXPECT_TRUE(mibtest::exists(mibFolder() + "rfc1213.int"));
   mib_open_file("");
 }
@@ -95,46 +105,59 @@ TEST_F(RealModulesTest, DescribeTextsFromRfcDatabase) {
   mib_open_file("");
   // Line ends printed by the formats are CR LF; the stored texts keep their LF.
   EXPECT_EQ(text.rfind("-- .1.3.6.1.2.1.1.1\r\n", 0), 0u) << text;
+  // SNMPv2-MIB and IF-MIB (SMIv2) replace RFC1213-MIB where both define a node.
   EXPECT_EQ(withoutCr(text), R"(-- .1.3.6.1.2.1.1.1
--- From MIB module RFC1213-MIB
+-- From MIB module SNMPv2-MIB
 sysDescr OBJECT-TYPE
     SYNTAX  DisplayString
     ACCESS  read-only
-    STATUS  mandatory
+    STATUS  current
     DESCRIPTION
-	    "A textual description of the entity.  This value
-	                should include the full name and version
-	                identification of the system's hardware type,
-	                software operating-system, and networking
-	                software.  It is mandatory that this only contain
-	                printable ASCII characters."
+	    "A textual description of the entity.  This value should
+	                include the full name and version identification of
+	                the system's hardware type, software operating-system,
+	                and networking software."
     ::= { system 1 }
 
 -- .1.3.6.1.2.1.2.2.1.8
--- From MIB module RFC1213-MIB
+-- From MIB module IF-MIB
 ifOperStatus OBJECT-TYPE
     SYNTAX  INTEGER {
                 up(1),
                 down(2),
-                testing(3)
+                testing(3),
+                unknown(4),
+                dormant(5),
+                notPresent(6),
+                lowerLayerDown(7)
             }
     ACCESS  read-only
-    STATUS  mandatory
+    STATUS  current
     DESCRIPTION
-	    "The current operational state of the interface.
-	                The testing(3) state indicates that no operational
-	                packets can be passed."
+	    "The current operational state of the interface.  The
+	                testing(3) state indicates that no operational packets can
+	                be passed.  If ifAdminStatus is down(2) then ifOperStatus
+	                should be down(2).  If ifAdminStatus is changed to up(1)
+	                then ifOperStatus should change to up(1) if the interface is
+	                ready to transmit and receive network traffic; it should
+	                change to dormant(5) if the interface is waiting for
+	                external actions (such as a serial line waiting for an
+	                incoming connection); it should remain in the down(2) state
+	                if and only if there is a fault that prevents it from going
+	                to the up(1) state; it should remain in the notPresent(6)
+	                state if the interface has missing (typically, hardware)
+	                components."
     ::= { ifEntry 8 }
 
 -- .1.3.6.1.2.1.2.2
--- From MIB module RFC1213-MIB
+-- From MIB module IF-MIB
 ifTable OBJECT-TYPE
     SYNTAX  SEQUENCE OF IfEntry
     ACCESS  not-accessible
-    STATUS  mandatory
+    STATUS  current
     DESCRIPTION
-	    "A list of interface entries.  The number of
-	                entries is given by the value of ifNumber."
+	    "A list of interface entries.  The number of entries is
+	                given by the value of ifNumber."
     ::= { interfaces 2 }
 
 )");
@@ -202,7 +225,15 @@ class NetSnmpAgreementTest : public RealModulesTest {
     fs::copy_file(folder_.path() + "all.lst", mibFolder() + "agreement-test.lst", fs::copy_options::overwrite_existing);
     rivirir::LoaderResult r = rivirir::runLoader(mibFolder() + "agreement-test.lst", folder_.path() + "all.bin");
     fs::remove(mibFolder() + "agreement-test.lst");
-    ASSERT_EQ(r.exitCode, 0) << r.messages;
+    // Written; the modules that only some RFCs publish with errors (Modem-MIB,
+    // FIZBIN-MIB, HPR-IP-MIB without HPR-MIB) are left out, and only they.
+    ASSERT_LE(r.exitCode, 1) << r.messages;
+    for (const auto& l : lines(r.messages)) {
+      if (l.find("is left out of the database") == std::string::npos) continue;
+      EXPECT_TRUE(l.find("'Modem-MIB'") != std::string::npos || l.find("'FIZBIN-MIB'") != std::string::npos ||
+                  l.find("'HPR-IP-MIB'") != std::string::npos)
+          << l;
+    }
     fs::create_directories(folder_.path() + "snmpconf");
   }
   mibtest::RunResult snmptranslate(std::vector<std::string> args) {
@@ -224,6 +255,14 @@ TEST_F(NetSnmpAgreementTest, SameDescriptorsAtSameIdentifiers) {
       // which comes first in the database (as rfc1213.int always does).
       {"1.3.6.1.2.1.4.21", {"ipRoutingTable", "ipRouteTable"}},
       {"1.3.6.1.2.1.11.30", {"snmpEnableAuthTraps", "snmpEnableAuthenTraps"}},
+      // ISDN-MIB names this node twice (isdnMibTrapPrefix, then
+      // isdnMibConformance); net-snmp shows the later name, we keep the first.
+      {"1.3.6.1.2.1.10.20.2", {"isdnMibConformance", "isdnMibTrapPrefix"}},
+      // Modules of RFC 1696 and RFC 1902 as published, left out of our
+      // database for their errors: Modem-MIB places its module identity
+      // under itself, FIZBIN-MIB (an example) under a parent it never defines.
+      {"1.3.6.1.2.1.38", {"mdmMib", "(absent)"}},
+      {"1.3.6.1.3.0", {"fizbin", "(absent)"}},
   };
   auto tz = snmptranslate({"-Tz"});
   ASSERT_EQ(tz.status, 0) << tz.err;
@@ -267,14 +306,31 @@ TEST_F(NetSnmpAgreementTest, SampledObjectsAgreeOnSyntaxAccessAndStatus) {
                          "NsapAddress", "Counter", "Counter32",    "Counter64",         "Gauge", "Gauge32",
                          "TimeTicks", "Opaque",    "Unsigned32",   "INTEGER",           "NULL",  "BITS",
                          "SEQUENCE",  "SEQUENCE OF"};
+  // Where the two differ on purpose: object -> (net-snmp's status, ours).
+  // IP-MIB (SMIv2) replaces RFC1213-MIB's ipAddrTable, whose objects it
+  // deprecates; net-snmp still shows RFC1213-MIB's.
+  const std::map<std::string, std::pair<std::string, std::string>> knownStatus = {
+      {"ipAdEntAddr", {"mandatory", "deprecated"}},
+  };
+  // One snmptranslate for the whole sample: a block per object, each opened
+  // by its MODULE::name line.
+  std::vector<std::string> args{"-IR", "-Td"};
+  args.insert(args.end(), std::begin(sample), std::end(sample));
+  auto td = snmptranslate(args);
+  ASSERT_EQ(td.status, 0) << td.err;
+  std::vector<std::vector<std::string>> blocks;
+  for (const auto& l : lines(td.out)) {
+    if (!l.empty() && l.find("::") != std::string::npos && l.find(' ') == std::string::npos) blocks.emplace_back();
+    if (!blocks.empty()) blocks.back().push_back(l);
+  }
+  ASSERT_EQ(blocks.size(), std::size(sample)) << td.out;
   MibLockGuard lock(mib_lock());
   ASSERT_EQ(mib_open_file((folder_.path() + "all.bin").c_str()), 0);
-  for (const char* name : sample) {
+  for (size_t i = 0; i < std::size(sample); ++i) {
+    const char* name = sample[i];
     SCOPED_TRACE(name);
-    auto td = snmptranslate({"-IR", "-Td", name});
-    ASSERT_EQ(td.status, 0) << td.err;
     std::string syntax, acc, st;
-    for (const auto& l : lines(td.out)) {
+    for (const auto& l : blocks[i]) {
       auto field = [&](const char* key, std::string& out) {
         std::string k = std::string("  ") + key + "\t";
         if (l.rfind(k, 0) == 0) out = l.substr(k.size());
@@ -300,12 +356,62 @@ TEST_F(NetSnmpAgreementTest, SampledObjectsAgreeOnSyntaxAccessAndStatus) {
     std::string ours = kind < 20 ? kinds[kind] : "?";
     if (!syntax.empty()) { EXPECT_EQ(syntax.substr(0, ours.size()), ours) << "net-snmp: " << syntax; }
     EXPECT_EQ(acc, access[r->access]);
+    auto k = knownStatus.find(name);
+    if (k != knownStatus.end() && k->second == std::make_pair(st, std::string(status[r->status]))) st = status[r->status];
     EXPECT_EQ(st, status[r->status]);
     mib_free_record(r);
     mib_oid_release(&matched);
     mib_oid_release(&query);
   }
   mib_open_file("");
+}
+
+}  // namespace
+
+namespace {
+
+// Every variable of a whole-agent walk of the private snmpd, and how many of
+// them user.bin names: a variable is named when the node its identifier
+// falls under is an object that carries a value (a scalar or a column).
+TEST_F(RealModulesTest, UserDatabaseNamesTheVariablesOfAWholeAgentWalk) {
+  auto& agent = testsupport::SnmpdFixture::shared();
+  ASSERT_TRUE(agent.running()) << agent.error();
+  std::string out;
+  ASSERT_EQ(testsupport::runProgram({"/usr/bin/snmpbulkwalk", "-v2c", "-c", agent.readCommunity(), "-On", "-Oq",
+                                     "-Cr50", "-t", "5", agent.peer(), ".1"},
+                                    &out, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="}),
+            0);
+  MibLockGuard lock(mib_lock());
+  ASSERT_EQ(mib_open_file((mibtest::programDir() + "/user.bin").c_str()), 0);
+  size_t total = 0, named = 0;
+  std::map<std::string, size_t> unnamed;  // the first arcs of what is not named, for the message
+  for (const auto& l : lines(out)) {
+    if (l.empty() || l[0] != '.') continue;
+    std::string oid = l.substr(0, l.find(' '));
+    ++total;
+    MibOid query{};
+    mib_oid_duplicate(&query, mib_parse_numeric_oid(oid.c_str()));
+    MibRecord* r = nullptr;
+    MibOid matched{};
+    bool isObject = mib_lookup_record(&query, &r, &matched) == 0 && r &&
+                    (r->kind < MIB_KIND_SEQUENCE || r->kind == MIB_KIND_TC) && matched.count < query.count;
+    if (r) mib_free_record(r);
+    mib_oid_release(&matched);
+    mib_oid_release(&query);
+    if (isObject) {
+      ++named;
+    } else {
+      size_t cut = 0;
+      for (int dots = 0; cut != std::string::npos && dots < 10; ++dots) cut = oid.find('.', cut + 1);
+      ++unnamed[oid.substr(0, cut)];
+    }
+  }
+  mib_open_file("");
+  std::string missing;
+  for (const auto& [prefix, n] : unnamed) missing += prefix + ": " + std::to_string(n) + "\n";
+  ASSERT_GT(total, 1000u) << out.substr(0, 2000);
+  std::printf("user.bin names %zu of %zu variables\n", named, total);
+  EXPECT_GE(named * 100, total * 99) << named << " of " << total << " named; not named, by subtree:\n" << missing;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "compiler/smi/int_format.h"
 #include "mibcomp/test_support.h"
 #include "oidscope_version.h"
 
@@ -49,6 +50,8 @@ TEST(MibcompContractTest, CommandLineAndFileFaults) {
   const Case cases[] = {
       {{}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
       {{"-o", "x.int"}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {{"-d", dir.path()}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
+      {{"-o", "x.int", "-d", dir.path(), "y.my"}, 2, "usage: mibcomp -o OUTPUT.int SOURCE\n"},
       {{"-o", "x.int", dir.path() + "absent.my"}, 2, dir.path() + "absent.my: error: cannot open '" + dir.path() + "absent.my': No such file or directory\n"},
       {{"-o", dir.path() + "no/such/folder/x.int", mibtest::fixture("good/FIXTURE-USER-MIB.my")}, 2,
        dir.path() + "no/such/folder/x.int: error: cannot create"},
@@ -61,6 +64,55 @@ TEST(MibcompContractTest, CommandLineAndFileFaults) {
     EXPECT_EQ(r.err.rfind(c.errorStart, 0), 0u) << r.err;
     EXPECT_EQ(readFile(dir.path() + "Error.out"), r.err);
   }
+}
+
+// An RFC-style document with two modules among its prose and page breaks:
+// -d writes each module that compiles and reports the other at its place in
+// the document; -x writes each module's text without the page layout.
+TEST(MibcompContractTest, DocumentModulesEachIntoTheFolder) {
+  mibtest::TempFolder dir;
+  std::string doc = mibtest::fixture("documents/rfc9999.txt");
+  auto r = run({MIBCOMP_PROGRAM, "-d", dir.path(), doc}, dir.path());
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "SAMPLE-ONE-MIB " + dir.path() + "SAMPLE-ONE-MIB.int\n");
+  // Line 69 of the document (the page break lines counted).
+  EXPECT_EQ(r.err, doc + ":69:14: error: expected a name or number in the object identifier value, found '}'\n");
+  EXPECT_EQ(readFile(dir.path() + "Error.out"), r.err);
+  EXPECT_FALSE(exists(dir.path() + "SAMPLE-TWO-MIB.int"));
+  std::vector<smi::Module> modules;
+  std::string error;
+  ASSERT_TRUE(smi::readIntFile(dir.path() + "SAMPLE-ONE-MIB.int", &modules, &error)) << error;
+  ASSERT_EQ(modules.size(), 1u);
+  EXPECT_EQ(modules[0].lastUpdated, "200103010000Z");
+  ASSERT_EQ(modules[0].definitions.size(), 2u);
+  // The object that runs over the page break is whole.
+  EXPECT_EQ(modules[0].definitions[1].name, "sampleOneCount");
+  EXPECT_EQ(modules[0].definitions[1].access, "read-only");
+  EXPECT_EQ(modules[0].definitions[1].where.line, 31u);
+
+  auto x = run({MIBCOMP_PROGRAM, "-x", dir.path(), doc}, dir.path());
+  EXPECT_EQ(x.status, 0) << x.err;
+  EXPECT_EQ(x.out, "SAMPLE-ONE-MIB " + dir.path() + "SAMPLE-ONE-MIB.my\nSAMPLE-TWO-MIB " + dir.path() +
+                       "SAMPLE-TWO-MIB.my\n");
+  EXPECT_EQ(readFile(dir.path() + "SAMPLE-TWO-MIB.my"), R"(SAMPLE-TWO-MIB DEFINITIONS ::= BEGIN
+
+IMPORTS
+    OBJECT-TYPE, Integer32, mib-2
+        FROM SNMPv2-SMI;
+
+sampleTwoValue OBJECT-TYPE
+    SYNTAX      Integer32
+    MAX-ACCESS  read-only
+    STATUS      current
+    DESCRIPTION
+        "A value whose definition lacks its identifier."
+    ::= { }
+
+END
+)");
+  // The text written for a module compiles as the document's module did.
+  auto o = run({MIBCOMP_PROGRAM, "-o", dir.path() + "one.int", dir.path() + "SAMPLE-ONE-MIB.my"}, dir.path());
+  EXPECT_EQ(o.status, 0) << o.err;
 }
 
 TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
@@ -109,7 +161,7 @@ TEST(RivirirContractTest, BuildsFromCrLfListAndFailsWithoutTouchingOutput) {
   mibtest::writeFile(dir.path() + "empty.lst", "\r\n\r\n");
   mibtest::writeFile(dir.path() + "dangling.lst", "nowhere.int\n");
   const Case cases[] = {
-      {{}, 2, "usage: rivirir LISTFILE OUTPUT\n"},
+      {{}, 2, "usage: rivirir [-I FOLDER]... [--index INDEXFILE] LISTFILE OUTPUT\n"},
       {{dir.path() + "absent.lst", "x.bin"}, 2,
        dir.path() + "absent.lst: error: cannot open '" + dir.path() + "absent.lst': No such file or directory\n"},
       {{dir.path() + "empty.lst", "x.bin"}, 2, dir.path() + "empty.lst: error: the list names no compiled module\n"},
@@ -140,7 +192,7 @@ TEST(ToolsContractTest, HelpAndVersion) {
   } cases[] = {
       {MIBCOMP_PROGRAM, "--help", "usage: mibcomp -o OUTPUT.int SOURCE\n"},
       {MIBCOMP_PROGRAM, "--version", "mibcomp " OIDSCOPE_VERSION "\n"},
-      {RIVIRIR_PROGRAM, "--help", "usage: rivirir LISTFILE OUTPUT\n"},
+      {RIVIRIR_PROGRAM, "--help", "usage: rivirir [-I FOLDER]... [--index INDEXFILE] LISTFILE OUTPUT\n"},
       {RIVIRIR_PROGRAM, "--version", "rivirir " OIDSCOPE_VERSION "\n"},
   };
   mibtest::TempFolder dir;
@@ -154,6 +206,53 @@ TEST(ToolsContractTest, HelpAndVersion) {
       EXPECT_NE(r.out.find("(1).\n"), std::string::npos) << r.out;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Imports found in further folders (-I, more than once, and MIBDIRS), after
+// the list's own; --index writes the identifier index of the database.
+TEST(RivirirContractTest, ImportFoldersAndIndex) {
+  mibtest::TempFolder dir;
+  auto c = run({MIBCOMP_PROGRAM, "-o", dir.path() + "user.int", mibtest::fixture("good/FIXTURE-USER-MIB.my")},
+               dir.path());
+  ASSERT_EQ(c.status, 0) << c.err;
+  mibtest::writeFile(dir.path() + "user.lst", "user.int\n");
+  std::string vendorFolder = mibtest::fixture("good");
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    std::vector<std::string> env;
+    int status;
+  };
+  const Case cases[] = {
+      {"list folder only", {}, {}, 2},
+      {"-I", {"-I", dir.path() + "nowhere", "-I", vendorFolder}, {}, 0},
+      {"MIBDIRS", {}, {"MIBDIRS=" + dir.path() + "nowhere:" + vendorFolder}, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::string> argv{RIVIRIR_PROGRAM};
+    argv.insert(argv.end(), k.options.begin(), k.options.end());
+    argv.insert(argv.end(), {dir.path() + "user.lst", dir.path() + "x.bin"});
+    auto r = run(argv, dir.path(), k.env);
+    EXPECT_EQ(r.status, k.status) << r.err;
+    if (k.status != 0) {
+      EXPECT_NE(r.err.find("error: cannot find module 'FIXTURE-VENDOR-MIB' imported by module 'FIXTURE-USER-MIB'"),
+                std::string::npos) << r.err;
+    }
+    EXPECT_EQ(exists(dir.path() + "x.bin"), k.status == 0);
+    std::remove((dir.path() + "x.bin").c_str());
+  }
+  auto r = run({RIVIRIR_PROGRAM, "-I", vendorFolder, "--index", dir.path() + "index.txt", dir.path() + "user.lst",
+                dir.path() + "x.bin"},
+               dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string index = readFile(dir.path() + "index.txt");
+  EXPECT_EQ(index.rfind("# MIB index 1\n", 0), 0u) << index;
+  EXPECT_NE(index.find(".99997.2\tfxUserLoad\tFIXTURE-USER-MIB\n"), std::string::npos) << index;
 }
 
 }  // namespace

@@ -48,9 +48,9 @@ class PromExportGuiTest : public ::testing::Test {
     programDir_ = home;
     ASSERT_TRUE(temp_.isValid());
     dir_ = temp_.path().toStdString() + "/";
-    bool hostResources = false;
+    std::set<std::string> optional;
     std::string error;
-    ASSERT_TRUE(promtest::buildTestDatabase(programDir_, dir_, &database_, &hostResources, &error)) << error;
+    ASSERT_TRUE(promtest::buildTestDatabase(programDir_, dir_, &database_, &optional, &error)) << error;
     ProgramEnv().SetProgramDir(programDir_);
     {
       MibLockGuard lock(mib_lock());

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -58,6 +59,8 @@ bool BackgroundProgram::start(const std::vector<std::string>& argv, const std::s
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    // A test that crashes takes its servers with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int fd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0) {
       dup2(fd, STDOUT_FILENO);
@@ -222,18 +225,22 @@ std::map<std::string, ModuleMetric> readModuleMetrics(const std::string& text) {
 }
 
 bool buildTestDatabase(const std::string& programDir, const std::string& dir, std::string* database,
-                       bool* hostResources, std::string* error) {
+                       std::set<std::string>* optional, std::string* error) {
   namespace fs = std::filesystem;
   const std::string mibFolder = programDir + "/Mib Files/";
-  *hostResources = fs::exists(mibFolder + "HOST-RESOURCES-MIB.int");
   std::string list = mibFolder + "rfc1213.int\n";
-  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "HOST-RESOURCES-MIB", "NET-SNMP-EXTEND-MIB"}) {
-    if (fs::exists(mibFolder + m + ".int")) {
-      list += mibFolder + m + ".int\n";
-    } else if (std::string(m) != "HOST-RESOURCES-MIB") {
+  for (const char* m : {"SNMPv2-MIB", "IF-MIB", "NET-SNMP-EXTEND-MIB"}) {
+    if (!fs::exists(mibFolder + m + ".int")) {
       *error = std::string(m) + " was not gathered into " + mibFolder + " (run scripts/prepare_progdir.sh)";
       return false;
     }
+    list += mibFolder + m + ".int\n";
+  }
+  optional->clear();
+  for (const char* m : {"HOST-RESOURCES-MIB", "ENTITY-MIB", "ENTITY-SENSOR-MIB"}) {
+    if (!fs::exists(mibFolder + m + ".int")) continue;
+    list += mibFolder + m + ".int\n";
+    optional->insert(m);
   }
   // The loader looks for imports beside its list: the list goes into the MIB folder.
   const std::string listFile = mibFolder + "prom-test-" + std::to_string(getpid()) + ".lst";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,11 +59,12 @@ struct ModuleMetric {
 std::map<std::string, ModuleMetric> readModuleMetrics(const std::string& text);
 
 // A database of the gathered modules that hold the tests' objects
-// (RFC1213-MIB, SNMPv2-MIB, IF-MIB, NET-SNMP-EXTEND-MIB, and
-// HOST-RESOURCES-MIB when it was gathered), built by the loader into
-// dir + "small.bin". False with *error when a module or the loader is missing.
+// (RFC1213-MIB, SNMPv2-MIB, IF-MIB, NET-SNMP-EXTEND-MIB, and those of
+// HOST-RESOURCES-MIB, ENTITY-MIB and ENTITY-SENSOR-MIB that were gathered,
+// named in *optional), built by the loader into dir + "small.bin". False
+// with *error when a module or the loader is missing.
 bool buildTestDatabase(const std::string& programDir, const std::string& dir, std::string* database,
-                       bool* hostResources, std::string* error);
+                       std::set<std::string>* optional, std::string* error);
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);

@@ -45,6 +45,7 @@ struct Shared {
   bool hostResources = false;
   std::string database;
   std::vector<std::string> objects;
+  std::vector<std::pair<std::string, std::string>> lookups;  // index, name column
   testsupport::SnmpdFixture agent;
   std::string moduleFile;
   std::string setUpError;
@@ -72,10 +73,29 @@ bool Shared::setUp() {
   dir = tmpl + "/";
 
   std::string out;
-  if (!promtest::buildTestDatabase(programDir, dir, &database, &hostResources, &setUpError)) return false;
+  std::set<std::string> optional;
+  if (!promtest::buildTestDatabase(programDir, dir, &database, &optional, &setUpError)) return false;
+  hostResources = optional.count("HOST-RESOURCES-MIB") != 0;
 
-  objects = {"sysUpTime", "ifTable", "ifXTable", "ipAddrTable", "nsExtendConfigTable", "nsExtendOutput1Table"};
-  if (hostResources) objects.push_back("hrStorageTable");
+  // Tables of every kind of index: integers, a MAC address (ifRcvAddressTable),
+  // an IP address, a string, AUGMENTS (ifXTable, nsExtendOutput1Table,
+  // hrSWRunPerfTable); scalars and a group of them (hrSystem).
+  objects = {"sysUpTime",   "ifTable",     "ifXTable",           "ifStackTable",
+             "ifRcvAddressTable", "ipAddrTable", "nsExtendConfigTable", "nsExtendOutput1Table"};
+  // Each index that has a table of its own with a name column gets that
+  // name as a label, as an operator lists them for the generator.
+  lookups = {{"ifIndex", "ifDescr"}, {"ifIndex", "ifName"}};
+  if (hostResources) {
+    for (const char* o : {"hrSystem", "hrStorageTable", "hrDeviceTable", "hrSWRunTable", "hrSWRunPerfTable"})
+      objects.push_back(o);
+    lookups.insert(lookups.end(),
+                   {{"hrStorageIndex", "hrStorageDescr"}, {"hrDeviceIndex", "hrDeviceDescr"}, {"hrSWRunIndex", "hrSWRunName"}});
+  }
+  if (optional.count("ENTITY-MIB")) {
+    objects.push_back("entPhysicalTable");
+    if (optional.count("ENTITY-SENSOR-MIB")) objects.push_back("entPhySensorTable");
+    lookups.push_back({"entPhysicalIndex", "entPhysicalName"});
+  }
 
   testsupport::SnmpdFixture::Options options;
   options.extraConfig = {"extend probe /bin/echo hello", "createUser promuser SHA promauth123 AES promprivacy123",
@@ -175,7 +195,8 @@ TEST_F(PromExportTest, TheFileIsTheOwnersAndTheExporterReadsItWithOtherModules) 
 TEST_F(PromExportTest, TheExporterScrapesTheAgentsValuesWithTheirLabels) {
   // The interfaces, then their counters read around a second scrape.
   std::vector<std::string> indexes;
-  for (const Sample* s : named(scrape(), "ifHCInOctets")) indexes.push_back(s->labels.at("ifIndex"));
+  const std::vector<Sample> first = scrape();
+  for (const Sample* s : named(first, "ifHCInOctets")) indexes.push_back(s->labels.at("ifIndex"));
   ASSERT_FALSE(indexes.empty());
   std::vector<std::string> oids;
   for (const auto& i : indexes) {
@@ -266,11 +287,9 @@ TEST_F(PromExportTest, StorageRowsCarryTheirDescription) {
 TEST_F(PromExportTest, MetricsAgreeWithTheGenerator) {
   std::string generator = "modules:\n  " + std::string(kModule) + ":\n    walk:\n";
   for (const auto& o : shared_->objects) generator += "    - " + o + "\n";
-  generator +=
-      "    lookups:\n"
-      "    - source_indexes: [ifIndex]\n      lookup: ifDescr\n"
-      "    - source_indexes: [ifIndex]\n      lookup: ifName\n";
-  if (shared_->hostResources) generator += "    - source_indexes: [hrStorageIndex]\n      lookup: hrStorageDescr\n";
+  generator += "    lookups:\n";
+  for (const auto& [index, name] : shared_->lookups)
+    generator += "    - source_indexes: [" + index + "]\n      lookup: " + name + "\n";
   generator += "    version: 2\n    auth:\n      community: public\n";
   const std::string work = shared_->dir + "generator/";
   fs::create_directories(work);
@@ -284,16 +303,16 @@ TEST_F(PromExportTest, MetricsAgreeWithTheGenerator) {
   const auto ours = promtest::readModuleMetrics(promtest::readFile(shared_->moduleFile));
   ASSERT_GT(theirs.size(), 40u);
   // Where ours differs on purpose.
-  const std::map<std::string, std::string> leftOut = {
-      // not-accessible: an agent never returns it, so the metric would never
-      // have a value; the exporter gets it as the index label of the others.
-      {"nsExtendToken", "not-accessible index object"},
-  };
+  // Not-accessible index objects: an agent never returns them, so their
+  // metrics would never have a value; the exporter gets them as the index
+  // labels of the other columns.
+  const std::set<std::string> leftOut = {"nsExtendToken", "ifStackHigherLayer", "ifStackLowerLayer",
+                                         "ifRcvAddressAddress", "entPhysicalIndex"};
   for (const auto& [name, metric] : theirs) {
     SCOPED_TRACE(name);
     const auto it = ours.find(name);
     if (leftOut.count(name)) {
-      EXPECT_EQ(it, ours.end()) << leftOut.at(name);
+      EXPECT_EQ(it, ours.end()) << "a not-accessible index object";
       continue;
     }
     ASSERT_NE(it, ours.end());

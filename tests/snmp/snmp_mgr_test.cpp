@@ -120,8 +120,8 @@ TEST(SnmpUtil, ComparesIdentifiersOverAPrefix) {
 }
 
 TEST_F(SnmpMgrTest, OpenRefusesAgentsThatDoNotResolve) {
-  for (const char* agent : {"", ":161", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:x",
-                            "127.0.0.1:"}) {
+  for (const char* agent : {"", ":161", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:x", "127.0.0.1:", "[::1",
+                            "[::1]x", "[::1]:", "[::1]:0", "[127.0.0.1]:161", "[no-such-host]", "::1::2"}) {
     LPSNMP_MGR_SESSION s = SnmpMgrOpen(agent, "public", 100, 0);
     EXPECT_EQ(s, nullptr) << agent;
     if (s) SnmpMgrClose(s);
@@ -284,6 +284,28 @@ TEST_F(SnmpMgrTest, ErrorStatusAndIndexComeBackWithTheAnswer) {
     EXPECT_EQ(status, c.status) << c.oid;
     EXPECT_EQ(index, c.status ? 1 : 0) << c.oid;
     EXPECT_EQ(vars.list.list[0].value.asnType, c.type) << c.oid;
+    EXPECT_TRUE(SnmpMgrClose(session));
+  }
+}
+
+// An agent on udp6:[::1]:PORT, named by its address as it stands, in
+// brackets with its port, or with the settings' default port.
+TEST_F(SnmpMgrTest, Ipv6AgentsAnswerInEachForm) {
+  testsupport::SnmpdFixture snmpd;
+  testsupport::SnmpdFixture::Options options;
+  options.ipv6 = true;
+  ASSERT_TRUE(snmpd.start(options)) << snmpd.error();
+  SnmpSessionSettings settings = SnmpMgrSessionSettings();
+  settings.defaultPort = snmpd.port();
+  for (const std::string& agent :
+       std::vector<std::string>{"[::1]:" + std::to_string(snmpd.port()), "::1", "[::1]"}) {
+    LPSNMP_MGR_SESSION session = SnmpMgrOpen(agent.c_str(), "public", 2000, 1, settings);
+    ASSERT_NE(session, nullptr) << agent;
+    OneVariable vars;
+    AsnInteger32 status = -1, index = -1;
+    EXPECT_TRUE(SnmpMgrRequest(session, SNMP_PDU_GET, &vars.list, &status, &index)) << agent;
+    EXPECT_EQ(status, 0) << agent;
+    EXPECT_EQ(vars.list.list[0].value.asnType, ASN_OCTETSTRING) << agent;
     EXPECT_TRUE(SnmpMgrClose(session));
   }
 }

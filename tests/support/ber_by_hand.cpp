@@ -21,13 +21,11 @@ Bytes oid(const ber::Oid& name) {
 }  // namespace
 
 Bytes tlv(uint8_t tag, const Bytes& content) {
-  Bytes out{tag};
   const size_t n = content.size();
-  if (n < 0x80) {
-    out.push_back(static_cast<uint8_t>(n));
-  } else {
-    out.insert(out.end(), {0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
-  }
+  // The header whole, then the content (GCC 12's -O2 bounds check misreads
+  // an insert into a one-byte vector as an overflow).
+  Bytes out = n < 0x80 ? Bytes{tag, static_cast<uint8_t>(n)}
+                       : Bytes{tag, 0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
   append(out, content);
   return out;
 }

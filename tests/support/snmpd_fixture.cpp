@@ -34,6 +34,14 @@ sockaddr_in loopback(uint16_t port) {
   return a;
 }
 
+sockaddr_in6 loopback6(uint16_t port) {
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_port = htons(port);
+  a.sin6_addr = in6addr_loopback;
+  return a;
+}
+
 std::string makeTempDir(const char* stem) {
   std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) return {};
@@ -60,6 +68,19 @@ uint16_t freeUdpPort() {
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
       getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
     port = ntohs(a.sin_port);
+  close(fd);
+  return port;
+}
+
+uint16_t freeUdp6Port() {
+  int fd = socket(AF_INET6, SOCK_DGRAM, 0);
+  if (fd < 0) return 0;
+  sockaddr_in6 a = loopback6(0);
+  socklen_t len = sizeof a;
+  uint16_t port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+    port = ntohs(a.sin6_port);
   close(fd);
   return port;
 }
@@ -114,7 +135,10 @@ SnmpdFixture& SnmpdFixture::shared() {
   return agent;
 }
 
-std::string SnmpdFixture::peer() const { return std::string(host()) + ":" + std::to_string(port_); }
+std::string SnmpdFixture::peer() const {
+  if (options_.ipv6) return "udp6:[::1]:" + std::to_string(port_);
+  return std::string(host()) + ":" + std::to_string(port_);
+}
 
 std::string SnmpdFixture::log() const {
   std::ifstream in(dir_ + "/snmpd.log");
@@ -135,7 +159,7 @@ bool SnmpdFixture::start(const Options& options) {
   // The free port can be taken by someone else between the probe and
   // snmpd's bind; a few tries on fresh ports cover that.
   for (int attempt = 0; attempt < 5; ++attempt) {
-    const uint16_t port = freeUdpPort();
+    const uint16_t port = options_.ipv6 ? freeUdp6Port() : freeUdpPort();
     if (port == 0) continue;
     if (!launch(port)) return false;
     if (waitUntilAnswering(8000)) return true;
@@ -152,9 +176,15 @@ bool SnmpdFixture::launch(uint16_t port) {
   const std::string conf = dir_ + "/snmpd.conf";
   {
     std::ofstream out(conf);
-    out << "agentAddress udp:127.0.0.1:" << port << "\n"
-        << "rocommunity " << options_.readCommunity << " 127.0.0.1\n"
-        << "rwcommunity " << options_.writeCommunity << " 127.0.0.1\n";
+    if (options_.ipv6) {
+      out << "agentAddress udp6:[::1]:" << port << "\n"
+          << "rocommunity6 " << options_.readCommunity << " ::1\n"
+          << "rwcommunity6 " << options_.writeCommunity << " ::1\n";
+    } else {
+      out << "agentAddress udp:127.0.0.1:" << port << "\n"
+          << "rocommunity " << options_.readCommunity << " 127.0.0.1\n"
+          << "rwcommunity " << options_.writeCommunity << " 127.0.0.1\n";
+    }
     for (const auto& line : options_.extraConfig) out << line << "\n";
     if (!out) {
       error_ = "cannot write " + conf;
@@ -196,7 +226,7 @@ bool SnmpdFixture::spawn() {
 }
 
 bool SnmpdFixture::waitUntilAnswering(int timeoutMs) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  int fd = socket(options_.ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM, 0);
   if (fd < 0) return false;
   ber::Message get;
   get.community = options_.readCommunity;
@@ -205,7 +235,17 @@ bool SnmpdFixture::waitUntilAnswering(int timeoutMs) {
   get.bindings.push_back({{1, 3, 6, 1, 2, 1, 1, 3, 0}, ber::Value::makeNull()});
   ber::PacketBuffer packet;
   packet.encode(get);
-  const sockaddr_in to = loopback(port_);
+  sockaddr_storage to{};
+  socklen_t toLength = 0;
+  if (options_.ipv6) {
+    const sockaddr_in6 a = loopback6(port_);
+    std::memcpy(&to, &a, sizeof a);
+    toLength = sizeof a;
+  } else {
+    const sockaddr_in a = loopback(port_);
+    std::memcpy(&to, &a, sizeof a);
+    toLength = sizeof a;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   bool up = false;
   while (!up && std::chrono::steady_clock::now() < deadline) {
@@ -214,7 +254,7 @@ bool SnmpdFixture::waitUntilAnswering(int timeoutMs) {
       pid_ = -1;
       break;
     }
-    sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    sendto(fd, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), toLength);
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 200) > 0) {
       uint8_t buf[2048];

@@ -26,6 +26,8 @@ class SnmpdFixture {
     std::string writeCommunity = "private";
     // More lines for the configuration file (e.g. "sysName fixed" makes sysName read-only).
     std::vector<std::string> extraConfig;
+    // On udp6:[::1]:PORT instead, the communities for ::1 only.
+    bool ipv6 = false;
     // The agent's saved state (engine boots, users) in a folder of its own
     // rather than over the configuration file, so that restart() finds the
     // configuration as written and the state as the agent left it.
@@ -51,9 +53,9 @@ class SnmpdFixture {
   static SnmpdFixture& shared();
 
   bool running() const { return pid_ > 0; }
-  const char* host() const { return "127.0.0.1"; }
+  const char* host() const { return options_.ipv6 ? "::1" : "127.0.0.1"; }
   uint16_t port() const { return port_; }
-  // "127.0.0.1:PORT", the agent argument of the net-snmp tools.
+  // "127.0.0.1:PORT" or "udp6:[::1]:PORT", the agent argument of the net-snmp tools.
   std::string peer() const;
   const std::string& readCommunity() const { return options_.readCommunity; }
   const std::string& writeCommunity() const { return options_.writeCommunity; }
@@ -96,6 +98,8 @@ class SilentUdpPort {
 
 // A UDP port on 127.0.0.1 that was free a moment ago.
 uint16_t freeUdpPort();
+// The same on ::1.
+uint16_t freeUdp6Port();
 
 // Runs a program with an argument list (no shell), its standard output
 // captured; extraEnv entries are "NAME=value". Returns the exit status, or

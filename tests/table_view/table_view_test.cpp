@@ -728,7 +728,7 @@ TEST(CompiledModuleReaderTest, ReadsWhatMibcompWrites) {
   // Another version of the layout, a cut-short file or bytes beyond the last
   // module: nothing is read.
   std::string otherVersion = bytes;
-  otherVersion[8] = 2;
+  otherVersion[8] = 3;
   EXPECT_FALSE(DecodeCompiledModules(otherVersion, &read));
   EXPECT_TRUE(read.empty());
   for (size_t length = 0; length < bytes.size(); ++length)

@@ -196,8 +196,10 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   // The sender's name is looked up aside; rows listed before it was known get it.
   EXPECT_TRUE(QTest::qWaitFor([&] { return cell(CTrapGrid::kColHostName, 0) == "localhost"; }, 5000))
       << cell(CTrapGrid::kColHostName, 0);
-  // A version-2c trap carries sysUpTime.0 first, rendered as the Browser page renders TimeTicks.
-  EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTime.0 = (4242) 0:00:42.42"), std::string::npos);
+  // A version-2c trap carries sysUpTime.0 first, rendered as the Browser page
+  // renders TimeTicks; the database's SNMPv2-MIB names that node sysUpTimeInstance.
+  EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTimeInstance = (4242) 0:00:42.42"), std::string::npos)
+      << cell(CTrapGrid::kColBindings, 1);
 
   // Selecting a row shows all of it and asks for the trap's definition.
   QSignalSpy describe(window_.get(), &CTrapLogWindow::describeRequested);

@@ -22,8 +22,26 @@ uint32_t statusCode(const std::string& s) {
   return MIB_STATUS_CURRENT;
 }
 
-bool hasIdentifier(smi::DefKind k) {
-  return k != smi::DefKind::TextualConvention && k != smi::DefKind::TypeAssignment && k != smi::DefKind::Macro;
+// LAST-UPDATED as YYYYMMDDHHMM, a two-digit year taken as 19YY; empty when absent.
+std::string revisionKey(const std::string& lastUpdated) {
+  std::string digits;
+  for (char c : lastUpdated)
+    if (c >= '0' && c <= '9') digits += c;
+  if (digits.size() == 10) digits = "19" + digits;
+  return digits.substr(0, 12);
+}
+
+// Whether module a replaces module b where both define one node: > 0 a,
+// < 0 b, 0 neither. Sets *why for a message.
+int replaces(const smi::Module& a, const smi::Module& b, std::string* why) {
+  if (a.smiV2 != b.smiV2) {
+    *why = "SMIv2 over SMIv1";
+    return a.smiV2 ? 1 : -1;
+  }
+  std::string ka = revisionKey(a.lastUpdated), kb = revisionKey(b.lastUpdated);
+  if (ka.size() != 12 || kb.size() != 12 || ka == kb) return 0;
+  *why = "LAST-UPDATED " + (ka > kb ? a.lastUpdated + " over " + b.lastUpdated : b.lastUpdated + " over " + a.lastUpdated);
+  return ka > kb ? 1 : -1;
 }
 
 }  // namespace
@@ -105,6 +123,25 @@ void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, con
     info.hasRecord = true;
     w.setName(node, d.name);
     w.setRecord(node, recordFor(m, d));
+  } else if (info.name == d.name && info.module != m.tableIndex && info.module < byIndex_.size() &&
+             byIndex_[info.module]) {
+    const LoadedModule& kept = *byIndex_[info.module];
+    std::string why;
+    int verdict = replaces(m.ast, kept.ast, &why);
+    if (verdict != 0) {
+      const LoadedModule& winner = verdict > 0 ? m : kept;
+      const LoadedModule& loser = verdict > 0 ? kept : m;
+      Replacement& rep = replaced_[{winner.tableIndex, loser.tableIndex}];
+      if (rep.count++ == 0) {
+        rep.firstName = d.name;
+        rep.where = m.at(d.where);
+        rep.why = why;
+      }
+    }
+    if (verdict > 0) {
+      info.module = m.tableIndex;
+      w.setRecord(node, recordFor(m, d));
+    }
   } else if (info.name != d.name) {
     diags_.report(smi::DiagId::warn_second_name, m.at(d.where),
                   {smi::quoted(d.name), smi::quoted(m.ast.name), dotted(p->oid), smi::quoted(info.name)});
@@ -114,6 +151,16 @@ void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, con
     diags_.report(smi::DiagId::warn_descriptor_elsewhere, m.at(d.where),
                   {smi::quoted(d.name), smi::quoted(m.ast.name), dotted(p->oid),
                    smi::quoted(it->second.second->ast.name), dotted(it->second.first)});
+}
+
+void DatabaseBuilder::noteReplacements() {
+  for (const auto& [pair, rep] : replaced_) {
+    const LoadedModule& winner = *byIndex_[pair.first];
+    const LoadedModule& loser = *byIndex_[pair.second];
+    diags_.report(smi::DiagId::note_definitions_replaced, rep.where,
+                  {smi::quoted(winner.ast.name), smi::quoted(loser.ast.name), std::to_string(rep.count) + (rep.count == 1 ? " node" : " nodes"),
+                   smi::quoted(rep.firstName), rep.why});
+  }
 }
 
 void DatabaseBuilder::addConventions(MibDatabaseWriter& w) {
@@ -151,7 +198,11 @@ void DatabaseBuilder::addConventions(MibDatabaseWriter& w) {
 
 void DatabaseBuilder::build(MibDatabaseWriter& w) {
   w.addModule(kBaseModuleName);
-  for (const auto& m : catalog_.modules()) w.addModule(m->ast.name);
+  byIndex_.assign(catalog_.modules().size() + 1, nullptr);
+  for (const auto& m : catalog_.modules()) {
+    w.addModule(m->ast.name);
+    if (m->tableIndex < byIndex_.size()) byIndex_[m->tableIndex] = m.get();
+  }
 
   for (const BaseNode& b : baseNodes()) {
     MibDatabaseWriter::NodeId n = ensurePath(w, b.oid);
@@ -169,7 +220,8 @@ void DatabaseBuilder::build(MibDatabaseWriter& w) {
   }
   for (const auto& m : catalog_.modules())
     for (const auto& d : m->ast.definitions)
-      if (hasIdentifier(d.kind)) placeDefinition(w, *m, d);
+      if (smi::DefinesIdentifier(d.kind)) placeDefinition(w, *m, d);
+  noteReplacements();
   addConventions(w);
 }
 

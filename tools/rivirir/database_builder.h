@@ -1,8 +1,11 @@
 // Builds the database image from the loaded modules: module 0 (the built-in
 // base), every definition at its place in the tree with its record, and the
-// textual-convention table. Where two modules define one node, the module
-// that comes first in the module table keeps it (its name and record); a
-// definition only replaces what the built-in base put there.
+// textual-convention table. Where two modules define one node under one
+// name, the module that replaces the other keeps it: an SMIv2 module over an
+// SMIv1 one, else the newer LAST-UPDATED, else the module that comes first in
+// the module table (a note in the messages says which module gave way).
+// Under another name, the first name stays; a definition always replaces
+// what the built-in base put there.
 #pragma once
 
 #include <map>
@@ -35,6 +38,7 @@ class DatabaseBuilder {
   void placeDefinition(MibDatabaseWriter& w, LoadedModule& m, const smi::Definition& d);
   MibWriterRecord recordFor(LoadedModule& m, const smi::Definition& d);
   void addConventions(MibDatabaseWriter& w);
+  void noteReplacements();
 
   ModuleCatalog& catalog_;
   smi::DiagnosticSink& diags_;
@@ -43,6 +47,15 @@ class DatabaseBuilder {
   std::unordered_map<MibDatabaseWriter::NodeId, NodeInfo> nodes_;
   // Descriptor -> where and by which module it was first placed.
   std::unordered_map<std::string, std::pair<std::vector<uint32_t>, const LoadedModule*>> placed_;
+  std::vector<const LoadedModule*> byIndex_;  // the module table's modules by their index (0: the base)
+  struct Replacement {
+    size_t count = 0;
+    std::string firstName;
+    smi::DiagLocation where;
+    std::string why;
+  };
+  // (module that kept the nodes, module that gave way) -> what it replaced
+  std::map<std::pair<uint32_t, uint32_t>, Replacement> replaced_;
 };
 
 // Dotted numeric form for messages: 1.3.6.1.2.1.

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "compiler/smi/diagnostics.h"
+#include "mibdb/db/mib.h"
 #include "mibdb/db/mib_writer.h"
+#include "mibdb/index/module_index.h"
 #include "tools/rivirir/database_builder.h"
 #include "tools/rivirir/list_file.h"
 #include "tools/rivirir/module_catalog.h"
@@ -12,6 +14,11 @@
 namespace rivirir {
 
 LoaderResult runLoader(const std::string& listPath, const std::string& output, bool releaseMemory) {
+  return runLoader(listPath, output, LoaderOptions{}, releaseMemory);
+}
+
+LoaderResult runLoader(const std::string& listPath, const std::string& output, const LoaderOptions& options,
+                       bool releaseMemory) {
   LoaderResult result;
   std::vector<ListEntry> entries;
   std::string error;
@@ -27,7 +34,7 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
   }
   result.listRead = true;
   smi::DiagnosticSink diags;
-  auto catalogOwner = std::make_unique<ModuleCatalog>(folderOf(listPath), diags);
+  auto catalogOwner = std::make_unique<ModuleCatalog>(folderOf(listPath), diags, options.importFolders);
   auto writerOwner = std::make_unique<MibDatabaseWriter>();
   ModuleCatalog& catalog = *catalogOwner;
   MibDatabaseWriter& writer = *writerOwner;
@@ -63,6 +70,14 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, b
   }
   result.modulesWritten = catalog.modules().size();
   result.exitCode = result.modulesLeftOut > 0 ? 1 : 0;
+  if (!options.indexPath.empty()) {
+    MibLockGuard lock(mib_lock());
+    if (mib_open_file(output.c_str()) != MIB_OK || !mibindex::writeIndexOfLoadedDatabase(options.indexPath, &error)) {
+      result.messages += options.indexPath + ": error: " + (error.empty() ? "cannot read the database written" : error) + "\n";
+      result.exitCode = 2;
+    }
+    mib_open_file("");
+  }
   return result;
 }
 

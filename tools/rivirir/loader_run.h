@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace rivirir {
 
@@ -26,5 +27,15 @@ std::string summaryLine(const LoaderResult& result);
 // of the process instead of being taken apart one by one: the program exits
 // right after the run, and the teardown would cost as much as the reading.
 LoaderResult runLoader(const std::string& listPath, const std::string& output, bool releaseMemory = true);
+
+struct LoaderOptions {
+  // More folders where imported modules are looked for, after the list's
+  // own folder, in this order (rivirir -I, then MIBDIRS).
+  std::vector<std::string> importFolders;
+  // When set, the identifier index of the written database goes there too.
+  std::string indexPath;
+};
+LoaderResult runLoader(const std::string& listPath, const std::string& output, const LoaderOptions& options,
+                       bool releaseMemory = true);
 
 }  // namespace rivirir

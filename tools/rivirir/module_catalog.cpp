@@ -60,8 +60,11 @@ const char* currentModuleName(const std::string& legacyName) {
   return it == kNames.end() ? nullptr : it->second;
 }
 
-ModuleCatalog::ModuleCatalog(std::string folder, smi::DiagnosticSink& diags)
-    : folder_(std::move(folder)), diags_(diags) {}
+ModuleCatalog::ModuleCatalog(std::string folder, smi::DiagnosticSink& diags, std::vector<std::string> importFolders)
+    : folder_(std::move(folder)), importFolders_(std::move(importFolders)), diags_(diags) {
+  for (auto& f : importFolders_)
+    if (f.empty() || f.back() != '/') f += '/';
+}
 
 LoadedModule* ModuleCatalog::find(const std::string& name) const {
   auto it = byName_.find(name);
@@ -150,14 +153,19 @@ bool ModuleCatalog::addListed(const ListEntry& entry, const std::string& listPat
 void ModuleCatalog::indexFolder() {
   if (folderIndexed_) return;
   folderIndexed_ = true;
-  DIR* dir = ::opendir(folder_.c_str());
+  indexOneFolder(folder_);
+  for (const auto& f : importFolders_) indexOneFolder(f);
+}
+
+void ModuleCatalog::indexOneFolder(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> names;
   while (dirent* e = ::readdir(dir)) names.emplace_back(e->d_name);
   ::closedir(dir);
   std::sort(names.begin(), names.end());
   for (const auto& n : names) {
-    std::string path = folder_ + n;
+    std::string path = folder + n;
     std::string error;
     if (hasSuffix(n, ".int")) {
       std::vector<std::string> mods;

@@ -1,7 +1,8 @@
 // The modules that go into one database: the listed ones in list order, then
 // those they import, found by module name (never by file name) among the
 // listed modules, the compiled modules of the list's folder and, compiled on
-// the fly, the MIB sources of that folder.
+// the fly, the MIB sources of that folder; then the same in each further
+// folder for imports (rivirir -I, MIBDIRS), in their order.
 #pragma once
 
 #include <map>
@@ -47,7 +48,7 @@ struct MissingImport {
 
 class ModuleCatalog {
  public:
-  ModuleCatalog(std::string folder, smi::DiagnosticSink& diags);
+  ModuleCatalog(std::string folder, smi::DiagnosticSink& diags, std::vector<std::string> importFolders = {});
 
   // Loads the modules of one listed file. False when it cannot be read (reported).
   bool addListed(const ListEntry& entry, const std::string& listPath);
@@ -78,7 +79,10 @@ class ModuleCatalog {
   void addModule(smi::Module m, const std::string& origin);
   void indexFolder();
 
+  void indexOneFolder(const std::string& folder);
+
   std::string folder_;
+  std::vector<std::string> importFolders_;  // each ends in '/'
   smi::DiagnosticSink& diags_;
   std::vector<std::unique_ptr<LoadedModule>> modules_;
   std::vector<std::unique_ptr<LoadedModule>> leftOut_;

@@ -10,10 +10,6 @@ namespace rivirir {
 
 namespace {
 
-bool hasIdentifier(smi::DefKind k) {
-  return k != smi::DefKind::TextualConvention && k != smi::DefKind::TypeAssignment && k != smi::DefKind::Macro;
-}
-
 struct LeftOut {
   const LoadedModule* module = nullptr;
   smi::Position where;
@@ -41,7 +37,7 @@ class Selection {
       round.clear();
       for (const auto& m : catalog_.modules()) {
         for (const auto& d : m->ast.definitions) {
-          if (!hasIdentifier(d.kind) || trial.place(*m, d)) continue;
+          if (!smi::DefinesIdentifier(d.kind) || trial.place(*m, d)) continue;
           // Every definition is tried, so that each fault of the module is reported.
           add(round, m.get(), d.where, smi::quoted(d.name) + " cannot be placed in the identifier tree", nullptr);
         }

@@ -7,7 +7,7 @@
 
 namespace {
 // Room for this many average characters.
-constexpr int kBoxCharacters = 22;
+constexpr int kGoToBoxCharacters = 22;
 }  // namespace
 
 CGoToBox::CGoToBox(QWidget* parent)
@@ -21,8 +21,8 @@ CGoToBox::CGoToBox(QWidget* parent)
                   "(.iso.org.dod.internet) or a numeric identifier (.1.3.6.1.2.1.1.1, an instance such as "
                   "sysDescr.0 too) and press Enter: the tree selects the object and opens its branch. Names "
                   "of the database are offered as you type.</p>"));
-  setMinimumWidth(fontMetrics().averageCharWidth() * kBoxCharacters);
-  setMaximumWidth(fontMetrics().averageCharWidth() * kBoxCharacters * 2);
+  setMinimumWidth(fontMetrics().averageCharWidth() * kGoToBoxCharacters);
+  setMaximumWidth(fontMetrics().averageCharWidth() * kGoToBoxCharacters * 2);
   completer_->setCaseSensitivity(Qt::CaseInsensitive);
   completer_->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
   completer_->setCompletionMode(QCompleter::PopupCompletion);
