@@ -285,10 +285,10 @@ TEST_F(DiscoveryTest, StatusMonitorPingsIpv6RowsBesideIpv4Ones) {
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 1) == kImageOffline; }));
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 2) == kImageOnline; }));
-  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "1"; }));
+  EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "1"; }));
   ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "del", "fd00:77::1/128", "dev", "lo"}));
   EXPECT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "FALSE"; }));
-  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "2"; }));
+  EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "2"; }));
 }
 
 TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {
