@@ -3,6 +3,7 @@
 #   make test  the same set-up, then every test, and every test again under ASan/UBSan
 #   WERROR=ON  (as CI builds) compiler warnings stop both builds
 #   UNITY=OFF  compiles the libraries file by file (default: in batches, half the time from scratch)
+#   BENCH=OFF  (as CI builds) leaves the benchmark programs out of the main build
 #   DEBUG_INFO=-g1  (as CI builds) line tables only: backtraces keep files and lines, the builds
 #              take a fifth less time; the default -g keeps everything a debugger shows
 # and the two that install it:
@@ -15,6 +16,7 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 DEBUG_INFO ?= -g
 UNITY      ?= ON
+BENCH      ?= ON
 PREFIX     ?= /usr/local
 CMAKE_GEN  := -G Ninja
 
@@ -24,7 +26,7 @@ deps:
 	@./scripts/install_deps.sh
 
 build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOIDSCOPE_WERROR=$(WERROR) -DOIDSCOPE_UNITY=$(UNITY) \
+	@cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOIDSCOPE_WERROR=$(WERROR) -DOIDSCOPE_UNITY=$(UNITY) -DOIDSCOPE_BENCH=$(BENCH) \
 	    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 $(DEBUG_INFO) -DNDEBUG" >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 

@@ -14,11 +14,11 @@
 
 struct CHostNameCache::State {
   // Addresses waiting for their lookup, oldest first.
-  worker::JobQueue<uint32_t> lookups;
+  worker::JobQueue<std::string> lookups;
   // The rest, under the mutex.
   std::mutex mutex;
-  std::unordered_map<uint32_t, std::string> names;
-  std::unordered_set<uint32_t> queued;  // waiting or being looked up
+  std::unordered_map<std::string, std::string> names;
+  std::unordered_set<std::string> queued;  // waiting or being looked up
   std::vector<std::pair<std::string, std::string>> found;
 };
 
@@ -37,7 +37,7 @@ CHostNameCache::~CHostNameCache() { Stop(); }
 
 void CHostNameCache::Stop() { thread_.Shutdown(kStopWait); }
 
-std::string CHostNameCache::Find(uint32_t address) {
+std::string CHostNameCache::Find(const std::string& address) {
   std::lock_guard<std::mutex> lock(state_->mutex);
   auto known = state_->names.find(address);
   if (known != state_->names.end()) return known->second;
@@ -56,22 +56,29 @@ std::vector<std::pair<std::string, std::string>> CHostNameCache::TakeFound() {
 namespace {
 
 void lookUp(CHostNameCache::State& s, std::stop_token stop) {
-  while (std::optional<uint32_t> address = s.lookups.Pop(stop)) {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_addr.s_addr = *address;
+  while (std::optional<std::string> address = s.lookups.Pop(stop)) {
+    sockaddr_storage sa{};
+    socklen_t length = 0;
+    auto* four = reinterpret_cast<sockaddr_in*>(&sa);
+    auto* six = reinterpret_cast<sockaddr_in6*>(&sa);
+    if (::inet_pton(AF_INET, address->c_str(), &four->sin_addr) == 1) {
+      four->sin_family = AF_INET;
+      length = sizeof(sockaddr_in);
+    } else if (::inet_pton(AF_INET6, address->c_str(), &six->sin6_addr) == 1) {
+      six->sin6_family = AF_INET6;
+      length = sizeof(sockaddr_in6);
+    }
     char host[NI_MAXHOST] = "";
     std::string name;
-    if (::getnameinfo(reinterpret_cast<sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0, NI_NAMEREQD) == 0)
+    if (length != 0 &&
+        ::getnameinfo(reinterpret_cast<sockaddr*>(&sa), length, host, sizeof host, nullptr, 0, NI_NAMEREQD) == 0)
       name = host;
-    char dotted[INET_ADDRSTRLEN] = "";
-    ::inet_ntop(AF_INET, &sa.sin_addr, dotted, sizeof dotted);
     std::lock_guard<std::mutex> lock(s.mutex);
     // The addresses still queued stay queued when the names start over.
     if (s.names.size() >= CHostNameCache::kMaxNames) s.names.clear();
     s.names[*address] = name;
     s.queued.erase(*address);
-    if (!name.empty() && s.found.size() < CHostNameCache::kMaxNames) s.found.emplace_back(dotted, name);
+    if (!name.empty() && s.found.size() < CHostNameCache::kMaxNames) s.found.emplace_back(*address, name);
   }
 }
 

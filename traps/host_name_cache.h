@@ -32,10 +32,10 @@ class CHostNameCache {
   CHostNameCache(const CHostNameCache&) = delete;
   CHostNameCache& operator=(const CHostNameCache&) = delete;
 
-  // The name of an IPv4 address (network byte order); empty while unknown
-  // or when it has none.
-  std::string Find(uint32_t address);
-  // Names found since the last call: dotted address and name.
+  // The name of an address given as text (dotted IPv4 or IPv6); empty
+  // while unknown or when it has none.
+  std::string Find(const std::string& address);
+  // Names found since the last call: address as given to Find, and name.
   std::vector<std::pair<std::string, std::string>> TakeFound();
   void Stop();
 

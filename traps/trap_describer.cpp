@@ -5,6 +5,7 @@
 
 #include "mibdb/db/mib.h"
 #include "mibdb/engine/trap_listener.h"
+#include "mibdb/index/module_index.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/render/snmp_value_text.h"
 
@@ -39,6 +40,18 @@ std::string notificationName(const ber::Oid& oid) {
   delete[] matched.ids;
   if (found != MIB_OK || matchedCount != oid.size()) return {};
   return nameOf(oid);
+}
+
+// A notification the database lacks, named from the MIB folder's index with
+// its module: "linkDown (IF-MIB, not in this database)"; empty when the
+// index does not hold that very node.
+std::string notificationNameFromIndex(const ber::Oid& oid) {
+  MibLockGuard guard(mib_lock());
+  const mibindex::ModuleIndex* index = mibindex::indexOfLoadedDatabase();
+  if (!index) return {};
+  const mibindex::Entry* e = index->findOid(oid.data(), oid.size());
+  if (!e || e->oid != oid) return {};
+  return mibindex::describeMissing(*e);
 }
 
 std::string nameOrNumber(const ber::Oid& oid) {
@@ -101,6 +114,7 @@ void DescribeTrap(const ber::Message& trap, CTrapRecord* record) {
   const ber::Oid id = TrapIdentifier(trap);
   record->trapOid = id.empty() ? std::string() : ber::oidToText(id);
   record->trapName = id.empty() ? std::string() : notificationName(id);
+  if (record->trapName.empty() && !id.empty()) record->trapName = notificationNameFromIndex(id);
   if (record->trapName.empty()) {
     // What the engine's listener prints stands in for a trap the database does not name.
     record->trapName = v1 ? zuzavi_trap_text(trap.genericTrap, trap.specificTrap)

@@ -1,11 +1,6 @@
 #include "traps/trap_receiver.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <ctime>
 
 #include "mibdb/ber/snmp_ber.h"
@@ -31,17 +26,20 @@ bool CTrapReceiver::Start(const std::vector<uint16_t>& ports) {
   Stop();
   error_.clear();
   for (uint16_t port : ports) {
-    // Every local address, so that traps sent to any of the host's
-    // addresses arrive; the next port is tried when this one cannot be had.
-    const int fd = OpenUdpSocket(htonl(INADDR_ANY), port, &error_);
-    if (fd < 0) continue;
+    // Every local address of both families, so that traps sent to any of
+    // the host's addresses arrive; the next port is tried when this one
+    // cannot be had.
+    auto socket = std::make_shared<UdpSocket>();
+    if (!socket->openBoth(port)) {
+      error_ = socket->errorText();
+      continue;
+    }
     // A larger receive buffer rides out bursts while the thread describes traps.
-    int size = 4 << 20;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    socket->setReceiveBuffer(4 << 20);
     port_ = port;
-    thread_.Start([fd, inbox = inbox_](std::stop_token stop) {
-      Run(fd, *inbox, stop);
-      ::close(fd);
+    thread_.Start([socket, inbox = inbox_](std::stop_token stop) {
+      Run(*socket, *inbox, stop);
+      socket->close();
     });
     return true;
   }
@@ -58,27 +56,24 @@ std::vector<CTrapRecord> CTrapReceiver::TakePending() {
   return out;
 }
 
-void CTrapReceiver::Run(int fd, Inbox& inbox, std::stop_token stop) {
+void CTrapReceiver::Run(UdpSocket& socket, Inbox& inbox, std::stop_token stop) {
+  // One byte more than the largest datagram taken: a datagram that fills it was larger.
   std::vector<uint8_t> buffer(kMaxDatagram + 1);
   std::vector<uint8_t> reply(kMaxDatagram);
   ber::Message message;
   while (!stop.stop_requested()) {
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, kStopCheckMs);
-    if (ready <= 0) continue;
-    sockaddr_in from{};
-    socklen_t fromLength = sizeof from;
-    ssize_t n = ::recvfrom(fd, buffer.data(), buffer.size(), MSG_TRUNC, reinterpret_cast<sockaddr*>(&from),
-                           &fromLength);
-    if (n < 0) continue;
-    if (static_cast<size_t>(n) > kMaxDatagram || fromLength != sizeof from || from.sin_family != AF_INET) {
+    size_t n = 0;
+    UdpEndpoint from;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStopCheckMs);
+    if (socket.receive(deadline, buffer, &n, &from) != SnmpTransport::Wait::Datagram) continue;
+    if (n > kMaxDatagram) {
       ++inbox.rejected;
       continue;
     }
     ber::DecodeOptions options;
     options.strict = false;
     options.version = ber::kAnyVersion;
-    if (ber::decodeMessage({buffer.data(), static_cast<size_t>(n)}, &message, options) != ber::kAsnOk ||
+    if (ber::decodeMessage({buffer.data(), n}, &message, options) != ber::kAsnOk ||
         (message.type != ber::PduType::Trap && message.type != ber::PduType::TrapV2 &&
          message.type != ber::PduType::Inform)) {
       ++inbox.rejected;
@@ -91,16 +86,13 @@ void CTrapReceiver::Run(int fd, Inbox& inbox, std::stop_token stop) {
       answer.errorStatus = 0;
       answer.errorIndex = 0;
       std::span<const uint8_t> bytes;
-      if (ber::encodeMessage(answer, reply, &bytes) == ber::kAsnOk)
-        ::sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&from), sizeof from);
+      if (ber::encodeMessage(answer, reply, &bytes) == ber::kAsnOk) socket.send(from, bytes);
     }
     CTrapRecord record;
     record.time = localTimeText();
-    char dotted[INET_ADDRSTRLEN] = "";
-    ::inet_ntop(AF_INET, &from.sin_addr, dotted, sizeof dotted);
-    record.address = dotted;
-    record.port = ntohs(from.sin_port);
-    record.hostName = inbox.names.Find(from.sin_addr.s_addr);
+    record.address = UdpAddressText(from);
+    record.port = from.port;
+    record.hostName = inbox.names.Find(record.address);
     DescribeTrap(message, &record);
     std::lock_guard<std::mutex> lock(inbox.mutex);
     if (inbox.pending.size() >= kMaxPending) {

@@ -1,7 +1,8 @@
-// The trap receiver: a thread of its own that listens on one UDP port for
-// version-1 traps, version-2c traps and informs from any sender, answers
-// informs, and describes each notification (names and values from the MIB
-// database) before it lands in a mailbox that the GUI thread empties.
+// The trap receiver: a thread of its own that listens on one UDP port, over
+// IPv4 and IPv6, for version-1 traps, version-2c traps and informs from any
+// sender, answers informs (to the sender's address and port), and describes
+// each notification (names and values from the MIB database) before it lands
+// in a mailbox that the GUI thread empties.
 //
 // Every datagram is bounded: one larger than kMaxDatagram is dropped, the
 // codec checks every length and offset, and the mailbox keeps at most
@@ -19,6 +20,8 @@
 #include <vector>
 
 #include "platform/worker/worker_thread.h"
+
+class UdpSocket;
 #include "traps/host_name_cache.h"
 #include "traps/trap_record.h"
 
@@ -34,7 +37,8 @@ class CTrapReceiver {
   CTrapReceiver(const CTrapReceiver&) = delete;
   CTrapReceiver& operator=(const CTrapReceiver&) = delete;
 
-  // Binds the first port of the list that can be had (all local addresses)
+  // Binds the first port of the list that can be had (all local addresses;
+  // IPv6 beside IPv4 where the system has it)
   // and starts the thread. False when none could be bound; Error() then says
   // why for the last one tried.
   bool Start(const std::vector<uint16_t>& ports);
@@ -50,7 +54,7 @@ class CTrapReceiver {
   uint64_t DroppedInMailbox() const { return inbox_->mailboxDrops.load(); }
   // Datagrams that were not a well-formed trap or inform.
   uint64_t Rejected() const { return inbox_->rejected.load(); }
-  // Host names found after their first traps were listed (dotted address, name).
+  // Host names found after their first traps were listed (address text, name).
   std::vector<std::pair<std::string, std::string>> TakeFoundNames() { return inbox_->names.TakeFound(); }
 
  private:
@@ -64,9 +68,8 @@ class CTrapReceiver {
     CHostNameCache names;
   };
 
-  // The thread's body: receives on the socket (which it owns and closes)
-  // until a stop is requested.
-  static void Run(int fd, Inbox& inbox, std::stop_token stop);
+  // The thread's body: receives on the socket until a stop is requested.
+  static void Run(UdpSocket& socket, Inbox& inbox, std::stop_token stop);
 
   uint16_t port_ = 0;
   std::string error_;

@@ -307,7 +307,8 @@ void CAutoDiscoveryPage::returnToIdle() {
 
 void CAutoDiscoveryPage::onLocate() {
   CHostInfoDlg dialog(CHostInfoDlg::kLocate, this);
-  if (dialog.exec() != QDialog::Accepted || !dialog.Found()) return;
+  // An IPv6 host has no network to sweep: the range stays.
+  if (dialog.exec() != QDialog::Accepted || !dialog.Found() || dialog.RangeStart().isEmpty()) return;
   startAddress_->setText(dialog.RangeStart());
   endAddress_->setText(dialog.RangeEnd());
   ProgramEnv().sweepStart = ToStoredText(dialog.RangeStart());

@@ -15,7 +15,8 @@
 namespace {
 
 constexpr int kHostNameLength = 60;
-constexpr int kHostAddressLength = 15;
+// Room for an IPv6 address.
+constexpr int kHostAddressLength = 45;
 
 QString dotted(uint32_t networkOrder) {
   const auto* b = reinterpret_cast<const unsigned char*>(&networkOrder);
@@ -104,7 +105,7 @@ void CHostInfoDlg::onResolve() {
     return;
   }
   uint32_t parsed = 0;
-  if (parseDotted(address, &parsed)) {
+  if (parseDotted(address, &parsed) || QHostAddress(address).protocol() == QAbstractSocket::IPv6Protocol) {
     byName_ = false;
     lookupId_ = QHostInfo::lookupHost(address, this, &CHostInfoDlg::onLookupDone);
     return;
@@ -118,6 +119,8 @@ void CHostInfoDlg::onLookupDone(const QHostInfo& info) {
   lookupId_ = -1;
   bool ok = info.error() == QHostInfo::NoError;
   uint32_t address = 0;
+  // The host's IPv4 address, else its IPv6 one.
+  QString ipv6;
   if (ok) {
     ok = false;
     for (const QHostAddress& a : info.addresses()) {
@@ -126,11 +129,21 @@ void CHostInfoDlg::onLookupDone(const QHostInfo& info) {
         ok = true;
         break;
       }
+      if (ipv6.isEmpty() && a.protocol() == QAbstractSocket::IPv6Protocol) ipv6 = a.toString();
     }
+    if (!ok && !ipv6.isEmpty()) ok = true;
   }
   // A reverse lookup that finds no name answers with the address itself.
-  if (ok && !byName_ && QHostAddress(info.hostName()).protocol() == QAbstractSocket::IPv4Protocol) ok = false;
-  if (ok) {
+  if (ok && !byName_ && !QHostAddress(info.hostName()).isNull()) ok = false;
+  if (ok && address == 0) {
+    // An IPv6 host: no sweep range comes with it.
+    found_ = 1;
+    ipAddress_->setText(ipv6);
+    rangeStart_.clear();
+    rangeEnd_.clear();
+    status_->setText(tr("Found!"));
+    if (!byName_) hostName_->setText(info.hostName());
+  } else if (ok) {
     found_ = 1;
     address_ = address;
     ipAddress_->setText(dotted(address_));

@@ -29,6 +29,7 @@ class CHostInfoDlg : public QDialog {
   bool Found() const { return found_ != 0; }
   QString HostName() const;
   QString IpAddress() const;
+  // Empty for a host found at an IPv6 address.
   QString RangeStart() const { return rangeStart_; }
   QString RangeEnd() const { return rangeEnd_; }
   bool IsResolving() const { return lookupId_ >= 0; }

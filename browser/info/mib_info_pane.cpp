@@ -47,7 +47,7 @@ void CMibInfoPane::Show(bool visible) {
 }
 
 void CMibInfoPane::ShowDescription(const std::string& oidText) {
-  std::string line = "describe " + oidText;
+  std::string line = "definition " + oidText;
   std::string output;
   {
     MibLockGuard lock(mib_lock());

@@ -1,6 +1,7 @@
 // The MIB information pane: a small floating window beside the main window
 // that shows the definition text of the MIB object picked last, as the
-// "describe" command of the MIB library prints it.
+// "definition" command of the MIB library prints it: the whole definition
+// from the database's definitions file, else what "describe" prints.
 #pragma once
 
 #include <QPointer>

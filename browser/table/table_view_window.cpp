@@ -13,7 +13,6 @@
 #include "snmp/export/prom_export.h"
 #include "snmp/notice/agent_notice.h"
 #include "workspace/shell_api/default_agent.h"
-#include "workspace/shell_api/program_env.h"
 
 namespace {
 
@@ -90,7 +89,7 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
     ExportForPrometheus({table}, agent_, this);
   });
 
-  FindTableIndex(ProgramEnv().mibFolder, shape_.moduleName, shape_.entryName, &index_);
+  FindTableIndex(shape_.moduleName, shape_.entryName, &index_);
   reader_ = std::make_unique<CTableReader>();
   Refresh();
 }

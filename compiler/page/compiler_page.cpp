@@ -18,6 +18,7 @@
 #include "compiler/page/mib_folder_files.h"
 #include "compiler/page/tool_process.h"
 #include "compiler/page/tool_report.h"
+#include "mibdb/defs/definition_file.h"
 #include "platform/messages/message_service.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "widgets/editlist/edit_list.h"
@@ -294,6 +295,9 @@ void CCompilerPage::OnLoad() {
   const QString folder = QString::fromLocal8Bit(ProgramEnv().mibFolder);
   for (const std::string& file : files) {
     const QString source = QString::fromLocal8Bit(file);
+    // A document of several modules (an RFC, an Internet-Draft) gives one
+    // source per module, each a row of its own.
+    if (WriteDocumentModules(file, ProgramEnv().mibFolder)) continue;
     const QString target = folder + QFileInfo(source).fileName();
     // A module the folder holds already is kept as it is.
     if (!QFileInfo::exists(target)) QFile::copy(source, target);
@@ -391,6 +395,7 @@ void CCompilerPage::onBuildEnded(bool succeeded) {
   if (!succeeded) {
     // Whatever the loader left of its output is of no use.
     QFile::remove(QString::fromLocal8Bit(ProgramEnv().programDir + kLoaderOutputFile));
+    QFile::remove(QString::fromLocal8Bit(DefinitionFilePath(ProgramEnv().programDir + kLoaderOutputFile)));
     StopIcon("Failed to Create the MIB Tree File!");
     endSave(false);
     return;
@@ -440,7 +445,19 @@ bool CCompilerPage::replaceDatabaseFile(const std::string& file) {
     StopIcon("Failed to replace " + file + " with the new MIB database!\n" + error);
     return false;
   }
+  replaceDefinitionsFile(built, target);
   return true;
+}
+
+void CCompilerPage::replaceDefinitionsFile(const std::string& built, const std::string& target) {
+  // The loader's definitions file goes with the database; without one, the
+  // old database's would describe another build and is removed.
+  const std::string builtDefs = DefinitionFilePath(built);
+  const std::string targetDefs = DefinitionFilePath(target);
+  std::string bytes, error;
+  const bool read = ReadWholeFile(builtDefs, bytes, error) == FileReadStatus::kOk;
+  QFile::remove(QString::fromLocal8Bit(builtDefs));
+  if (!read || !ReplaceFile(targetDefs, bytes, error)) QFile::remove(QString::fromLocal8Bit(targetDefs));
 }
 
 void CCompilerPage::endSave(bool succeeded) {

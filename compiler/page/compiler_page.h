@@ -102,6 +102,7 @@ class CCompilerPage : public CTabPage {
   void onCompileEnded(const QString& source, bool succeeded);
   void onBuildEnded(bool succeeded);
   bool replaceDatabaseFile(const std::string& file);
+  void replaceDefinitionsFile(const std::string& built, const std::string& target);
   void endSave(bool succeeded);
   bool startSetAsDefault(const QString& displayName, const std::string& file);
   void onDatabaseLoaded(int result);

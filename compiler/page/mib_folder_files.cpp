@@ -1,6 +1,11 @@
 #include "compiler/page/mib_folder_files.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include "compiler/smi/document_extract.h"
+#include "compiler/smi/int_format.h"
+#include "compiler/smi/source_file.h"
 
 namespace {
 
@@ -19,3 +24,19 @@ QStringList MibSourceFiles(const std::string& mibFolder) {
 }
 
 QStringList CompiledMibFiles(const std::string& mibFolder) { return FilesMatching(mibFolder, QStringLiteral("*.int")); }
+
+bool WriteDocumentModules(const std::string& path, const std::string& mibFolder) {
+  std::string bytes, error;
+  if (!smi::readWholeFile(path, smi::SourceFile::kMaxSize, &bytes, &error)) return false;
+  const smi::ExtractedDocument doc = smi::extractModules(bytes);
+  bool pageLayout = false;
+  for (bool line : doc.pageLayout) pageLayout = pageLayout || line;
+  if (doc.modules.size() < 2 && !(doc.modules.size() == 1 && pageLayout)) return false;
+  const std::string folder = mibFolder.empty() || mibFolder.back() == '/' ? mibFolder : mibFolder + "/";
+  for (const smi::ExtractedModule& m : doc.modules) {
+    const std::string target = folder + m.name + ".my";
+    if (QFileInfo::exists(QString::fromLocal8Bit(target))) continue;
+    smi::writeFileReplacing(target, smi::moduleSourceText(doc, m), &error);
+  }
+  return true;
+}

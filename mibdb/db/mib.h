@@ -140,7 +140,9 @@ uint64_t mib_load_count();
 // them. A result that would not fit gives nullptr; nothing writes past them.
 
 // Identifier text: .1.3.6.1, .iso.org.dod, _2.1 (below internet), sysDescr.0,
-// ifTable.ifEntry.ifDescr.3, ifDescr.`ab`1 (one sub-identifier per byte).
+// ifTable.ifEntry.ifDescr.3, ifDescr.`ab`1 (one sub-identifier per byte), and
+// any of these after "MODULE::" naming a module of the database
+// (IF-MIB::ifInOctets.1).
 const MibOid* mib_name_to_oid(const char* text);
 // The same without descriptors, without the tree and without validation.
 const MibOid* mib_parse_numeric_oid(const char* text);

@@ -2,6 +2,8 @@
 // into the static areas of mib_results.h.
 #include <cstring>
 
+#include <string_view>
+
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_results.h"
 #include "mibdb/db/mib_state.h"
@@ -194,8 +196,32 @@ const MibOid* nameToOid(const char* text) {
 
 // The results of the resolution calls come from what was read of the file; a
 // read that found the file changed makes the call fail as for a damaged file.
+namespace {
+
+// "IF-MIB::ifInOctets.1" names ifInOctets.1 when IF-MIB is a module of the
+// database; the text after the module is read as any other. nullptr for a
+// module the database does not hold; the text itself when it names none.
+const char* withoutModule(const char* text) {
+  if (!text) return text;
+  const char* sep = nullptr;
+  for (const char* p = text; *p && *p != '.' && *p != '`'; ++p)
+    if (p[0] == ':' && p[1] == ':') {
+      sep = p;
+      break;
+    }
+  if (!sep) return text;
+  const std::string_view module(text, size_t(sep - text));
+  for (int i = 0; const char* name = mib_module_name(i); ++i)
+    if (module == name) return sep + 2;
+  return nullptr;
+}
+
+}  // namespace
+
 const MibOid* mib_name_to_oid(const char* text) {
   if (mib_ensure_loaded() != MIB_OK) return nullptr;
+  text = withoutModule(text);
+  if (!text) return nullptr;
   const MibOid* result = nameToOid(text);
   return mibState().fileChanged ? nullptr : result;
 }

@@ -10,6 +10,7 @@
 #include "mibdb/engine/mib_types.h"
 #include "mibdb/engine/value_text.h"
 #include "mibdb/interp/interp_settings.h"
+#include "mibdb/tables/readable_names.h"
 #include "mibdb/interp/zuzavi_messages.h"
 #include "mibdb/interp/zuzavi_output.h"
 
@@ -111,7 +112,23 @@ namespace {
 const char* nameText(const ber::Oid& id) {
   const ZuzaviSettings& s = zuzavi_settings();
   MibOid oid = MibOidView(id);
+  if (s.useNames && s.readable) {
+    static std::string readable;
+    readable = ReadableOidText(id.data(), id.size());
+    return readable.c_str();
+  }
   return s.useNames ? mib_oid_to_name(&oid, s.shortNames ? 1 : 0) : mib_oid_to_numeric(&oid);
+}
+
+// The readable text of an identifier or enumerated value (readable command).
+bool readableText(const ber::VarBind& b, std::string* text) {
+  if (b.value.type == ber::ValueType::ObjectIdentifier && !b.value.oid.empty()) {
+    *text = ReadableOidText(b.value.oid.data(), b.value.oid.size());
+    return true;
+  }
+  if (b.value.type != ber::ValueType::Integer) return false;
+  *text = ReadableEnumText(b.oid.data(), b.oid.size(), b.value.integer);
+  return !text->empty();
 }
 
 }  // namespace
@@ -124,7 +141,8 @@ std::string zuzavi_binding_name(const ber::Oid& id) {
 void zuzavi_print_value(const ber::VarBind& b) {
   const ZuzaviSettings& s = zuzavi_settings();
   std::string text;
-  if (!(s.useNames && b.value.type == ber::ValueType::Integer && enumeratedText(b, &text)) &&
+  if (!(s.useNames && s.readable && readableText(b, &text)) &&
+      !(s.useNames && b.value.type == ber::ValueType::Integer && enumeratedText(b, &text)) &&
       !(s.useNames && s.displayHints && hintedText(b, &text)))
     text = zuzavi_value_text(b.value, s.printFormat);
   writeValueText(text);

@@ -32,6 +32,7 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
   using C = ZuzaviCommand;
   switch (entry.command) {
     case C::Describe: zuzavi_cmd_describe(ctx); return;
+    case C::Definition: zuzavi_cmd_definition(ctx); return;
     case C::List: zuzavi_cmd_list(ctx); return;
     case C::Lookup: zuzavi_cmd_lookup(ctx); return;
     case C::TcDescribe: zuzavi_cmd_tcdescribe(ctx); return;
@@ -48,6 +49,7 @@ void dispatch(const ZuzaviCommandEntry& entry, CommandTokens& args) {
     case C::ShortNames:
     case C::CheckType:
     case C::Hints:
+    case C::Readable:
     case C::StrictSnmp: zuzavi_cmd_on_off(ctx); return;
     case C::Timestamp: zuzavi_cmd_timestamp(ctx); return;
     case C::Timeout:

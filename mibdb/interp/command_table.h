@@ -14,7 +14,7 @@ enum class ZuzaviCommand {
   GetBulk, GetNext, Help, List, Log, LogFile, Lookup, MibFile, ModuleList,
   MQuery, Port, Print, QNext, Query, Quit, Repeat, RepeatSep, Retry, Set,
   ShortNames, Status, StrictSnmp, TcDescribe, TcList, Timeout, Timestamp,
-  TrapListen, Version, Walk, Hints, Prometheus, Usm, Context,
+  TrapListen, Version, Walk, Hints, Prometheus, Usm, Context, Definition, Readable,
 };
 
 struct ZuzaviCommandEntry {

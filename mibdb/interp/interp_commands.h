@@ -25,6 +25,8 @@ bool zuzavi_parse_variables(CommandContext& ctx, bool isSet, std::vector<ZuzaviR
 void zuzavi_print_value_types();
 
 void zuzavi_cmd_describe(CommandContext& ctx);
+// The whole definition from the definitions file; describe's text where it has none.
+void zuzavi_cmd_definition(CommandContext& ctx);
 void zuzavi_cmd_list(CommandContext& ctx);
 void zuzavi_cmd_lookup(CommandContext& ctx);
 void zuzavi_cmd_tcdescribe(CommandContext& ctx);

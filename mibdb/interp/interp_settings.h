@@ -94,6 +94,10 @@ struct ZuzaviSettings {
   // Values of objects whose textual convention has a DISPLAY-HINT printed
   // by it (hints command); off keeps the plain value texts.
   bool displayHints = false;
+  // Names and values as net-snmp's tools print them (readable command):
+  // IF-MIB::ifType.1, instances decoded by their INDEX, identifier values by
+  // name, enumerations through textual conventions. Off keeps the plain texts.
+  bool readable = false;
   int timestamps = kZuzaviTimestampOff;
   std::optional<std::string> logFileName;
   int snmpVersion = kZuzaviVersion1;

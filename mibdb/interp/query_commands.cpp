@@ -1,5 +1,5 @@
-// The commands that ask the MIB database: describe, list, lookup,
-// tcdescribe and find.
+// The commands that ask the MIB database: describe, definition, list,
+// lookup, tcdescribe and find.
 #include <regex.h>
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "mibdb/db/mib.h"
+#include "mibdb/defs/definition_store.h"
+#include "mibdb/defs/definition_text.h"
 #include "mibdb/interp/find_pattern.h"
 #include "mibdb/interp/index_notes.h"
 #include "mibdb/interp/interp_commands.h"
@@ -83,6 +85,23 @@ void zuzavi_cmd_describe(CommandContext& ctx) {
   std::vector<ZuzaviRequestVariable> vars;
   if (!zuzavi_parse_variables(ctx, false, vars, true)) return;
   for (const ZuzaviRequestVariable& v : vars) zuzavi_describe(view(v));
+}
+
+void zuzavi_cmd_definition(CommandContext& ctx) {
+  std::vector<ZuzaviRequestVariable> vars;
+  if (!zuzavi_parse_variables(ctx, false, vars)) return;
+  // Trouble with the definitions file is said once, before what it affects.
+  const std::string report = TakeDefinitionFileReport();
+  if (!report.empty()) zuzavi_print("%s\n\n", report.c_str());
+  std::vector<std::string> lines;
+  for (const ZuzaviRequestVariable& v : vars) {
+    if (!WholeDefinitionLines(view(v), &lines)) {
+      zuzavi_describe(view(v));
+      continue;
+    }
+    for (const std::string& line : lines) zuzavi_print("%s\n", line.c_str());
+    zuzavi_print("\n");
+  }
 }
 
 void zuzavi_cmd_list(CommandContext& ctx) {

@@ -129,6 +129,7 @@ void zuzavi_cmd_on_off(CommandContext& ctx) {
     case ZuzaviCommand::CheckType: s.checkTypes = on; break;
     case ZuzaviCommand::StrictSnmp: s.strictSnmp = on; break;
     case ZuzaviCommand::Hints: s.displayHints = on; break;
+    case ZuzaviCommand::Readable: s.readable = on; break;
     default: break;
   }
 }

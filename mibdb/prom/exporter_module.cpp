@@ -250,7 +250,7 @@ const ModuleBuilder::Entry& ModuleBuilder::entryOf(const Oid& entryOid) {
   Entry& entry = entries_[entryOid];
   const NodeInfo info = lookUp(entryOid);
   std::vector<CTableIndexPart> parts;
-  if (!FindTableIndex(request_.mibFolder, info.module, info.name, &parts)) {
+  if (!FindTableIndex(info.module, info.name, &parts)) {
     warn("no INDEX clause found for " + info.name + " (module " + info.module + ")");
     return entry;
   }

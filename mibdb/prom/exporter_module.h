@@ -73,7 +73,8 @@ struct PromModuleRequest {
   std::string moduleName;
   // Tables, entries, columns, scalars or whole subtrees, by name or dotted identifier.
   std::vector<std::string> objects;
-  // The MIB folder with the compiled modules (".int"), where INDEX clauses are read.
+  // The MIB folder with the compiled modules (".int"). INDEX clauses come from
+  // the loaded database's definitions file (mibdb/defs/definition_store.h).
   std::string mibFolder;
   PromAgent agent;
   // Whether the agent offers a subtree (say ifXTable, for the ifName label);

@@ -2,11 +2,10 @@
 
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <regex>
 
 #include "mibdb/db/mib.h"
-#include "mibdb/tables/compiled_module_reader.h"
+#include "mibdb/defs/definition_store.h"
 
 namespace {
 
@@ -14,28 +13,27 @@ namespace {
 // sub-identifiers.
 constexpr size_t kMaxIndexString = 128;
 
-const CompiledDefinition* findDefinition(const std::vector<CompiledModule>& modules, const std::string& name) {
-  for (const auto& m : modules) {
-    for (const auto& d : m.definitions) {
-      if (d.name == name) return &d;
-    }
+// The module that defines a descriptor, by the database.
+std::string moduleOf(const std::string& name) {
+  MibLockGuard guard(mib_lock());
+  const MibOid* oid = mib_name_to_oid(name.c_str());
+  if (!oid) return {};
+  std::string module;
+  MibOid copy{};
+  mib_oid_duplicate(&copy, oid);
+  MibRecord* record = nullptr;
+  if (mib_lookup_record(&copy, &record, nullptr) == MIB_OK && record) {
+    if (const char* m = mib_module_name(int(record->module))) module = m;
+    mib_free_record(record);
   }
-  return nullptr;
+  mib_oid_release(&copy);
+  return module;
 }
 
-// The compiled modules of the file that holds the module, or none.
-bool readModuleFile(const std::string& mibFolder, const std::string& moduleName,
-                    std::vector<CompiledModule>* modules) {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(mibFolder, ec)) {
-    if (entry.path().extension() != ".int") continue;
-    std::vector<std::string> names;
-    if (!ReadCompiledModuleNames(entry.path().string(), &names)) continue;
-    for (const auto& n : names) {
-      if (n == moduleName) return ReadCompiledModules(entry.path().string(), modules);
-    }
-  }
-  return false;
+// A definition of the named module, else of the module that defines the
+// descriptor in the database (an INDEX may name another module's object).
+bool findDefinitionFrom(const std::string& module, const std::string& name, DefinitionEntry* entry) {
+  return FindDefinition(module, name, entry) || FindDefinition(moduleOf(name), name, entry);
 }
 
 // The underlying syntax kind of an object by name from the database, and
@@ -81,7 +79,7 @@ CTableIndexPart::Kind kindOf(const std::string& name, std::vector<std::pair<int6
 
 // "(SIZE (6))" gives 6; ranges and lists give 0.
 size_t fixedSizeOf(const std::string& constraint) {
-  static const std::regex fixed(R"(^\(\s*SIZE\s*\(\s*(\d+)\s*\)\s*\)$)");
+  static const std::regex fixed(R"(^\(\s*SIZE\s*\(\s*(\d{1,6})\s*\)\s*\)$)");
   std::smatch m;
   if (!std::regex_match(constraint, m, fixed)) return 0;
   unsigned long n = std::stoul(m[1].str());
@@ -105,80 +103,35 @@ std::string quoted(const std::vector<uint32_t>& bytes) {
   return text;
 }
 
-// The fixed SIZE of a string index object: its own syntax's, else that of
-// the textual convention it is written with (MacAddress: 6), which may be
-// defined in another module.
-size_t fixedSizeOfObject(const std::string& mibFolder, const std::vector<CompiledModule>& modules,
-                         const CompiledDefinition& object) {
-  if (!object.hasSyntax) return 0;
-  if (size_t n = fixedSizeOf(object.syntaxConstraint)) return n;
-  const std::string& type = object.syntaxName;
-  if (type.empty() || type == "OCTET STRING") return 0;
-  if (const CompiledDefinition* tc = findDefinition(modules, type); tc && tc->hasSyntax)
-    return fixedSizeOf(tc->syntaxConstraint);
-  std::string module;
-  {
-    MibLockGuard guard(mib_lock());
-    MibRecord* record = nullptr;
-    if (mib_tc_lookup(type.c_str(), &record) == MIB_OK && record) {
-      if (const char* name = mib_module_name(int(record->module))) module = name;
-      mib_free_record(record);
-    }
-  }
-  std::vector<CompiledModule> other;
-  if (module.empty() || !readModuleFile(mibFolder, module, &other)) return 0;
-  const CompiledDefinition* tc = findDefinition(other, type);
-  return tc && tc->hasSyntax ? fixedSizeOf(tc->syntaxConstraint) : 0;
-}
-
 }  // namespace
 
-bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName, const std::string& entryName,
-                    std::vector<CTableIndexPart>* parts) {
+bool FindTableIndex(const std::string& moduleName, const std::string& entryName, std::vector<CTableIndexPart>* parts) {
   parts->clear();
-  std::vector<CompiledModule> modules;
-  if (!readModuleFile(mibFolder, moduleName, &modules)) return false;
-  const CompiledDefinition* entry = findDefinition(modules, entryName);
+  DefinitionEntry entry;
+  if (!FindDefinition(moduleName, entryName, &entry)) return false;
   // An augmenting entry has the index of the entry it augments, perhaps of another module.
-  for (int hops = 0; entry && entry->index.empty() && !entry->augments.empty() && hops < 4; ++hops) {
-    const std::string target = entry->augments;
-    const CompiledDefinition* found = findDefinition(modules, target);
-    if (!found) {
-      MibLockGuard guard(mib_lock());
-      const MibOid* oid = mib_name_to_oid(target.c_str());
-      MibRecord* record = nullptr;
-      std::string module;
-      if (oid) {
-        MibOid copy{};
-        mib_oid_duplicate(&copy, oid);
-        if (mib_lookup_record(&copy, &record, nullptr) == MIB_OK && record) {
-          if (const char* name = mib_module_name(int(record->module))) module = name;
-          mib_free_record(record);
-        }
-        mib_oid_release(&copy);
-      }
-      if (module.empty() || !readModuleFile(mibFolder, module, &modules)) return false;
-      found = findDefinition(modules, target);
-    }
-    entry = found;
+  for (int hops = 0; entry.index.empty() && !entry.augments.empty() && hops < 4; ++hops) {
+    const std::string target = entry.augments;
+    if (!findDefinitionFrom(moduleName, target, &entry)) return false;
   }
-  if (!entry || entry->index.empty()) return false;
-  for (const auto& item : entry->index) {
+  if (entry.index.empty()) return false;
+  for (const auto& item : entry.index) {
     CTableIndexPart part;
     part.name = item.name;
     part.implied = item.implied;
     part.kind = kindOf(item.name, &part.labels);
-    if (part.kind == CTableIndexPart::kString) {
-      if (const CompiledDefinition* object = findDefinition(modules, item.name))
-        part.fixedLength = fixedSizeOfObject(mibFolder, modules, *object);
-    }
+    // A fixed SIZE, the object's own or its convention's (MacAddress: 6),
+    // makes a string index carry no length.
+    DefinitionEntry object;
+    if (part.kind == CTableIndexPart::kString && findDefinitionFrom(moduleName, item.name, &object))
+      part.fixedLength = fixedSizeOf(object.constraint);
     parts->push_back(part);
   }
   return true;
 }
 
 bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t* ids, size_t count,
-                      std::string* text) {
+                      std::string* text, IndexTextStyle style) {
   std::string out;
   size_t pos = 0;
   bool ok = !parts.empty();
@@ -231,6 +184,10 @@ bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t*
         if (part.kind == CTableIndexPart::kString) {
           for (uint32_t b : items) ok = ok && b <= 255;
           if (ok) out += quoted(items);
+        } else if (style == IndexTextStyle::kSnmpwalk) {
+          std::string arcs = part.implied && last ? "" : std::to_string(length);
+          for (uint32_t v : items) arcs += (arcs.empty() ? "" : ".") + std::to_string(v);
+          out += arcs;
         } else {
           for (uint32_t v : items) out += "." + std::to_string(v);
         }

@@ -1,12 +1,13 @@
 // The INDEX clause of a table's entry and the decoding of the index part of
 // an instance identifier by it.
 //
-// The compiled database keeps no INDEX clauses, but the compiled modules
-// (".int" files of the MIB folder) do: the entry is looked up there by its
-// module and name (compiled_module_reader.h reads what is needed of them), following AUGMENTS to the entry that carries the clause.
-// Each index object's syntax comes from the database (through its textual
-// convention to the underlying type); a fixed SIZE of the object's own
-// syntax makes a string index fixed-length, as the SMI rules say.
+// The compiled database keeps no INDEX clauses; the definitions file beside
+// it does (mibdb/defs/definition_store.h). The entry is looked up there by
+// its module and name, following AUGMENTS to the entry that carries the
+// clause. Each index object's syntax comes from the database (through its
+// textual convention to the underlying type); a fixed SIZE of the object's
+// syntax or of its convention makes a string index fixed-length, as the SMI
+// rules say.
 #pragma once
 
 #include <cstddef>
@@ -25,12 +26,10 @@ struct CTableIndexPart {
   std::vector<std::pair<int64_t, std::string>> labels;
 };
 
-// The INDEX parts of the entry named entryName in the module moduleName,
-// from the compiled modules in mibFolder. False when the module file, the
-// entry or its clause cannot be found. Takes the MIB library's lock for the
-// syntax lookups.
-bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName, const std::string& entryName,
-                    std::vector<CTableIndexPart>* parts);
+// The INDEX parts of the entry named entryName in the module moduleName.
+// False when the database has no definitions file or the entry or its
+// clause is not in it. Takes the MIB library's lock.
+bool FindTableIndex(const std::string& moduleName, const std::string& entryName, std::vector<CTableIndexPart>* parts);
 
 // The index sub-identifiers decoded by the parts: integers in decimal (by
 // label when enumerated),
@@ -39,5 +38,8 @@ bool FindTableIndex(const std::string& mibFolder, const std::string& moduleName,
 // False, with *text the plain dotted sub-identifiers, when they do not fit
 // the parts (too few, too many, a length beyond what is there, a byte or
 // address octet above 255).
+// kSnmpwalk writes an object identifier part as net-snmp's tools do: its
+// sub-identifiers as they stand, the length first unless IMPLIED.
+enum class IndexTextStyle { kTableView, kSnmpwalk };
 bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t* ids, size_t count,
-                      std::string* text);
+                      std::string* text, IndexTextStyle style = IndexTextStyle::kTableView);

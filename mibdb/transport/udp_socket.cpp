@@ -132,6 +132,11 @@ bool UdpSocket::openBoth(uint16_t port) {
   return true;
 }
 
+void UdpSocket::setReceiveBuffer(int bytes) {
+  for (const Family* f : {&four_, &six_})
+    if (f->fd >= 0) ::setsockopt(f->fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
 int UdpSocket::socketFor(const UdpEndpoint& e) {
   Family& f = familyOf(e);
   if (f.fd < 0) f.fd = e.v6 ? OpenUdp6Socket(0, &error_) : OpenUdpSocket(htonl(INADDR_ANY), 0, &error_);

@@ -49,6 +49,9 @@ class UdpSocket final : public SnmpTransport {
   bool isOpen() const { return four_.fd >= 0 || six_.fd >= 0; }
   // Whether an IPv6 socket is open beside (or instead of) the IPv4 one.
   bool hasIpv6() const { return six_.fd >= 0; }
+  // Asks the system for receive buffers of that many bytes on the open
+  // sockets (it may give less), so that a burst waits there for the reader.
+  void setReceiveBuffer(int bytes);
 
   // Connects the socket of the peer's family (opened when missing) to the
   // peer: datagrams from anyone else are dropped by the kernel, and a

@@ -540,6 +540,32 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
   EXPECT_EQ(FindChild<QLineEdit>(&page(), "startAddressBox")->text(), QStringLiteral("10.77.0.1"));
   EXPECT_EQ(FindChild<QLineEdit>(&page(), "endAddressBox")->text(), QStringLiteral("10.77.0.254"));
   EXPECT_EQ(ProgramEnv().sweepStart, "10.77.0.1");
+
+  // A name with only an IPv6 address is added at that address; Locate finds
+  // it and leaves the range as it is.
+  agentstest::RunIp({"-6", "route", "add", "fd00:77::/64", "dev", "lo"});
+  ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "add", "fd00:77::5/128", "dev", "lo"}));
+  agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}, {"fd00:77::5", "sixhost"}});
+  onHostInfoBox([](CHostInfoDlg& box) {
+    resolve(box, "sixhost", "");
+    EXPECT_EQ(box.IpAddress(), QStringLiteral("fd00:77::5"));
+    box.accept();
+  });
+  discovered.clear();
+  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  ASSERT_TRUE(discovered.wait(10000));
+  ASSERT_EQ(page().AgentCount(), 3);
+  EXPECT_EQ(driver_->text(kColHost, 2), "sixhost");
+  EXPECT_EQ(driver_->text(kColAddress, 2), "fd00:77::5");
+  EXPECT_EQ(driver_->grid().CellNumber(kColSnmp, 2), 0);
+  onHostInfoBox([](CHostInfoDlg& box) {
+    resolve(box, "sixhost", "");
+    box.accept();
+  });
+  QTest::mouseClick(page().LocateButton(), Qt::LeftButton);
+  EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
+  agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}});
+  agentstest::RunIp({"-6", "addr", "del", "fd00:77::5/128", "dev", "lo"});
 }
 
 }  // namespace

@@ -70,11 +70,12 @@ void WalkPageTest::selectInTree(const char* name) {
   ASSERT_NE(tree_->GoTo(QString::fromLatin1(name)), CMyTreeView::GoToResult::kNotInDatabase) << name;
 }
 
-void WalkPageTest::useAgent(uint16_t port, const std::string& hostName, const std::string& writeCommunity) {
+void WalkPageTest::useAgent(uint16_t port, const std::string& hostName, const std::string& writeCommunity,
+                            const std::string& address) {
   sessions_.setDefaultPort(port);
   CSNMPAgent agent;
   agent.m_strHostName = hostName;
-  agent.m_strIPAddress = "127.0.0.1";
+  agent.m_strIPAddress = address;
   agent.m_strReadCommunity = "public";
   agent.m_strWriteCommunity = writeCommunity;
   DefaultAgents().Clear();

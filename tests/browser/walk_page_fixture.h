@@ -34,11 +34,11 @@ class WalkPageTest : public ::testing::Test {
   // Selects the object in the tree as the operator's Go to does.
   void selectInTree(const char* name);
 
-  // The default agent: 127.0.0.1 (the sessions' default port is the one
-  // given here), with the host name and the fixture's communities (or the
-  // write community given).
+  // The default agent: 127.0.0.1, or the address given as the Agents page
+  // keeps it (the sessions' default port is the one given here), with the
+  // host name and the fixture's communities (or the write community given).
   void useAgent(uint16_t port, const std::string& hostName = "localhost",
-                const std::string& writeCommunity = "private");
+                const std::string& writeCommunity = "private", const std::string& address = "127.0.0.1");
 
   // The page's list of walked rows.
   CWalkGrid* grid() const { return FindChild<CWalkGrid>(page_, "walkGrid"); }

@@ -129,6 +129,47 @@ TEST_F(WalkPageTest, WalkOfTheTreeSelectionListsWhatSnmpwalkLists) {
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
 
+// An agent at an IPv6 address (as the Agents page keeps one) is walked as
+// one at an IPv4 address: the rows snmpwalk lists over IPv6, and the same
+// identifiers and types as the IPv4 agent's.
+TEST_F(WalkPageTest, AnIpv6AgentListsTheRowsOfAnIpv4One) {
+  ASSERT_TRUE(snmpd().running()) << snmpd().error();
+  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
+  SnmpdFixture six;
+  SnmpdFixture::Options options;
+  options.ipv6 = true;
+  if (!six.start(options)) GTEST_SKIP() << "no snmpd on ::1: " << six.error();
+  const struct {
+    const char* select;
+    const char* oid;
+  } subtrees[] = {{"system", ".1.3.6.1.2.1.1"}, {"ifTable", ".1.3.6.1.2.1.2.2"}};
+  for (const auto& subtree : subtrees) {
+    SCOPED_TRACE(subtree.select);
+    selectInTree(subtree.select);
+    std::vector<std::vector<std::pair<std::string, int>>> listed;
+    for (SnmpdFixture* agent : {&snmpd(), &six}) {
+      useAgent(agent->port(), "localhost", "private", agent->host());
+      ASSERT_TRUE(walk()) << agent->peer();
+      std::vector<browsertest::ReferenceRow> theirs;
+      ASSERT_TRUE(browsertest::ReferenceWalk(agent->peer(), "public", subtree.oid, &theirs));
+      const auto ours = listedRows();
+      ASSERT_EQ(ours.size(), theirs.size()) << agent->peer();
+      listed.emplace_back();
+      for (size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i].oid, theirs[i].oid);
+        EXPECT_EQ(ours[i].type, theirs[i].type) << theirs[i].oid;
+        if (!browsertest::IsVolatileType(theirs[i].type)) {
+          EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].value)) << theirs[i].oid << ": " << ours[i].value;
+        }
+        listed.back().emplace_back(ours[i].oid, ours[i].type);
+      }
+    }
+    EXPECT_FALSE(listed[1].empty());
+    EXPECT_EQ(listed[0], listed[1]);
+  }
+  EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
 // Nothing selected: the whole view of the agent, each row with the access
 // of its object in the database.
 TEST_F(WalkPageTest, NothingSelectedWalksTheWholeViewWithTheAccessOfEachObject) {

@@ -51,9 +51,11 @@ void CompilerPageTest::SetUp() {
   ASSERT_TRUE(seed.open(QIODevice::ReadOnly)) << "no installed user.lst at " << installedProgramDir();
   for (const QByteArray& line : seed.readAll().split('\n'))
     if (!line.trimmed().isEmpty()) wanted.insert(QFileInfo(QString::fromLocal8Bit(line.trimmed())).completeBaseName());
-  for (const QString& name : files)
-    if (wanted.contains(QFileInfo(name).completeBaseName()))
+  for (const QString& name : files) {
+    if (wanted.contains(QFileInfo(name).completeBaseName())) {
       ASSERT_TRUE(QFile::copy(source.filePath(name), home + QStringLiteral("Mib Files/") + name));
+    }
+  }
   writeFile(mibFolder() + "user.lst", "IF-MIB.int\r\n");
   writeFile(mibFolder() + "private.lst", "");
   writeFile(mibFolder() + "rfc.lst", "RFC1213-MIB.int\r\nIF-MIB.int\r\n");

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/frame/main_frame.h"
@@ -493,6 +494,26 @@ TEST_F(CompilerPageTest, LoadCopiesIntoTheMibFolderWithoutOverwriting) {
   page_->SetSourceChooser([] { return QStringList{}; });
   click(pageButton("loadButton"));
   EXPECT_TRUE(SettingDoc().MibFileList.empty());
+}
+
+// An RFC document gives a row per module, its text without the page layout;
+// a module the folder holds already is kept.
+TEST_F(CompilerPageTest, LoadOfADocumentGivesARowPerModule) {
+  const char* sourceDir = std::getenv("OIDSCOPE_SOURCE_DIR");
+  ASSERT_NE(sourceDir, nullptr);
+  const std::string doc = std::string(sourceDir) + "/tests/mibcomp/fixtures/documents/rfc9999.txt";
+  writeFile(mibFolder() + "SAMPLE-TWO-MIB.my", "kept\n");
+  page_->SetSourceChooser([doc] { return QStringList{QString::fromStdString(doc)}; });
+  click(page_->LoadButton());
+  QListWidget* concise = page_->ConciseMibs();
+  EXPECT_EQ(concise->findItems("SAMPLE-ONE-MIB.my", Qt::MatchExactly).size(), 1);
+  EXPECT_EQ(concise->findItems("SAMPLE-TWO-MIB.my", Qt::MatchExactly).size(), 1);
+  EXPECT_TRUE(concise->findItems("rfc9999.txt", Qt::MatchExactly).isEmpty());
+  EXPECT_EQ(readFile(mibFolder() + "SAMPLE-TWO-MIB.my"), "kept\n");
+  const std::string one = readFile(mibFolder() + "SAMPLE-ONE-MIB.my");
+  EXPECT_EQ(one.rfind("SAMPLE-ONE-MIB DEFINITIONS ::= BEGIN\n", 0), 0u) << one;
+  EXPECT_EQ(one.find("[Page"), std::string::npos) << one;
+  EXPECT_TRUE(messageTexts().empty());
 }
 
 // The Load dialog opens on a filter that shows every kind of MIB source the

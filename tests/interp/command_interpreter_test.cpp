@@ -211,21 +211,22 @@ TEST_F(CommandTest, SettingCommandsCheckTheirArguments) {
 
 TEST_F(CommandTest, HelpListsEveryCommandThenTheValueTypes) {
   auto out = lines(run("help"));
-  ASSERT_EQ(out.size(), 2u + 1u + 43u + 2u + 1u);
+  const size_t commands = zuzavi_commands().size();
+  ASSERT_EQ(out.size(), 2u + 1u + commands + 2u + 1u);
   EXPECT_EQ(out[0], "Commands must be entered in lowercase.");
   EXPECT_EQ(out[1], "Upper case in help is the minimum command length.");
   EXPECT_EQ(out[2], "");
   EXPECT_EQ(out[3], "AGent <agent IP address>\t  -- Set the agent to query");
   EXPECT_EQ(out[3 + 5], "CONText [<context name>]\t  -- Set the SNMPv3 context name");
-  EXPECT_EQ(out[3 + 24], "PROMetheus [-o <file>] [-A <pw> [-X <pw>]] <module> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
-  EXPECT_EQ(out[3 + 40], "USM <user> [<auth> <auth password> [<priv> <priv password>]]   -- Set the SNMPv3 user");
-  EXPECT_EQ(out[3 + 41], "VERsion [1 | 2c | 3]\t\t  -- Set the SNMP version to use");
-  EXPECT_EQ(out[3 + 42], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
-  EXPECT_EQ(out[46], "");
-  EXPECT_EQ(out[47], "Valid vartypes (used in SET command) are:");
-  EXPECT_EQ(out[48],
+  EXPECT_EQ(out[3 + 25], "PROMetheus [-o <file>] [-A <pw> [-X <pw>]] <module> <variable> ...  -- Write a Prometheus SNMP exporter module for the agent");
+  EXPECT_EQ(out[3 + commands - 3], "USM <user> [<auth> <auth password> [<priv> <priv password>]]   -- Set the SNMPv3 user");
+  EXPECT_EQ(out[3 + commands - 2], "VERsion [1 | 2c | 3]\t\t  -- Set the SNMP version to use");
+  EXPECT_EQ(out[3 + commands - 1], "Walk <variable> ...\t\t  -- Walk the tables specified using getnexts");
+  EXPECT_EQ(out[3 + commands], "");
+  EXPECT_EQ(out[4 + commands], "Valid vartypes (used in SET command) are:");
+  EXPECT_EQ(out[5 + commands],
             "\tBITstring COUNTER GAUGE INTeger IPADDress NSAPaddress OBJect-identifier STRing TIME UINTeger32 ");
-  for (size_t i = 0; i < 43; ++i) {
+  for (size_t i = 0; i < commands; ++i) {
     const ZuzaviCommandEntry& e = zuzavi_commands()[i];
     EXPECT_EQ(out[3 + i], std::string(e.help) + "  -- " + e.description);
   }

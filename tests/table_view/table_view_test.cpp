@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -25,13 +26,12 @@
 #include "browser/table/table_reader.h"
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
-#include "compiler/smi/int_format.h"
 #include "gui/painted_text.h"
 #include "support/find_child.h"
 #include "widgets/grid/grid_model.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_writer.h"
-#include "mibdb/tables/compiled_module_reader.h"
+#include "mibdb/defs/definition_file.h"
 #include "mibdb/tables/table_index.h"
 #include "platform/messages/message_service.h"
 #include "platform/snmpmgr/snmp_types.h"
@@ -334,7 +334,7 @@ TEST_F(TableViewTest, ObjectsOutsideTablesAndMissingAgentsAreRefused) {
   EXPECT_EQ(history[1].text, CTableViewWindow::kNoAgentText);
 }
 
-TEST(TableShapeTest, IndexClausesFromTheCompiledModules) {
+TEST(TableShapeTest, IndexClausesFromTheDefinitionsFile) {
   ProgramEnv().SetProgramDir(programDir());
   {
     MibLockGuard guard(mib_lock());
@@ -357,7 +357,7 @@ TEST(TableShapeTest, IndexClausesFromTheCompiledModules) {
     CTableShape shape;
     ASSERT_TRUE(FindTableShape(c.object, &shape));
     std::vector<CTableIndexPart> parts;
-    ASSERT_TRUE(FindTableIndex(ProgramEnv().mibFolder, shape.moduleName, shape.entryName, &parts));
+    ASSERT_TRUE(FindTableIndex(shape.moduleName, shape.entryName, &parts));
     ASSERT_EQ(parts.size(), c.parts.size());
     for (size_t i = 0; i < parts.size(); ++i) {
       EXPECT_EQ(parts[i].name, c.parts[i].first);
@@ -552,44 +552,6 @@ TEST(TableIndexFixedSizeTest, FixedSizeFromTheObjectOrItsConvention) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const std::string folder = dir.path().toStdString() + "/";
-  // Compiled modules: the convention in one file, the table in another.
-  smi::Module tcModule;
-  tcModule.name = "TEST-TC-MIB";
-  smi::Definition mac;
-  mac.kind = smi::DefKind::TextualConvention;
-  mac.name = "TestMac";
-  mac.syntax.emplace();
-  mac.syntax->name = "OCTET STRING";
-  mac.syntax->constraint = "(SIZE (6))";
-  tcModule.definitions.push_back(std::move(mac));
-  smi::Module tableModule;
-  tableModule.name = "TEST-TABLE-MIB";
-  smi::Definition entry;
-  entry.kind = smi::DefKind::ObjectType;
-  entry.name = "testEntry";
-  entry.index = {{"testMac", false}, {"testTag", false}};
-  smi::Definition macIndex;
-  macIndex.kind = smi::DefKind::ObjectType;
-  macIndex.name = "testMac";
-  macIndex.syntax.emplace();
-  macIndex.syntax->name = "TestMac";
-  smi::Definition tagIndex;
-  tagIndex.kind = smi::DefKind::ObjectType;
-  tagIndex.name = "testTag";
-  tagIndex.syntax.emplace();
-  tagIndex.syntax->name = "OCTET STRING";
-  tagIndex.syntax->constraint = "(SIZE (2))";
-  tableModule.definitions.push_back(std::move(entry));
-  tableModule.definitions.push_back(std::move(macIndex));
-  tableModule.definitions.push_back(std::move(tagIndex));
-  std::string error;
-  std::vector<smi::Module> tcFile;
-  tcFile.push_back(std::move(tcModule));
-  ASSERT_TRUE(smi::writeIntFile(folder + "TEST-TC-MIB.int", tcFile, &error)) << error;
-  std::vector<smi::Module> tableFile;
-  tableFile.push_back(std::move(tableModule));
-  ASSERT_TRUE(smi::writeIntFile(folder + "TEST-TABLE-MIB.int", tableFile, &error)) << error;
-
   // The database: the convention (of module 1) and the two index objects.
   MibDatabaseWriter w;
   w.addModule("TEST-TABLE-MIB");
@@ -606,12 +568,51 @@ TEST(TableIndexFixedSizeTest, FixedSizeFromTheObjectOrItsConvention) {
   tagRecord.kind = MIB_KIND_OCTET_STRING;
   w.setRecord(w.addPath({1, 3, 6, 1, 4, 1, 99999, 5, 1, 2}, "testTag"), tagRecord);
   ASSERT_TRUE(w.writeFile(folder + "test.bin"));
+  // Its definitions file, as the loader writes it: the convention's size
+  // reaches the object that is written with it.
+  DefinitionFile defs;
+  defs.modules = {{"TEST-TABLE-MIB", "", "", true}, {"TEST-TC-MIB", "", "", true}};
+  DefinitionEntry entry;
+  entry.kind = DefinitionKind::kObjectType;
+  entry.name = "testEntry";
+  entry.index = {{"testMac", false}, {"testTag", false}};
+  DefinitionEntry macIndex;
+  macIndex.kind = DefinitionKind::kObjectType;
+  macIndex.name = "testMac";
+  macIndex.syntax = "OCTET STRING";
+  macIndex.convention = "TestMac";
+  macIndex.constraint = "(SIZE (6))";
+  DefinitionEntry tagIndex = macIndex;
+  tagIndex.name = "testTag";
+  tagIndex.convention.clear();
+  tagIndex.constraint = "(SIZE (2))";
+  DefinitionEntry mac;
+  mac.module = 1;
+  mac.kind = DefinitionKind::kTextualConvention;
+  mac.name = "TestMac";
+  mac.syntax = "OCTET STRING";
+  mac.constraint = "(SIZE (6))";
+  defs.entries = {entry, macIndex, tagIndex, mac};
+  std::string image;
+  {
+    QFile in(QString::fromStdString(folder + "test.bin"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    image = in.readAll().toStdString();
+  }
+  defs.dbSize = image.size();
+  defs.dbHash = DefinitionHash(image);
+  {
+    QFile out(QString::fromStdString(DefinitionFilePath(folder + "test.bin")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const std::string bytes = EncodeDefinitionFile(defs);
+    out.write(bytes.data(), qint64(bytes.size()));
+  }
   {
     MibLockGuard guard(mib_lock());
     ASSERT_EQ(mib_open_file((folder + "test.bin").c_str()), MIB_OK);
   }
   std::vector<CTableIndexPart> parts;
-  ASSERT_TRUE(FindTableIndex(folder, "TEST-TABLE-MIB", "testEntry", &parts));
+  ASSERT_TRUE(FindTableIndex("TEST-TABLE-MIB", "testEntry", &parts));
   ASSERT_EQ(parts.size(), 2u);
   EXPECT_EQ(parts[0].kind, CTableIndexPart::kString);
   EXPECT_EQ(parts[0].fixedLength, 6u);
@@ -624,116 +625,3 @@ TEST(TableIndexFixedSizeTest, FixedSizeFromTheObjectOrItsConvention) {
 
 }  // namespace
 
-namespace {
-
-// The table view reads what it needs of mibcomp's compiled modules with a
-// reader of its own: whatever mibcomp writes (every kind of field, nested
-// syntaxes, several modules in one file) reads back with the right names,
-// syntaxes, INDEX items and AUGMENTS; a file of another version and every
-// cut-short file are refused.
-TEST(CompiledModuleReaderTest, ReadsWhatMibcompWrites) {
-  std::vector<smi::Module> written(2);
-  written[0].name = "FIRST-MIB";
-  written[0].sourcePath = "/mibs/FIRST-MIB.my";
-  written[0].smiV2 = true;
-  written[0].imports.push_back({"SNMPv2-SMI", {3, 1}, {{"OBJECT-TYPE", {3, 9}}, {"Integer32", {3, 21}}}});
-  smi::Definition row;
-  row.kind = smi::DefKind::TypeAssignment;
-  row.name = "FirstEntry";
-  row.syntax.emplace();
-  row.syntax->form = smi::Syntax::Form::Sequence;
-  for (const char* member : {"firstIndex", "firstName"}) {
-    auto syntax = std::make_unique<smi::Syntax>();
-    syntax->name = member[5] == 'I' ? "Integer32" : "OCTET STRING";
-    syntax->items = {{"one", 1}, {"two", -2}};
-    row.syntax->members.push_back({member, std::move(syntax)});
-  }
-  smi::Definition entry;
-  entry.kind = smi::DefKind::ObjectType;
-  entry.name = "firstEntry";
-  entry.oid = {{"firstTable", std::nullopt}, {"", 1}};
-  entry.syntax.emplace();
-  entry.syntax->name = "FirstEntry";
-  entry.access = "not-accessible";
-  entry.status = "current";
-  entry.description = "rows";
-  entry.units = "none";
-  entry.defval = "{ 0 }";
-  entry.index = {{"firstIndex", false}, {"firstName", true}};
-  entry.objects = {"firstIndex", "firstName"};
-  smi::Definition name;
-  name.kind = smi::DefKind::ObjectType;
-  name.name = "firstName";
-  name.syntax.emplace();
-  name.syntax->name = "OCTET STRING";
-  name.syntax->constraint = "(SIZE (4))";
-  name.syntax->tag = "APPLICATION 4";
-  name.reference = "here";
-  name.displayHint = "4a";
-  written[0].definitions.push_back(std::move(row));
-  written[0].definitions.push_back(std::move(entry));
-  written[0].definitions.push_back(std::move(name));
-  written[1].name = "SECOND-MIB";
-  smi::Definition augmenting;
-  augmenting.kind = smi::DefKind::ObjectType;
-  augmenting.name = "secondEntry";
-  augmenting.augments = "firstEntry";
-  smi::Definition trap;
-  trap.kind = smi::DefKind::TrapType;
-  trap.name = "secondTrap";
-  trap.trapNumber = 7;
-  written[1].definitions.push_back(std::move(augmenting));
-  written[1].definitions.push_back(std::move(trap));
-  const std::string bytes = smi::encodeIntFile(written);
-
-  std::vector<CompiledModule> read;
-  ASSERT_TRUE(DecodeCompiledModules(bytes, &read));
-  ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[0].name, "FIRST-MIB");
-  EXPECT_EQ(read[1].name, "SECOND-MIB");
-  ASSERT_EQ(read[0].definitions.size(), 3u);
-  ASSERT_EQ(read[1].definitions.size(), 2u);
-  const CompiledDefinition& readRow = read[0].definitions[0];
-  EXPECT_EQ(readRow.name, "FirstEntry");
-  EXPECT_TRUE(readRow.hasSyntax);
-  const CompiledDefinition& readEntry = read[0].definitions[1];
-  EXPECT_EQ(readEntry.name, "firstEntry");
-  EXPECT_EQ(readEntry.syntaxName, "FirstEntry");
-  ASSERT_EQ(readEntry.index.size(), 2u);
-  EXPECT_EQ(readEntry.index[0].name, "firstIndex");
-  EXPECT_FALSE(readEntry.index[0].implied);
-  EXPECT_EQ(readEntry.index[1].name, "firstName");
-  EXPECT_TRUE(readEntry.index[1].implied);
-  EXPECT_EQ(readEntry.augments, "");
-  const CompiledDefinition& readName = read[0].definitions[2];
-  EXPECT_EQ(readName.syntaxName, "OCTET STRING");
-  EXPECT_EQ(readName.syntaxConstraint, "(SIZE (4))");
-  EXPECT_EQ(read[1].definitions[0].augments, "firstEntry");
-  EXPECT_TRUE(read[1].definitions[0].index.empty());
-  EXPECT_EQ(read[1].definitions[1].name, "secondTrap");
-  EXPECT_FALSE(read[1].definitions[1].hasSyntax);
-
-  // The head alone names the modules.
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const std::string path = dir.path().toStdString() + "/TWO.int";
-  std::string error;
-  ASSERT_TRUE(smi::writeIntFile(path, written, &error)) << error;
-  std::vector<std::string> names;
-  ASSERT_TRUE(ReadCompiledModuleNames(path, &names));
-  EXPECT_EQ(names, (std::vector<std::string>{"FIRST-MIB", "SECOND-MIB"}));
-  ASSERT_TRUE(ReadCompiledModules(path, &read));
-  EXPECT_EQ(read.size(), 2u);
-
-  // Another version of the layout, a cut-short file or bytes beyond the last
-  // module: nothing is read.
-  std::string otherVersion = bytes;
-  otherVersion[8] = 3;
-  EXPECT_FALSE(DecodeCompiledModules(otherVersion, &read));
-  EXPECT_TRUE(read.empty());
-  for (size_t length = 0; length < bytes.size(); ++length)
-    ASSERT_FALSE(DecodeCompiledModules(std::string_view(bytes).substr(0, length), &read)) << length;
-  EXPECT_FALSE(DecodeCompiledModules(bytes + '\0', &read));
-}
-
-}  // namespace

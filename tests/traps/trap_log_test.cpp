@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -209,6 +210,16 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   EXPECT_NE(detail.find("Community: public"), std::string::npos) << detail;
   ASSERT_EQ(describe.count(), 1);
   EXPECT_EQ(describe.at(0).at(0).toString(), ".1.3.6.1.6.3.1.1.5.1");
+}
+
+// A notification of a compiled module that the database lacks is named from
+// the MIB folder's index, with its module (net-snmp's shutdown notification
+// is in no module of rfc.bin).
+TEST_F(TrapLogTest, ANotificationOutsideTheDatabaseIsNamedFromTheIndex) {
+  if (!std::filesystem::exists(programDir() + "mibindex.txt")) GTEST_SKIP() << "no index in the program directory";
+  ASSERT_EQ(tool({"snmptrap", "-v2c", "-c", "public", target(), "1", ".1.3.6.1.4.1.8072.4.0.2"}), 0);
+  ASSERT_TRUE(waitForRows(1));
+  EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "nsNotifyShutdown (NET-SNMP-AGENT-MIB, not in this database)");
 }
 
 TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {

@@ -7,6 +7,7 @@
 #include "mibdb/db/mib_writer.h"
 #include "mibdb/index/module_index.h"
 #include "tools/rivirir/database_builder.h"
+#include "tools/rivirir/definition_writer.h"
 #include "tools/rivirir/list_file.h"
 #include "tools/rivirir/module_catalog.h"
 #include "tools/rivirir/module_selection.h"
@@ -67,6 +68,10 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     result.messages += output + ": error: " + error + "\n";
     result.exitCode = 2;
     return result;
+  }
+  if (!writeDefinitionFile(catalog, output, &error)) {
+    // The database is whole without its companion; it only shows less.
+    result.messages += output + ": warning: no definitions file written: " + error + "\n";
   }
   result.modulesWritten = catalog.modules().size();
   result.exitCode = result.modulesLeftOut > 0 ? 1 : 0;

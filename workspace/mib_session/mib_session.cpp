@@ -1,6 +1,7 @@
 #include "workspace/mib_session/mib_session.h"
 
 #include "mibdb/db/mib.h"
+#include "mibdb/defs/definition_store.h"
 #include "platform/worker/worker_mailbox.h"
 #include "workspace/shell_api/program_env.h"
 
@@ -17,7 +18,9 @@ int MibSession::Open(const std::string& file) {
   ProgramEnv().mibDatabasePath = path;
   currentFile_ = file;
   MibLockGuard lock(mib_lock());
-  return mib_open_file(path.c_str());
+  const int result = mib_open_file(path.c_str());
+  if (result == MIB_OK) LoadDefinitionFile();
+  return result;
 }
 
 bool MibSession::Switch(const std::string& file) {
@@ -35,6 +38,8 @@ bool MibSession::Switch(const std::string& file) {
     {
       MibLockGuard lock(mib_lock());
       result = mib_open_file(path.c_str());
+      // Read here, so that the first question after the switch does not wait for it.
+      if (result == MIB_OK) LoadDefinitionFile();
     }
     load->result = result;
     mailbox->Post([this, load] {

@@ -28,6 +28,7 @@
 #include "compiler/lists/int_list_doc.h"
 #include "mibdb/db/mib.h"
 #include "monitor/graph/monitor_page.h"
+#include "mibdb/defs/definition_store.h"
 #include "platform/messages/message_service.h"
 #include "res/res_paths.h"
 #include "snmp/request/agent_versions.h"
@@ -202,11 +203,20 @@ void CMainFrame::createStatusBar() {
     if (text.isEmpty()) bar->showMessage(tr("Ready"));
   });
   bar->showMessage(tr("Ready"));
+  showDefinitionsReport();
+  connect(&session_, &MibSession::switched, this, &CMainFrame::showDefinitionsReport);
   objectPane_ = new QLabel(bar);
   objectPane_->setObjectName(QStringLiteral("selectedObject"));
   objectPane_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   bar->addPermanentWidget(objectPane_);
   new CLockIndicators(bar);
+}
+
+void CMainFrame::showDefinitionsReport() {
+  // Trouble with the definitions file beside the database is said once, where
+  // it does not stop the operator: the database is used without the file.
+  const std::string report = TakeDefinitionFileReport();
+  if (!report.empty()) statusBar()->showMessage(QString::fromStdString(report));
 }
 
 void CMainFrame::InitialUpdate() {

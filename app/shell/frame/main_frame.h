@@ -115,6 +115,7 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   void loadMibDatabaseAtStartUp();
   void setWhatsThisTexts();
   void showSelectedObject(const QString& oidText);
+  void showDefinitionsReport();
   // Keeps the places of the windows and the splitter for the next run.
   void saveWindowLayout();
 

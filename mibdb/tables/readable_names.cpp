@@ -1,0 +1,136 @@
+#include "mibdb/tables/readable_names.h"
+
+#include <map>
+#include <vector>
+
+#include "mibdb/db/mib.h"
+#include "mibdb/tables/table_index.h"
+
+namespace {
+
+// Conventions over conventions rarely go two deep; a loop stops here.
+constexpr int kMaxConventionDepth = 8;
+
+struct RecordHolder {
+  MibRecord* record = nullptr;
+  ~RecordHolder() { mib_free_record(record); }
+};
+
+struct OidHolder {
+  MibOid oid{};
+  ~OidHolder() { delete[] oid.ids; }
+};
+
+std::string numericText(const uint32_t* ids, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) text += "." + std::to_string(ids[i]);
+  return text;
+}
+
+std::string lastName(const MibOid& oid) {
+  const char* name = mib_oid_to_name(&oid, 1);
+  if (!name) return {};
+  std::string text = name;
+  const size_t dot = text.rfind('.');
+  return dot == std::string::npos ? text : text.substr(dot + 1);
+}
+
+// The INDEX parts of entries already looked up, for the database loaded.
+struct IndexCache {
+  uint64_t loadCount = ~uint64_t(0);
+  std::map<std::string, std::pair<bool, std::vector<CTableIndexPart>>> entries;
+};
+
+const std::pair<bool, std::vector<CTableIndexPart>>& indexOf(const std::string& module, const std::string& entry) {
+  static IndexCache cache;
+  if (cache.loadCount != mib_load_count()) {
+    cache.entries.clear();
+    cache.loadCount = mib_load_count();
+  }
+  const std::string key = module + "::" + entry;
+  auto it = cache.entries.find(key);
+  if (it == cache.entries.end()) {
+    std::vector<CTableIndexPart> parts;
+    const bool found = FindTableIndex(module, entry, &parts);
+    it = cache.entries.emplace(key, std::make_pair(found, std::move(parts))).first;
+  }
+  return it->second;
+}
+
+// The module a node's name is written with: the one whose definition the
+// database keeps, except for the nodes the SMI itself defines, which every
+// module that repeats them still imports from SNMPv2-SMI.
+std::string moduleOf(const std::string& name, const MibRecord& record) {
+  static const char* const kSmiNodes[] = {"iso",         "org",          "dod",         "internet",
+                                          "directory",   "mgmt",         "mib-2",       "transmission",
+                                          "experimental", "private",     "enterprises", "security",
+                                          "snmpV2",      "snmpDomains",  "snmpProxys",  "snmpModules",
+                                          "zeroDotZero"};
+  for (const char* smi : kSmiNodes)
+    if (name == smi) return "SNMPv2-SMI";
+  const char* module = mib_module_name(int(record.module));
+  return module ? module : "";
+}
+
+}  // namespace
+
+std::string ReadableOidText(const uint32_t* ids, size_t count) {
+  MibLockGuard guard(mib_lock());
+  if (count == 0 || count > kMibMaxSubIds) return numericText(ids, count);
+  RecordHolder record;
+  OidHolder matched;
+  // The deepest node on the identifier: an arc no node has below an inner
+  // node ends the name there (SNMPv2-SMI::mib-2.49).
+  for (size_t n = count; n > 0 && !record.record; --n) {
+    MibOid prefix{uint32_t(n), const_cast<uint32_t*>(ids)};
+    if (mib_lookup_record(&prefix, &record.record, &matched.oid) != MIB_OK) {
+      mib_free_record(record.record);
+      record.record = nullptr;
+    }
+  }
+  if (!record.record || matched.oid.count == 0) return numericText(ids, count);
+  std::string text = lastName(matched.oid);
+  if (text.empty()) return numericText(ids, count);
+  if (const std::string module = moduleOf(text, *record.record); !module.empty()) text = module + "::" + text;
+  const size_t at = matched.oid.count;
+  if (at == count) return text;
+  // A column's instance is decoded by its entry's INDEX.
+  MibOid parent{matched.oid.count - 1, matched.oid.ids};
+  RecordHolder entry;
+  if (parent.count > 0 && mib_lookup_record(&parent, &entry.record, nullptr) == MIB_OK && entry.record &&
+      entry.record->kind == MIB_KIND_SEQUENCE) {
+    const char* entryModule = mib_module_name(int(entry.record->module));
+    const std::string entryName = lastName(parent);
+    const auto& [found, parts] = indexOf(entryModule ? entryModule : "", entryName);
+    std::string decoded;
+    if (found && DecodeTableIndex(parts, ids + at, count - at, &decoded, IndexTextStyle::kSnmpwalk))
+      return text + "." + decoded;
+  }
+  std::string instance;
+  for (size_t i = at; i < count; ++i) instance += "." + std::to_string(ids[i]);
+  return text + instance;
+}
+
+std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value) {
+  MibLockGuard guard(mib_lock());
+  MibOid oid{uint32_t(count), const_cast<uint32_t*>(ids)};
+  RecordHolder record;
+  if (count == 0 || count > kMibMaxSubIds || mib_lookup_record(&oid, &record.record, nullptr) != MIB_OK ||
+      !record.record)
+    return {};
+  auto labelIn = [value](const MibRecord* r) -> std::string {
+    if (r->kind != MIB_KIND_ENUM || !r->items) return {};
+    for (const MibEnumItem* item = r->items; item->name; ++item)
+      if (item->value == value) return std::string(item->name) + "(" + std::to_string(value) + ")";
+    return {};
+  };
+  if (record.record->kind == MIB_KIND_ENUM) return labelIn(record.record);
+  std::string convention = record.record->kind == MIB_KIND_TC && record.record->detail ? record.record->detail : "";
+  for (int depth = 0; depth < kMaxConventionDepth && !convention.empty(); ++depth) {
+    RecordHolder tc;
+    if (mib_tc_lookup(convention.c_str(), &tc.record) != MIB_OK || !tc.record) return {};
+    if (tc.record->kind == MIB_KIND_ENUM) return labelIn(tc.record);
+    convention = tc.record->kind == MIB_KIND_TC && tc.record->detail ? tc.record->detail : "";
+  }
+  return {};
+}

@@ -1,0 +1,30 @@
+// Identifiers and enumerated values as net-snmp's tools print them with -OS,
+// for the readable output of the program and of zuzavi:
+//
+//   SNMPv2-MIB::sysORID.1
+//   SNMP-VIEW-BASED-ACM-MIB::vacmViewTreeFamilyStatus."_all_".1.0
+//   SNMP-VIEW-BASED-ACM-MIB::vacmAccessContextMatch."grpcomm1"."".0.noAuthNoPriv
+//   RFC1213-MIB::udpLocalPort.127.0.0.1.161
+//   active(1)
+//
+// The module is the one whose definition the database keeps for the node.
+// The instance of a column is decoded by its entry's INDEX from the
+// definitions file (table_index.h): strings quoted, addresses dotted,
+// enumerated integers by label, IMPLIED honoured, object identifiers as
+// their sub-identifiers; without the file, or when the sub-identifiers do not
+// fit the INDEX, the instance stays numeric. Every call takes the MIB
+// library's lock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// The readable name of an identifier; the numeric text (".1.3.6.1.99") when
+// no node of the database lies on it.
+std::string ReadableOidText(const uint32_t* ids, size_t count);
+
+// "label(n)" for an integer value of the object (instance part ignored)
+// whose syntax, itself or through its textual conventions, enumerates n;
+// empty otherwise.
+std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value);
