@@ -552,7 +552,7 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     box.accept();
   });
   discovered.clear();
-  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "addButton"), Qt::LeftButton);
   ASSERT_TRUE(discovered.wait(10000));
   ASSERT_EQ(page().AgentCount(), 3);
   EXPECT_EQ(driver_->text(kColHost, 2), "sixhost");
@@ -562,8 +562,8 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     resolve(box, "sixhost", "");
     box.accept();
   });
-  QTest::mouseClick(page().LocateButton(), Qt::LeftButton);
-  EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "locateButton"), Qt::LeftButton);
+  EXPECT_EQ(FindChild<QLineEdit>(&page(), "startAddressBox")->text(), QStringLiteral("10.77.0.1"));
   agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}});
   agentstest::RunIp({"-6", "addr", "del", "fd00:77::5/128", "dev", "lo"});
 }

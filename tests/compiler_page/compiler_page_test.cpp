@@ -504,8 +504,8 @@ TEST_F(CompilerPageTest, LoadOfADocumentGivesARowPerModule) {
   const std::string doc = std::string(sourceDir) + "/tests/mibcomp/fixtures/documents/rfc9999.txt";
   writeFile(mibFolder() + "SAMPLE-TWO-MIB.my", "kept\n");
   page_->SetSourceChooser([doc] { return QStringList{QString::fromStdString(doc)}; });
-  click(page_->LoadButton());
-  QListWidget* concise = page_->ConciseMibs();
+  click(pageButton("loadButton"));
+  QListWidget* concise = pageList("conciseMibs");
   EXPECT_EQ(concise->findItems("SAMPLE-ONE-MIB.my", Qt::MatchExactly).size(), 1);
   EXPECT_EQ(concise->findItems("SAMPLE-TWO-MIB.my", Qt::MatchExactly).size(), 1);
   EXPECT_TRUE(concise->findItems("rfc9999.txt", Qt::MatchExactly).isEmpty());
