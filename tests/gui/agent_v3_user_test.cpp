@@ -26,6 +26,7 @@
 #include "main_window_fixture.h"
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "snmp/request/agent_users.h"
+#include "support/find_child.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_list.h"
 #include "widgets/grid/grid_model.h"
@@ -52,13 +53,6 @@ SnmpdFixture& v3Agent() {
     fixture.start(options);
   }
   return fixture;
-}
-
-template <typename T>
-T* child(QObject* parent, const char* name) {
-  T* found = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-  EXPECT_NE(found, nullptr) << "no child " << name;
-  return found;
 }
 
 // A right click on the cell as a desktop delivers it, answered with the
@@ -103,25 +97,26 @@ class AgentV3UserTest : public MainWindowTest {
 TEST_F(AgentV3UserTest, AnAgentSetToVersion3FromTheRowMenuIsWalkedAsItsUser) {
   auto* agents = frame_->TabHost()->AgentsPage();
   ASSERT_EQ(agents->AgentCount(), 1);
-  CAgentGrid* grid = agents->Grid();
+  CAgentGrid* grid = FindChild<CAgentGrid>(agents, "agentGrid");
+  ASSERT_NE(grid, nullptr);
   chooseFromRowMenu(grid, kColHost, 0, QStringLiteral("SNMP Version: 3..."));
-  auto* dialog = child<QDialog>(agents, "usmUserDialog");
+  auto* dialog = FindChild<QDialog>(agents, "usmUserDialog");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
-  auto* ok = child<QPushButton>(dialog, "okButton");
-  auto* auth = child<QComboBox>(dialog, "authProtocolBox");
+  auto* ok = FindChild<QPushButton>(dialog, "okButton");
+  auto* auth = FindChild<QComboBox>(dialog, "authProtocolBox");
   ASSERT_TRUE(ok && auth);
-  QTest::keyClicks(child<QLineEdit>(dialog, "userNameBox"), QString::fromLatin1(kUser));
+  QTest::keyClicks(FindChild<QLineEdit>(dialog, "userNameBox"), QString::fromLatin1(kUser));
   // authPriv with SHA and AES at first: SHA-256 is two below SHA.
-  EXPECT_EQ(child<QComboBox>(dialog, "securityLevelBox")->currentText(), QStringLiteral("authPriv"));
+  EXPECT_EQ(FindChild<QComboBox>(dialog, "securityLevelBox")->currentText(), QStringLiteral("authPriv"));
   auth->setFocus();
   QTest::keyClick(auth, Qt::Key_Down);
   QTest::keyClick(auth, Qt::Key_Down);
   EXPECT_EQ(auth->currentText(), QStringLiteral("SHA-256"));
-  EXPECT_EQ(child<QComboBox>(dialog, "privProtocolBox")->currentText(), QStringLiteral("AES"));
-  QTest::keyClicks(child<QLineEdit>(dialog, "authPasswordBox"), QString::fromLatin1(kAuthPassword));
+  EXPECT_EQ(FindChild<QComboBox>(dialog, "privProtocolBox")->currentText(), QStringLiteral("AES"));
+  QTest::keyClicks(FindChild<QLineEdit>(dialog, "authPasswordBox"), QString::fromLatin1(kAuthPassword));
   EXPECT_FALSE(ok->isEnabled()) << "OK without a privacy password";
-  QTest::keyClicks(child<QLineEdit>(dialog, "privPasswordBox"), QString::fromLatin1(kPrivPassword));
+  QTest::keyClicks(FindChild<QLineEdit>(dialog, "privPasswordBox"), QString::fromLatin1(kPrivPassword));
   ASSERT_TRUE(ok->isEnabled());
   QTest::mouseClick(ok, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([agents] { return agents->findChild<QDialog*>("usmUserDialog") == nullptr; }, 5000));
@@ -141,19 +136,21 @@ TEST_F(AgentV3UserTest, AnAgentSetToVersion3FromTheRowMenuIsWalkedAsItsUser) {
   }
 
   // The Browser page walks the system group as the user: sysDescr only.
-  QTabBar* tabs = frame_->TabHost()->TabCtrl()->Bar();
+  QTabBar* tabs = FindChild<QTabBar>(FindChild<CPageTabCtrl>(frame_->TabHost(), "tabCtrl"), "bar");
+  ASSERT_NE(tabs, nullptr);
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(CTabHostDlg::kBrowserTab).center());
   auto* browser = qobject_cast<CWalkPage*>(frame_->TabHost()->Page(CTabHostDlg::kBrowserTab));
   ASSERT_NE(browser, nullptr);
-  CGoToBox* goTo = frame_->GoToBox();
+  CGoToBox* goTo = FindChild<CGoToBox>(frame_, "goToBox");
+  auto* start = FindChild<QPushButton>(browser, "startButton");
+  ASSERT_TRUE(goTo && start);
   goTo->clear();
   QTest::keyClicks(goTo, QStringLiteral("system"));
   QTest::keyClick(goTo, Qt::Key_Return);
-  QTest::mouseClick(browser->StartButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->StartButton()->isEnabled() && browser->WalkRowCount() > 0; },
-                              30000));
+  QTest::mouseClick(start, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return start->isEnabled() && browser->WalkRowCount() > 0; }, 30000));
   ASSERT_EQ(browser->WalkRowCount(), 1);
-  EXPECT_EQ(browser->Grid()->CellText(CWalkGrid::kColOid, 0), QStringLiteral(".1.3.6.1.2.1.1.1.0"));
+  EXPECT_EQ(FindChild<CWalkGrid>(browser, "walkGrid")->CellText(CWalkGrid::kColOid, 0), QStringLiteral(".1.3.6.1.2.1.1.1.0"));
 }
 
 }  // namespace
