@@ -79,6 +79,13 @@ CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandard
   status_ = new QLabel(this);
   status_->setWhatsThis(tr("The port the window listens on, or why it cannot listen; the number of traps "
                            "listed and dropped."));
+  pause_->setObjectName(QStringLiteral("pauseButton"));
+  clear_->setObjectName(QStringLiteral("clearButton"));
+  portBox_->setObjectName(QStringLiteral("portBox"));
+  listen_->setObjectName(QStringLiteral("listenButton"));
+  grid_->setObjectName(QStringLiteral("grid"));
+  detail_->setObjectName(QStringLiteral("detailBox"));
+  status_->setObjectName(QStringLiteral("statusLine"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(pause_);

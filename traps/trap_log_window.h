@@ -66,14 +66,6 @@ class CTrapLogWindow : public QWidget {
   size_t KeptBytes() const { return keptBytes_ + heldBytes_; }
   const CTrapRecord& Record(int row) const { return rows_[size_t(row)].record; }
 
-  CTrapGrid* Grid() const { return grid_; }
-  QPushButton* PauseButton() const { return pause_; }
-  QPushButton* ClearButton() const { return clear_; }
-  QSpinBox* PortBox() const { return portBox_; }
-  QPushButton* ListenButton() const { return listen_; }
-  QPlainTextEdit* DetailBox() const { return detail_; }
-  QLabel* StatusLine() const { return status_; }
-
  signals:
   // The operator selected a trap: show the definition of its notification.
   void describeRequested(const QString& oidText);

@@ -107,6 +107,21 @@ CAutoDiscoveryPage::CAutoDiscoveryPage(CGraphEntry* graphEntry, QWidget* parent)
   grid->addWidget(offline_, 1, 5);
   // The fields keep their natural widths; what is left goes to the right.
   grid->setColumnStretch(7, 1);
+  // The controls go by the names of their roles (findChild).
+  startAddress_->setObjectName(QStringLiteral("startAddressBox"));
+  endAddress_->setObjectName(QStringLiteral("endAddressBox"));
+  readCommunity_->setObjectName(QStringLiteral("readCommunityBox"));
+  writeCommunity_->setObjectName(QStringLiteral("writeCommunityBox"));
+  start_->setObjectName(QStringLiteral("startButton"));
+  stop_->setObjectName(QStringLiteral("stopButton"));
+  locate_->setObjectName(QStringLiteral("locateButton"));
+  add_->setObjectName(QStringLiteral("addButton"));
+  print_->setObjectName(QStringLiteral("printButton"));
+  remove_->setObjectName(QStringLiteral("removeButton"));
+  discovered_->setObjectName(QStringLiteral("discoveredField"));
+  offline_->setObjectName(QStringLiteral("offLineField"));
+  animation_->setObjectName(QStringLiteral("animation"));
+  model_->setObjectName(QStringLiteral("model"));
   for (QLineEdit* box : {startAddress_, endAddress_})
     box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("255.255.255.255")) + 12);
   for (QLineEdit* box : {readCommunity_, writeCommunity_})

@@ -121,21 +121,6 @@ class CAutoDiscoveryPage : public CTabPage, public CWorkspaceAgentsPage {
   bool IsBusy() const { return busy_; }
   // The agent rows as records (rebuilt at each call).
   const std::vector<CSNMPAgent>& Rows() const;
-  CAgentGrid* Grid() const { return grid_; }
-  CAgentListModel* Model() const { return model_; }
-  QLineEdit* ReadCommunityBox() const { return readCommunity_; }
-  QLineEdit* WriteCommunityBox() const { return writeCommunity_; }
-  QLineEdit* StartAddressBox() const { return startAddress_; }
-  QLineEdit* EndAddressBox() const { return endAddress_; }
-  QPushButton* StartButton() const { return start_; }
-  QPushButton* StopButton() const { return stop_; }
-  QPushButton* LocateButton() const { return locate_; }
-  QPushButton* AddButton() const { return add_; }
-  QPushButton* PrintButton() const { return print_; }
-  QPushButton* RemoveButton() const { return remove_; }
-  QLabel* DiscoveredField() const { return discovered_; }
-  QLabel* OffLineField() const { return offline_; }
-  CAnimateCtrl* Animation() const { return animation_; }
   // The "Shutting Down Autodiscovery" notice while Stop waits (else null).
   QDialog* StopNotice() const { return stopNotice_; }
   bool SweepRunning() const;

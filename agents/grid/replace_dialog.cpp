@@ -29,6 +29,11 @@ CReplaceDialog::CReplaceDialog(QWidget* parent) : QDialog(parent) {
   replaceAll_ = new QPushButton(tr("Replace &All"), this);
   auto* cancel = new QPushButton(tr("Cancel"), this);
   findNext_->setDefault(true);
+  find_->setObjectName(QStringLiteral("findBox"));
+  replace_->setObjectName(QStringLiteral("replaceBox"));
+  findNext_->setObjectName(QStringLiteral("findNextButton"));
+  replaceOne_->setObjectName(QStringLiteral("replaceButton"));
+  replaceAll_->setObjectName(QStringLiteral("replaceAllButton"));
   find_->setWhatsThis(tr("The whole cell text to look for, letter case as written."));
   replace_->setWhatsThis(tr("The text that replaces a cell found."));
   findNext_->setWhatsThis(tr("Selects the next row below whose cell holds the text; after the last one the search "

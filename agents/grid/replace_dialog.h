@@ -16,11 +16,6 @@ class CReplaceDialog : public QDialog {
 
   QString FindText() const;
   QString ReplaceText() const;
-  QLineEdit* FindBox() const { return find_; }
-  QLineEdit* ReplaceBox() const { return replace_; }
-  QPushButton* FindNextButton() const { return findNext_; }
-  QPushButton* ReplaceButton() const { return replaceOne_; }
-  QPushButton* ReplaceAllButton() const { return replaceAll_; }
 
  signals:
   void findNext();

@@ -53,6 +53,11 @@ CHostInfoDlg::CHostInfoDlg(int mode, QWidget* parent) : QDialog(parent), mode_(m
   resolve_ = new QPushButton(tr("&Resolve"), this);
   resolve_->setWhatsThis(tr("Looks up the host: by name when a host name is given, else by address."));
   animation_ = new CAnimateCtrl(this);
+  hostName_->setObjectName(QStringLiteral("hostNameBox"));
+  ipAddress_->setObjectName(QStringLiteral("ipAddressBox"));
+  status_->setObjectName(QStringLiteral("statusBox"));
+  resolve_->setObjectName(QStringLiteral("resolveButton"));
+  animation_->setObjectName(QStringLiteral("animation"));
   auto label = [this](const QString& text, QWidget* buddy) {
     auto* l = new QLabel(text, this);
     l->setBuddy(buddy);

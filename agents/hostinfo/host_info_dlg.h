@@ -32,12 +32,6 @@ class CHostInfoDlg : public QDialog {
   // Empty for a host found at an IPv6 address.
   QString RangeStart() const { return rangeStart_; }
   QString RangeEnd() const { return rangeEnd_; }
-
-  QLineEdit* HostNameBox() const { return hostName_; }
-  QLineEdit* IpAddressBox() const { return ipAddress_; }
-  QLineEdit* StatusBox() const { return status_; }
-  QPushButton* ResolveButton() const { return resolve_; }
-  CAnimateCtrl* Animation() const { return animation_; }
   bool IsResolving() const { return lookupId_ >= 0; }
 
  private:

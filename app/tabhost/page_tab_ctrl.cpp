@@ -6,6 +6,7 @@
 #include <algorithm>
 
 CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
+  bar_->setObjectName(QStringLiteral("bar"));
   bar_->setDrawBase(false);
   bar_->setExpanding(false);
   connect(bar_, &QTabBar::currentChanged, this, &CPageTabCtrl::onBarChanged);

@@ -25,7 +25,6 @@ class CPageTabCtrl : public QWidget {
   void StepSelection(int step);
   // Removes every tab; the pages are left alone.
   void RemoveAll();
-  QTabBar* Bar() const { return bar_; }
 
  signals:
   // The selection is about to move away from tab index (the operator clicked

@@ -12,6 +12,7 @@
 #include "monitor/graph/monitor_page.h"
 
 CTabHostDlg::CTabHostDlg(QWidget* parent) : QWidget(parent), tabs_(new CPageTabCtrl(this)) {
+  tabs_->setObjectName(QStringLiteral("tabCtrl"));
   connect(tabs_, &CPageTabCtrl::selectionChanging, this, &CTabHostDlg::hidePage);
   connect(tabs_, &CPageTabCtrl::selectionChanged, this, &CTabHostDlg::showPage);
   // The keys of tabbed windows, wherever the focus is in the window (the

@@ -39,7 +39,6 @@ class CTabHostDlg : public QWidget, public CPageHost {
   // pages are closed).
   CAutoDiscoveryPage* AgentsPage() const;
   CMonitorPage* GraphPage() const;
-  CPageTabCtrl* TabCtrl() const { return tabs_; }
 
   // Stops the pages, then destroys them, each in the order Browser, Graph,
   // Agents, Compiler. Called when the main window goes away.

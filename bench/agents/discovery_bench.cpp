@@ -167,7 +167,7 @@ void BM_StatusCycle(benchmark::State& state) {
     return;
   }
   // The operator meanwhile: a sort by a column and a page of scrolling, every 50 ms.
-  CAgentGrid* grid = page.Grid();
+  CAgentGrid* grid = page.findChild<CAgentGrid*>(QStringLiteral("agentGrid"));
   QScrollBar* scroll = nullptr;
   for (QScrollBar* bar : grid->findChildren<QScrollBar*>())
     if (bar->orientation() == Qt::Vertical) scroll = bar;
@@ -193,7 +193,7 @@ void BM_StatusCycle(benchmark::State& state) {
   operatorTimer.stop();
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
-  state.counters["offline"] = page.OffLineField()->text().toDouble();
+  state.counters["offline"] = page.findChild<QLabel*>(QStringLiteral("offLineField"))->text().toDouble();
   state.counters["silent"] = silent;
   state.counters["predicted_ms"] = 1000.0 + 3 * (100.0 + 400.0);
   page.ShutDown();
@@ -252,11 +252,11 @@ void BM_Sweep(benchmark::State& state) {
     page.show();
     page.SetUp();
     page.Pause();
-    page.StartAddressBox()->setText("10.77.0.1");
-    page.EndAddressBox()->setText("10.77.0.254");
+    page.findChild<QLineEdit*>(QStringLiteral("startAddressBox"))->setText("10.77.0.1");
+    page.findChild<QLineEdit*>(QStringLiteral("endAddressBox"))->setText("10.77.0.254");
     QSignalSpy ended(&page, &CAutoDiscoveryPage::sweepEnded);
     const auto start = Clock::now();
-    page.StartButton()->click();
+    page.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
     if (!waitFor([&] { return !ended.isEmpty(); }, 120000)) {
       state.SkipWithError("the sweep did not end");
       return;

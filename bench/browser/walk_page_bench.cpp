@@ -220,7 +220,8 @@ int main(int argc, char** argv) {
   // One walk of the page: its wall time; the rows, the longest stall and
   // the heap growth per 1,000 rows (KB) into the arguments.
   auto pageWalk = [&](int* rows, double* stall, double* heapKbPerThousand, double* rssKbPerThousand) {
-    page.RemoveButton()->click();  // the list of the round before is released first
+    page.findChild<QPushButton*>(QStringLiteral("removeButton"))
+        ->click();  // the list of the round before is released first
     app.processEvents();
     const size_t heapBefore = heapInUse();
     const size_t rssBefore = residentBytes();
@@ -231,7 +232,7 @@ int main(int argc, char** argv) {
     pulse.start();
     const auto start = Clock::now();
     const double cpuBefore = processCpuMs();
-    page.StartButton()->click();
+    page.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
     loop.exec();
     const double o = msSince(start);
     lastPageCpuMs = processCpuMs() - cpuBefore;

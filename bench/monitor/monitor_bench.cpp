@@ -160,7 +160,7 @@ void BM_AppendTo8SeriesOf10000(benchmark::State& state) {
     for (int p = 0; p < 10000; ++p) chart.ChartSetValue(p, sampleValue(s, p, worst));
   }
   chart.ChartCloseData(CChartFX::kCloseValues);
-  chart.chartView()->viewport()->repaint();
+  chart.findChild<QChartView*>(QStringLiteral("chartView"))->viewport()->repaint();
   int n = 0;
   for (auto _ : state) {
     chart.ChartSetPointLabel(chart.PointCount(), QStringLiteral("12:00:%1 ").arg(n % 60, 2, 10, QLatin1Char('0')));
@@ -170,7 +170,7 @@ void BM_AppendTo8SeriesOf10000(benchmark::State& state) {
       chart.ChartSetValue(0, sampleValue(s, 10000 + n, worst));
     }
     chart.ChartCloseData(static_cast<int16_t>((scrolling ? CChartFX::kCloseScroll : 0) | CChartFX::kCloseTick));
-    chart.chartView()->viewport()->repaint();
+    chart.findChild<QChartView*>(QStringLiteral("chartView"))->viewport()->repaint();
     ++n;
   }
   state.counters["points"] = chart.PointCount();

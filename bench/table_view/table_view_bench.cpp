@@ -230,7 +230,7 @@ int main(int argc, char** argv) {
     tick.stop();
     const double ms = double(wall.elapsed());
     if (round == 0) {
-      CGridList* grid = window.Grid();
+      CGridList* grid = window.findChild<CTableGrid*>(QStringLiteral("grid"));
       const int lastRow = grid->RowCount() - 1;
       std::printf("last row: %s | %s | %s | %s\n", grid->CellText(-1, lastRow).toStdString().c_str(),
                   grid->CellText(1, lastRow).toStdString().c_str(), grid->CellText(5, lastRow).toStdString().c_str(),

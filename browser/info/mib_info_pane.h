@@ -36,7 +36,6 @@ class CMibInfoPane : public CRollupWnd {
   const std::string& Description() const { return m_strDescription; }
   // The identifier text of the object described (empty when none).
   const std::string& DescribedOid() const { return describedOid_; }
-  QPlainTextEdit* TextBox() const { return text_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

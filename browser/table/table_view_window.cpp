@@ -66,6 +66,11 @@ CTableViewWindow::CTableViewWindow(const CTableShape& shape, const CSNMPAgent& a
   };
   status_ = new QLabel(this);
   status_->setWhatsThis(tr("The agent and what the last read gave: rows read, time taken, or why it ended."));
+  refresh_->setObjectName(QStringLiteral("refreshButton"));
+  stop_->setObjectName(QStringLiteral("stopButton"));
+  promExport_->setObjectName(QStringLiteral("promExportButton"));
+  grid_->setObjectName(QStringLiteral("grid"));
+  status_->setObjectName(QStringLiteral("statusLine"));
 
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(refresh_);

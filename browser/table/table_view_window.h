@@ -51,12 +51,6 @@ class CTableViewWindow : public QWidget {
   // Whether the entry's INDEX clause was found (else indexes show dotted).
   bool IndexKnown() const { return !index_.empty(); }
 
-  CTableGrid* Grid() const { return grid_; }
-  QPushButton* RefreshButton() const { return refresh_; }
-  QPushButton* StopButton() const { return stop_; }
-  QPushButton* PromExportButton() const { return promExport_; }
-  QLabel* StatusLine() const { return status_; }
-
  signals:
   void readFinished(int result);
 

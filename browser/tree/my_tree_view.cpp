@@ -65,6 +65,7 @@ CMyTreeView::~CMyTreeView() = default;
 
 void CMyTreeView::buildContextMenu() {
   contextMenu_ = new QMenu(tr("Tree"), this);
+  contextMenu_->setObjectName(QStringLiteral("contextMenu"));
   struct Entry {
     int id;
     const char* text;

@@ -88,8 +88,7 @@ class CMyTreeView : public QTreeView {
   int SelectedItem() const;
   // Selects an item as the operator would.
   void SelectItem(int item);
-  // The context menu (menu 149, its "Tree" popup).
-  QMenu* ContextMenu() const { return contextMenu_; }
+  // The item of the context menu (menu 149, its "Tree" popup) for the command.
   QAction* ContextAction(int commandId) const;
 
   // When the database was reloaded behind the view's back (its load counter

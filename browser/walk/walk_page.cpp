@@ -97,6 +97,11 @@ CWalkPage::CWalkPage(MibSession& session, CMibInfoPane* infoPane, QWidget* paren
   infoRow->addWidget(remove_);
   infoRow->addWidget(print_);
   infoRow->addStretch();
+  start_->setObjectName(QStringLiteral("startButton"));
+  stop_->setObjectName(QStringLiteral("stopButton"));
+  animation_->setObjectName(QStringLiteral("animation"));
+  remove_->setObjectName(QStringLiteral("removeButton"));
+  print_->setObjectName(QStringLiteral("printButton"));
 
   grid_ = new CWalkGrid(this, this);
   grid_->setObjectName(QStringLiteral("walkGrid"));

@@ -83,13 +83,6 @@ class CWalkPage : public CTabPage, public WalkListener {
   // The bounds of the walks started from now on (tests make them small).
   void SetWalkLimits(const WalkLimits& limits) { limits_ = limits; }
 
-  CWalkGrid* Grid() const { return grid_; }
-  QPushButton* StartButton() const { return start_; }
-  QPushButton* StopButton() const { return stop_; }
-  QPushButton* RemoveButton() const { return remove_; }
-  QPushButton* PrintButton() const { return print_; }
-  CAnimateCtrl* Animation() const { return animation_; }
-
  signals:
   // The walk ended on its own (not by Stop) and the page is Idle again;
   // emitted before any message about the walk.

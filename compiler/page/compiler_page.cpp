@@ -128,6 +128,21 @@ void CCompilerPage::buildControls() {
   remove_ = new QPushButton(tr("<-  &Remove"), compiler);
   availableCompiled_ = new QListWidget(compiler);
   add_ = new QPushButton(tr("<- &Add "), compiler);
+  // The controls go by the names of their roles (findChild).
+  availableMibs_->setObjectName(QStringLiteral("availableMibs"));
+  conciseMibs_->setObjectName(QStringLiteral("conciseMibs"));
+  compiledMibs_->setObjectName(QStringLiteral("compiledMibs"));
+  availableCompiled_->setObjectName(QStringLiteral("availableCompiledMibs"));
+  status_->setObjectName(QStringLiteral("statusBox"));
+  setAsDefault_->setObjectName(QStringLiteral("setAsDefaultButton"));
+  load_->setObjectName(QStringLiteral("loadButton"));
+  compile_->setObjectName(QStringLiteral("compileButton"));
+  save_->setObjectName(QStringLiteral("saveButton"));
+  remove_->setObjectName(QStringLiteral("removeButton"));
+  add_->setObjectName(QStringLiteral("addButton"));
+  setAsDefaultAnimation_->setObjectName(QStringLiteral("setAsDefaultAnimation"));
+  compileAnimation_->setObjectName(QStringLiteral("compileAnimation"));
+  saveAnimation_->setObjectName(QStringLiteral("saveAnimation"));
   c->addWidget(new QLabel(tr("Concise MIBs:"), compiler), 0, 0);
   c->addWidget(new QLabel(tr("Compiled MIBs:"), compiler), 0, 1);
   c->addWidget(new QLabel(tr("Available Compiled MIBs:"), compiler), 0, 2);

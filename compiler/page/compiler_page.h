@@ -78,21 +78,6 @@ class CCompilerPage : public CTabPage {
 
   void SetSourceChooser(SourceChooser chooser) { chooseSources_ = std::move(chooser); }
 
-  QListWidget* AvailableMibs() const { return availableMibs_; }
-  QListWidget* ConciseMibs() const { return conciseMibs_; }
-  CEditList* CompiledMibs() const { return compiledMibs_; }
-  QListWidget* AvailableCompiledMibs() const { return availableCompiled_; }
-  QPlainTextEdit* StatusBox() const { return status_; }
-  QPushButton* SetAsDefaultButton() const { return setAsDefault_; }
-  QPushButton* LoadButton() const { return load_; }
-  QPushButton* CompileButton() const { return compile_; }
-  QPushButton* SaveButton() const { return save_; }
-  QPushButton* RemoveButton() const { return remove_; }
-  QPushButton* AddButton() const { return add_; }
-  CAnimateCtrl* SetAsDefaultAnimation() const { return setAsDefaultAnimation_; }
-  CAnimateCtrl* CompileAnimation() const { return compileAnimation_; }
-  CAnimateCtrl* SaveAnimation() const { return saveAnimation_; }
-
  signals:
   // The set-up worker has put its results into the two folder lists.
   void folderListsFilled();

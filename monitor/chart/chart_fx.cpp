@@ -67,6 +67,7 @@ CChartFX::CChartFX(QWidget* parent) : QWidget(parent), chart_(new QChart), view_
     updateValueTicks();
   });
   view_ = new QChartView(chart_, this);
+  view_->setObjectName(QStringLiteral("chartView"));
   view_->setRenderHint(QPainter::Antialiasing, false);
   view_->setContextMenuPolicy(Qt::NoContextMenu);
   auto* layout = new QVBoxLayout(this);

@@ -139,7 +139,6 @@ class CChartFX : public QWidget {
   void SetMenuRunner(MenuRunner runner) { menuRunner_ = std::move(runner); }
 
   QChart* chart() const { return chart_; }
-  QChartView* chartView() const { return view_; }
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;

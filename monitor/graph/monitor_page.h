@@ -78,9 +78,6 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   double RunningMaximum() const { return runningMax_; }
   int PointCounter() const { return pointCounter_; }
   const std::vector<int>& TickedRows() const { return ticked_; }
-  CMonitorGrid* Grid() const { return grid_; }
-  CChartFX* Chart() const { return chart_; }
-  QLineEdit* PollingRateBox() const { return pollingRate_; }
   const QTimer& Timer() const { return timer_; }
   // programDir + "UserDef.cht".
   static QString TemplatePath();

@@ -31,6 +31,7 @@
 #include "page_driver.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "snmp/request/agent_versions.h"
+#include "support/find_child.h"
 #include "support/snmpd_fixture.h"
 #include "private_network.h"
 #include "gui/program_dir.h"
@@ -85,7 +86,7 @@ TEST_F(AgentListTest, ColumnsCaptionsAndFiftyRows) {
   for (int hidden : {kColOnline, kColIfDescr, kColSnmp}) EXPECT_EQ(grid().ColumnWidth(hidden), 0) << hidden;
   EXPECT_GT(grid().ColumnWidth(kColHost), 0);
   EXPECT_EQ(grid().RowCount(), 50);
-  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("0"));
+  EXPECT_EQ(FindChild<QLabel>(&page(), "discoveredField")->text(), QStringLiteral("0"));
 }
 
 TEST_F(AgentListTest, ContextMenusByPosition) {
@@ -212,20 +213,20 @@ TEST_F(AgentListTest, ReplaceAndReplaceAllInACommunityColumn) {
   CReplaceDialog* box = grid().ReplaceBox();
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->isVisible());
-  QTest::keyClicks(box->FindBox(), "public");
-  QTest::keyClicks(box->ReplaceBox(), "hidden");
-  QTest::mouseClick(box->FindNextButton(), Qt::LeftButton);
+  QTest::keyClicks(FindChild<QLineEdit>(box, "findBox"), "public");
+  QTest::keyClicks(FindChild<QLineEdit>(box, "replaceBox"), "hidden");
+  QTest::mouseClick(FindChild<QPushButton>(box, "findNextButton"), Qt::LeftButton);
   EXPECT_EQ(grid().CurrentRow(), 0);
-  QTest::mouseClick(box->ReplaceButton(), Qt::LeftButton);
-  QTest::mouseClick(box->FindNextButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(box, "replaceButton"), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(box, "findNextButton"), Qt::LeftButton);
   EXPECT_EQ(grid().CurrentRow(), 2);
-  QTest::mouseClick(box->ReplaceButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(box, "replaceButton"), Qt::LeftButton);
   EXPECT_EQ(driver_->columnTexts(kColRead), (std::vector<std::string>{"hidden", "secret", "hidden", "public"}));
-  box->FindBox()->clear();
-  QTest::keyClicks(box->FindBox(), "hidden");
-  box->ReplaceBox()->clear();
-  QTest::keyClicks(box->ReplaceBox(), "open");
-  QTest::mouseClick(box->ReplaceAllButton(), Qt::LeftButton);
+  FindChild<QLineEdit>(box, "findBox")->clear();
+  QTest::keyClicks(FindChild<QLineEdit>(box, "findBox"), "hidden");
+  FindChild<QLineEdit>(box, "replaceBox")->clear();
+  QTest::keyClicks(FindChild<QLineEdit>(box, "replaceBox"), "open");
+  QTest::mouseClick(FindChild<QPushButton>(box, "replaceAllButton"), Qt::LeftButton);
   EXPECT_EQ(driver_->columnTexts(kColRead), (std::vector<std::string>{"open", "secret", "open", "public"}));
   EXPECT_EQ(driver_->columnTexts(kColWrite), (std::vector<std::string>(4, "private")));
 }
@@ -235,21 +236,21 @@ TEST_F(AgentListTest, RemoveKeepsFiftyRowsAndLeavesOffLineEmptyForOneCycle) {
   driver_->addRow("b", "127.0.0.3");
   driver_->addRow("c", "127.0.0.4");
   // A cycle over the three answering agents shows its tally.
-  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+  ASSERT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "0"; }));
   driver_->clickCell(kColHost, 0);
   driver_->clickCell(kColHost, 2, true);
-  QTest::mouseClick(page().RemoveButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "removeButton"), Qt::LeftButton);
   EXPECT_EQ(page().AgentCount(), 1);
   EXPECT_EQ(driver_->text(kColAddress, 0), "127.0.0.3");
-  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("1"));
-  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text().isEmpty(); }));
-  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+  EXPECT_EQ(FindChild<QLabel>(&page(), "discoveredField")->text(), QStringLiteral("1"));
+  ASSERT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "0"; }));
 
   driver_->clickCell(kColHost, 0);
-  QTest::mouseClick(page().RemoveButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "removeButton"), Qt::LeftButton);
   EXPECT_EQ(page().AgentCount(), 0);
   EXPECT_EQ(grid().RowCount(), 50);
-  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("0"));
+  EXPECT_EQ(FindChild<QLabel>(&page(), "discoveredField")->text(), QStringLiteral("0"));
 }
 
 TEST_F(AgentListTest, MonitorBoxesAndTurnAll) {
@@ -456,7 +457,7 @@ TEST_F(AgentListTest, SavedWorkspaceOpensWithTheSameRows) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(driver_->image(kColAgent, 0), kImageAgent);
   EXPECT_EQ(driver_->image(kColAgent, 1), -1);
-  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("3"));
+  EXPECT_EQ(FindChild<QLabel>(&page(), "discoveredField")->text(), QStringLiteral("3"));
 }
 
 TEST_F(AgentListTest, PrintButtonPrintsTheShownColumnsOfTheAgents) {
@@ -470,7 +471,7 @@ TEST_F(AgentListTest, PrintButtonPrintsTheShownColumnsOfTheAgents) {
     printer.setOutputFileName(pdf);
     return true;
   });
-  QTest::mouseClick(page().PrintButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "printButton"), Qt::LeftButton);
   std::string text;
   ASSERT_EQ(testsupport::runProgram({"pdftotext", "-layout", pdf.toStdString(), "-"}, &text), 0);
   for (const char* expected : {"Monitor", "Host Name", "IP Address", "Read Community", "Description", "printed-host",

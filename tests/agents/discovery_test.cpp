@@ -30,6 +30,7 @@
 #include "page_driver.h"
 #include "platform/worker/live_threads.h"
 #include "private_network.h"
+#include "support/find_child.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/program_env.h"
 #include "workspace/snmp_setting_doc.h"
@@ -80,11 +81,11 @@ class DiscoveryTest : public ::testing::Test {
 
   // Types the range into the fields and presses Start.
   void startSweep(const QString& start, const QString& end) {
-    page().StartAddressBox()->clear();
-    QTest::keyClicks(page().StartAddressBox(), start);
-    page().EndAddressBox()->clear();
-    QTest::keyClicks(page().EndAddressBox(), end);
-    QTest::mouseClick(page().StartButton(), Qt::LeftButton);
+    FindChild<QLineEdit>(&page(), "startAddressBox")->clear();
+    QTest::keyClicks(FindChild<QLineEdit>(&page(), "startAddressBox"), start);
+    FindChild<QLineEdit>(&page(), "endAddressBox")->clear();
+    QTest::keyClicks(FindChild<QLineEdit>(&page(), "endAddressBox"), end);
+    QTest::mouseClick(FindChild<QPushButton>(&page(), "startButton"), Qt::LeftButton);
   }
   // Whether the sweep of 10.77.0.1 onwards is under way: the first address
   // of the range, which no row holds, has been pinged.
@@ -123,7 +124,7 @@ TEST_F(DiscoveryTest, SweepAddsNamedHostsThatAnswerAndProbesTheSnmpAgent) {
   EXPECT_EQ(std::count(pinged.begin(), pinged.end(), kAlpha), 1);
 
   ASSERT_EQ(page().AgentCount(), 3);
-  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("3"));
+  EXPECT_EQ(FindChild<QLabel>(&page(), "discoveredField")->text(), QStringLiteral("3"));
   EXPECT_EQ(rowOf(kNameless), -1);
   const int snmp = rowOf(kSnmpHost);
   ASSERT_GE(snmp, 0);
@@ -154,7 +155,7 @@ TEST_F(DiscoveryTest, RediscoveredAddressUpdatesItsRowAndKeepsItsCommunities) {
   page().Pause();
   driver_->addRow("old-name", kSnmpHost, 1, 0, "public", "kept-write");
   driver_->addRow("stale", kAlpha, 0, 0, "", "");
-  page().WriteCommunityBox()->setText("other");
+  FindChild<QLineEdit>(&page(), "writeCommunityBox")->setText("other");
   sweep("10.77.0.1", "10.77.0.2");
   ASSERT_EQ(page().AgentCount(), 2);
   EXPECT_EQ(driver_->text(kColHost, 0), "snmphost");
@@ -225,7 +226,7 @@ TEST_F(DiscoveryTest, SweepOfASubnetFindsExactlyItsNamedHostsInOrder) {
   for (const auto& [address, name] : names) expected.push_back(address);
   EXPECT_EQ(driver_->columnTexts(kColAddress), expected);
   ASSERT_EQ(page().AgentCount(), 19);
-  EXPECT_EQ(page().DiscoveredField()->text(), QStringLiteral("19"));
+  EXPECT_EQ(FindChild<QLabel>(&page(), "discoveredField")->text(), QStringLiteral("19"));
   for (int row = 0; row < page().AgentCount(); ++row) {
     const std::string address = driver_->text(kColAddress, row);
     EXPECT_EQ(driver_->text(kColHost, row), names[static_cast<size_t>(row)].second);
@@ -259,16 +260,16 @@ TEST_F(DiscoveryTest, StatusMonitorFollowsAHostThatGoesAwayAndComesBack) {
   driver_->addRow("gamma", kGamma);
   driver_->addRow("alpha", kAlpha);
   ASSERT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
-  ASSERT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+  ASSERT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "0"; }));
   ASSERT_TRUE(agentstest::RemoveHost(kGamma));
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOffline; }));
   EXPECT_EQ(driver_->text(kColOnline, 0), "FALSE");
-  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "1"; }));
+  EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "1"; }));
   EXPECT_EQ(driver_->image(-1, 1), kImageOnline);
   ASSERT_TRUE(agentstest::AddHost(kGamma));
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
   EXPECT_EQ(driver_->text(kColOnline, 0), "TRUE");
-  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "0"; }));
+  EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "0"; }));
 }
 
 // IPv6 rows are pinged over ICMPv6 in the same cycles as the IPv4 ones:
@@ -284,41 +285,40 @@ TEST_F(DiscoveryTest, StatusMonitorPingsIpv6RowsBesideIpv4Ones) {
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 0) == kImageOnline; }));
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 1) == kImageOffline; }));
   EXPECT_TRUE(waitUntil([&] { return driver_->image(-1, 2) == kImageOnline; }));
-  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "1"; }));
+  EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "1"; }));
   ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "del", "fd00:77::1/128", "dev", "lo"}));
   EXPECT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "FALSE"; }));
-  EXPECT_TRUE(waitUntil([&] { return page().OffLineField()->text() == "2"; }));
+  EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "2"; }));
 }
 
 TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {
   makePage(1);  // the real waits: the sweep is still running when Stop comes
-  EXPECT_FALSE(page().StopButton()->isEnabled());
+  EXPECT_FALSE(FindChild<QPushButton>(&page(), "stopButton")->isEnabled());
   startSweep("10.77.0.1", "10.77.0.254");
   EXPECT_TRUE(page().IsBusy());
-  EXPECT_TRUE(page().StopButton()->isEnabled());
-  for (QPushButton* b : {page().StartButton(), page().LocateButton(), page().AddButton(), page().RemoveButton(),
-                         page().PrintButton()})
-    EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-  EXPECT_TRUE(page().Animation()->IsPlaying());
+  EXPECT_TRUE(FindChild<QPushButton>(&page(), "stopButton")->isEnabled());
+  for (const char* name : {"startButton", "locateButton", "addButton", "removeButton", "printButton"})
+    EXPECT_FALSE(FindChild<QPushButton>(&page(), name)->isEnabled()) << name;
+  EXPECT_TRUE(FindChild<CAnimateCtrl>(&page(), "animation")->IsPlaying());
   ASSERT_TRUE(waitUntil([&] { return sweepHasPinged(); }));
 
   QSignalSpy ended(&page(), &CAutoDiscoveryPage::sweepEnded);
-  QTest::mouseClick(page().StopButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "stopButton"), Qt::LeftButton);
   if (ended.isEmpty()) {  // the notice is up while the sweep winds down
     ASSERT_NE(page().StopNotice(), nullptr);
     EXPECT_EQ(page().StopNotice()->windowTitle(), QStringLiteral("AutoDiscovery"));
     auto* text = page().StopNotice()->findChild<QLabel*>();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("Shutting Down Autodiscovery, Please Wait...."));
-    EXPECT_FALSE(page().StopButton()->isEnabled());
+    EXPECT_FALSE(FindChild<QPushButton>(&page(), "stopButton")->isEnabled());
     ASSERT_TRUE(ended.wait(5000));
   }
   EXPECT_FALSE(page().IsBusy());
   EXPECT_FALSE(page().SweepRunning());
   EXPECT_EQ(page().StopNotice(), nullptr);
-  EXPECT_FALSE(page().StopButton()->isEnabled());
-  EXPECT_TRUE(page().StartButton()->isEnabled());
-  EXPECT_FALSE(page().Animation()->IsPlaying());
+  EXPECT_FALSE(FindChild<QPushButton>(&page(), "stopButton")->isEnabled());
+  EXPECT_TRUE(FindChild<QPushButton>(&page(), "startButton")->isEnabled());
+  EXPECT_FALSE(FindChild<CAnimateCtrl>(&page(), "animation")->IsPlaying());
   // The cancel of the stopped sweep does not end the next agent's probes.
   page().DiscoverAgent(kSnmpHost, "snmphost", "public");
   ASSERT_EQ(page().AgentCount(), 1);
@@ -433,19 +433,19 @@ void onHostInfoBox(const std::function<void(CHostInfoDlg&)>& act) {
 }
 
 void resolve(CHostInfoDlg& box, const QString& name, const QString& address) {
-  box.HostNameBox()->clear();
-  QTest::keyClicks(box.HostNameBox(), name);
-  box.IpAddressBox()->clear();
-  QTest::keyClicks(box.IpAddressBox(), address);
-  QTest::mouseClick(box.ResolveButton(), Qt::LeftButton);
-  waitUntil([&] { return box.ResolveButton()->isEnabled(); });
+  FindChild<QLineEdit>(&box, "hostNameBox")->clear();
+  QTest::keyClicks(FindChild<QLineEdit>(&box, "hostNameBox"), name);
+  FindChild<QLineEdit>(&box, "ipAddressBox")->clear();
+  QTest::keyClicks(FindChild<QLineEdit>(&box, "ipAddressBox"), address);
+  QTest::mouseClick(FindChild<QPushButton>(&box, "resolveButton"), Qt::LeftButton);
+  waitUntil([&] { return FindChild<QPushButton>(&box, "resolveButton")->isEnabled(); });
 }
 
 TEST_F(DiscoveryTest, HostInfoBoxInBothModes) {
   makePage();
   CHostInfoDlg locate(CHostInfoDlg::kLocate);
   EXPECT_EQ(locate.windowTitle(), QStringLiteral("Locate IP Address"));
-  EXPECT_EQ(locate.Animation()->OpenResource(), 138);
+  EXPECT_EQ(FindChild<CAnimateCtrl>(&locate, "animation")->OpenResource(), 138);
   const struct {
     const char* name;
     const char* address;
@@ -462,10 +462,11 @@ TEST_F(DiscoveryTest, HostInfoBoxInBothModes) {
   };
   for (const auto& c : cases) {
     resolve(locate, c.name, c.address);
-    EXPECT_EQ(locate.StatusBox()->text().toStdString(), c.status) << c.name << c.address;
-    EXPECT_EQ(locate.HostNameBox()->text().toStdString(), c.nameAfter) << c.name << c.address;
-    EXPECT_EQ(locate.IpAddressBox()->text().toStdString(), c.addressAfter) << c.name << c.address;
-    EXPECT_FALSE(locate.Animation()->IsPlaying());
+    EXPECT_EQ(FindChild<QLineEdit>(&locate, "statusBox")->text().toStdString(), c.status) << c.name << c.address;
+    EXPECT_EQ(FindChild<QLineEdit>(&locate, "hostNameBox")->text().toStdString(), c.nameAfter) << c.name << c.address;
+    EXPECT_EQ(FindChild<QLineEdit>(&locate, "ipAddressBox")->text().toStdString(), c.addressAfter)
+        << c.name << c.address;
+    EXPECT_FALSE(FindChild<CAnimateCtrl>(&locate, "animation")->IsPlaying());
   }
   resolve(locate, "gamma", "");
   EXPECT_TRUE(locate.Found());
@@ -475,10 +476,10 @@ TEST_F(DiscoveryTest, HostInfoBoxInBothModes) {
   // A box closed while it resolves drops the late answer.
   {
     auto gone = std::make_unique<CHostInfoDlg>(CHostInfoDlg::kAdd);
-    QTest::keyClicks(gone->HostNameBox(), "alpha");
-    QTest::mouseClick(gone->ResolveButton(), Qt::LeftButton);
+    QTest::keyClicks(FindChild<QLineEdit>(gone, "hostNameBox"), "alpha");
+    QTest::mouseClick(FindChild<QPushButton>(gone, "resolveButton"), Qt::LeftButton);
     EXPECT_TRUE(gone->IsResolving());
-    EXPECT_TRUE(gone->Animation()->IsPlaying());
+    EXPECT_TRUE(FindChild<CAnimateCtrl>(gone, "animation")->IsPlaying());
   }
   // Qt holds a lookup of a name back while one of the same name runs: when
   // this one answers, the closed box's answer has come and gone.
@@ -503,7 +504,7 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     box.accept();
   });
   QSignalSpy discovered(&page(), &CAutoDiscoveryPage::agentDiscovered);
-  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "addButton"), Qt::LeftButton);
   ASSERT_TRUE(discovered.wait(10000));
   ASSERT_EQ(page().AgentCount(), 1);
   EXPECT_EQ(driver_->text(kColHost, 0), "snmphost");
@@ -514,7 +515,7 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     resolve(box, "no-such-host", "");
     box.accept();
   });
-  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "addButton"), Qt::LeftButton);
   EXPECT_FALSE(page().DiscoveriesRunning());
   EXPECT_EQ(page().AgentCount(), 1);
 
@@ -534,10 +535,10 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     resolve(box, "gamma", "");
     box.accept();
   });
-  page().StartAddressBox()->setText("1.2.3.4");
-  QTest::mouseClick(page().LocateButton(), Qt::LeftButton);
-  EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
-  EXPECT_EQ(page().EndAddressBox()->text(), QStringLiteral("10.77.0.254"));
+  FindChild<QLineEdit>(&page(), "startAddressBox")->setText("1.2.3.4");
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "locateButton"), Qt::LeftButton);
+  EXPECT_EQ(FindChild<QLineEdit>(&page(), "startAddressBox")->text(), QStringLiteral("10.77.0.1"));
+  EXPECT_EQ(FindChild<QLineEdit>(&page(), "endAddressBox")->text(), QStringLiteral("10.77.0.254"));
   EXPECT_EQ(ProgramEnv().sweepStart, "10.77.0.1");
 
   // A name with only an IPv6 address is added at that address; Locate finds
@@ -551,7 +552,7 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     box.accept();
   });
   discovered.clear();
-  QTest::mouseClick(page().AddButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "addButton"), Qt::LeftButton);
   ASSERT_TRUE(discovered.wait(10000));
   ASSERT_EQ(page().AgentCount(), 3);
   EXPECT_EQ(driver_->text(kColHost, 2), "sixhost");
@@ -561,8 +562,8 @@ TEST_F(DiscoveryTest, AddAndLocateThroughThePage) {
     resolve(box, "sixhost", "");
     box.accept();
   });
-  QTest::mouseClick(page().LocateButton(), Qt::LeftButton);
-  EXPECT_EQ(page().StartAddressBox()->text(), QStringLiteral("10.77.0.1"));
+  QTest::mouseClick(FindChild<QPushButton>(&page(), "locateButton"), Qt::LeftButton);
+  EXPECT_EQ(FindChild<QLineEdit>(&page(), "startAddressBox")->text(), QStringLiteral("10.77.0.1"));
   agentstest::WriteHostsFile({{kAlpha, "alpha"}, {kSnmpHost, "snmphost"}, {kGamma, "gamma"}});
   agentstest::RunIp({"-6", "addr", "del", "fd00:77::5/128", "dev", "lo"});
 }

@@ -12,6 +12,7 @@
 
 #include "agents/grid/agent_grid.h"
 #include "agents/model/agent_list_model.h"
+#include "support/find_child.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/shell_api/stored_text.h"
 
@@ -19,7 +20,7 @@ bool waitUntil(const std::function<bool()>& pred, int timeoutMs) { return QTest:
 
 PageDriver::PageDriver(int timingDivisor, IcmpSocketFactory factory, CGraphEntry* graph) {
   page_ = std::make_unique<CAutoDiscoveryPage>(graph);
-  modelTester_ = std::make_unique<QAbstractItemModelTester>(page_->Model(),
+  modelTester_ = std::make_unique<QAbstractItemModelTester>(FindChild<CAgentListModel>(page_, "model"),
                                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
   page_->SetTimings(DiscoveryTimings{}.Shortened(timingDivisor));
   page_->SetIcmpSocketFactory(factory ? std::move(factory) : echoes_.factory());
@@ -33,7 +34,7 @@ PageDriver::~PageDriver() {
   page_.reset();
 }
 
-CAgentGrid& PageDriver::grid() { return *page_->Grid(); }
+CAgentGrid& PageDriver::grid() { return *FindChild<CAgentGrid>(page_, "agentGrid"); }
 
 void PageDriver::addRow(const std::string& host, const std::string& address, int snmp, int monitor,
                         const std::string& read, const std::string& write) {

@@ -20,6 +20,7 @@
 #include "gui/program_dir.h"
 #include "page_driver.h"
 #include "private_network.h"
+#include "support/find_child.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/tessel_doc.h"
@@ -76,8 +77,8 @@ TEST(AgentStoredTextTest, OptionsDatRoundTripsThroughStartUpAndExitUnchanged) {
   options.splash = false;
   ASSERT_TRUE(app.InitInstance(options, "oidscope"));
   auto* agents = static_cast<CAutoDiscoveryPage*>(app.MainFrame()->TabHost()->Page(CTabHostDlg::kAgentsTab));
-  EXPECT_EQ(agents->ReadCommunityBox()->text(), QStringLiteral("caf") + QChar(0xE9));
-  EXPECT_EQ(agents->WriteCommunityBox()->text().size(), 40000);
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "readCommunityBox")->text(), QStringLiteral("caf") + QChar(0xE9));
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "writeCommunityBox")->text().size(), 40000);
   dir.answer({MessageAnswer::No});
   app.MainFrame()->close();
   app.ExitInstance();
@@ -157,12 +158,12 @@ TEST_F(AgentCellTextTest, CellsShowAgentTextsAsSentAndKeepEveryByte) {
 }
 
 TEST_F(AgentCellTextTest, CommunityBoxesTakeTypedTextAsLatin1AndAnyLength) {
-  QLineEdit* read = driver_->page().ReadCommunityBox();
+  QLineEdit* read = FindChild<QLineEdit>(&driver_->page(), "readCommunityBox");
   QTest::mouseClick(read, Qt::LeftButton);
   QTest::keyClick(read, Qt::Key_A, Qt::ControlModifier);
   QTest::keyClicks(read, QStringLiteral("caf"));
   typeEAcute(read);
-  QLineEdit* write = driver_->page().WriteCommunityBox();
+  QLineEdit* write = FindChild<QLineEdit>(&driver_->page(), "writeCommunityBox");
   // A long community is pasted, as an operator would enter it.
   QApplication::clipboard()->setText(QString(40000, QLatin1Char('w')));
   QTest::mouseClick(write, Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "reference_walk.h"
 #include "scripted_walks.h"
 #include "snmp/request/agent_versions.h"
+#include "support/find_child.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "walk_page_fixture.h"
@@ -59,8 +60,8 @@ TEST_F(WalkPageBulkTest, BulkWalkListsTheRowsOfTheVersion1Walk) {
   const auto bulk = listedRows();
   const int bulkCount = page_->WalkRowCount();
   EXPECT_EQ(page_->WalkRowCapacity(), ((bulkCount - 1) / 200 + 1) * 200);
-  EXPECT_EQ(page_->Grid()->RowCount(), page_->WalkRowCapacity() + 1);
-  EXPECT_EQ(page_->Grid()->CurrentRow(), bulkCount - 1) << "the grid follows the walk";
+  EXPECT_EQ(grid()->RowCount(), page_->WalkRowCapacity() + 1);
+  EXPECT_EQ(grid()->CurrentRow(), bulkCount - 1) << "the grid follows the walk";
   EXPECT_LT(bulkDatagrams, static_cast<uint64_t>(bulkCount) / 40) << "getbulks of 50 rows";
 
   std::vector<browsertest::ReferenceRow> theirs;
@@ -164,10 +165,10 @@ namespace {
 TEST_F(WalkPageBulkTest, StopWhileTheVersionIsBeingFound) {
   testsupport::SilentUdpPort silent;
   useAgent(silent.port());
-  click(page_->StartButton());
+  click(FindChild<QPushButton>(page_, "startButton"));
   ASSERT_TRUE(QTest::qWaitFor([this] { return sessions_.datagramsSent() >= 1; }, 5000));
-  click(page_->StopButton());
-  EXPECT_TRUE(page_->StartButton()->isEnabled());
+  click(FindChild<QPushButton>(page_, "stopButton"));
+  EXPECT_TRUE(FindChild<QPushButton>(page_, "startButton")->isEnabled());
   ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "not the 20 s of both tries";
   QCoreApplication::sendPostedEvents();  // whatever the ended thread handed over
   EXPECT_TRUE(dir_->messageTexts().empty());

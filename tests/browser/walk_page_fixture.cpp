@@ -1,3 +1,4 @@
+#include "support/find_child.h"
 #include "walk_page_fixture.h"
 
 #include <QAction>
@@ -84,13 +85,14 @@ void WalkPageTest::useAgent(uint16_t port, const std::string& hostName, const st
 void WalkPageTest::click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 bool WalkPageTest::waitIdle(int timeoutMs) {
-  return QTest::qWaitFor([this] { return page_->StartButton()->isEnabled() && page_->ThreadsRunning() == 0; },
-                         timeoutMs);
+  return QTest::qWaitFor(
+      [this] { return FindChild<QPushButton>(page_, "startButton")->isEnabled() && page_->ThreadsRunning() == 0; },
+      timeoutMs);
 }
 
 bool WalkPageTest::walk(int timeoutMs) {
-  if (!page_->StartButton()->isEnabled()) return false;
-  click(page_->StartButton());
+  if (!FindChild<QPushButton>(page_, "startButton")->isEnabled()) return false;
+  click(FindChild<QPushButton>(page_, "startButton"));
   return waitIdle(timeoutMs);
 }
 
@@ -110,9 +112,7 @@ int WalkPageTest::rowOf(const std::string& oid) const {
   return -1;
 }
 
-std::string WalkPageTest::cell(int column, int row) const {
-  return page_->Grid()->CellText(column, row).toStdString();
-}
+std::string WalkPageTest::cell(int column, int row) const { return grid()->CellText(column, row).toStdString(); }
 
 namespace {
 
@@ -125,7 +125,7 @@ QRect cellRect(QTableView* view, int column, int row) {
 }  // namespace
 
 void WalkPageTest::clickCell(int column, int row) {
-  QTableView* view = page_->Grid()->view();
+  QTableView* view = grid()->view();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellRect(view, column, row).center());
 }
 
@@ -164,22 +164,23 @@ QStringList runMenu(CWalkGrid* grid, const QString& choose, const std::function<
 }  // namespace
 
 QStringList WalkPageTest::rightClickCell(int column, int row, const QString& choose) {
-  QTableView* view = page_->Grid()->view();
+  QTableView* view = grid()->view();
   const QPoint at = cellRect(view, column, row).center();
-  return runMenu(page_->Grid(), choose, [view, at] { rightClick(view->viewport(), at); });
+  return runMenu(grid(), choose, [view, at] { rightClick(view->viewport(), at); });
 }
 
 QStringList WalkPageTest::rightClickHeading(int column, const QString& choose, QStringList* checked) {
-  QHeaderView* heading = page_->Grid()->view()->horizontalHeader();
+  QHeaderView* heading = grid()->view()->horizontalHeader();
   const int section = CGridModel::ModelColumn(column);
   const QPoint at(heading->sectionViewportPosition(section) + heading->sectionSize(section) / 2,
                   heading->height() / 2);
-  return runMenu(page_->Grid(), choose, [heading, at] { rightClick(heading->viewport(), at); }, checked);
+  return runMenu(
+      grid(), choose, [heading, at] { rightClick(heading->viewport(), at); }, checked);
 }
 
 bool WalkPageTest::isEditing() const {
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-  return editor && page_->Grid()->view()->isAncestorOf(editor);
+  return editor && grid()->view()->isAncestorOf(editor);
 }
 
 bool WalkPageTest::typeSetValue(int row, const QString& text) {

@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "browser/walk/walk_grid.h"
+#include "browser/walk/walk_page.h"
 #include "gui/program_dir.h"
+#include "support/find_child.h"
 #include "support/session_transports.h"
 #include "workspace/mib_session/mib_session.h"
 
 class CMibInfoPane;
 class CMyTreeView;
-class CWalkPage;
 class QPushButton;
 
 class WalkPageTest : public ::testing::Test {
@@ -37,6 +39,9 @@ class WalkPageTest : public ::testing::Test {
   // host name and the fixture's communities (or the write community given).
   void useAgent(uint16_t port, const std::string& hostName = "localhost",
                 const std::string& writeCommunity = "private", const std::string& address = "127.0.0.1");
+
+  // The page's list of walked rows.
+  CWalkGrid* grid() const { return FindChild<CWalkGrid>(page_, "walkGrid"); }
 
   void click(QPushButton* button);
   // Presses Start and waits until the page is Idle again with no thread left.

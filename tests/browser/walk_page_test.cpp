@@ -24,6 +24,7 @@
 #include "browser/info/mib_info_pane.h"
 #include "gui/painted_text.h"
 #include "mibdb/db/mib.h"
+#include "support/find_child.h"
 #include "widgets/grid/grid_model.h"
 #include "mibdb/interp/command_interpreter.h"
 #include "reference_walk.h"
@@ -118,9 +119,9 @@ TEST_F(WalkPageTest, WalkOfTheTreeSelectionListsWhatSnmpwalkLists) {
       }
     }
     // The rest of the grid is empty, and the list was not grown.
-    EXPECT_EQ(page_->Grid()->RowCount(), CWalkPage::kGridRows);
+    EXPECT_EQ(grid()->RowCount(), CWalkPage::kGridRows);
     EXPECT_EQ(cell(CWalkGrid::kColOid, static_cast<int>(ours.size())), "");
-    EXPECT_EQ(page_->Grid()->CurrentRow(), static_cast<int>(ours.size()) - 1) << "the grid follows the walk";
+    EXPECT_EQ(grid()->CurrentRow(), static_cast<int>(ours.size()) - 1) << "the grid follows the walk";
     // Concise names start at the tree's top item.
     ASSERT_EQ(tree_->TopItemText(), QStringLiteral("mib-2"));
     EXPECT_EQ(ours.at(0).name, c.firstName);
@@ -191,7 +192,7 @@ TEST_F(WalkPageTest, NothingSelectedWalksTheWholeViewWithTheAccessOfEachObject) 
   // The grid grew in blocks of 200, to the capacity plus one.
   const int count = page_->WalkRowCount();
   EXPECT_EQ(page_->WalkRowCapacity(), ((count - 1) / 200 + 1) * 200);
-  EXPECT_EQ(page_->Grid()->RowCount(), page_->WalkRowCapacity() + 1);
+  EXPECT_EQ(grid()->RowCount(), page_->WalkRowCapacity() + 1);
 
   auto firstRowUnder = [&ours](const std::string& prefix) -> const ListedRow* {
     for (const auto& row : ours)
@@ -230,11 +231,11 @@ TEST_F(WalkPageTest, TheGridGrowsInBlocksOf200) {
     useAgent(agent.port());
     ASSERT_TRUE(walk()) << c.answers;
     EXPECT_EQ(page_->WalkRowCount(), c.answers);
-    EXPECT_EQ(page_->Grid()->RowCount(), c.gridRows) << c.answers << " answers";
+    EXPECT_EQ(grid()->RowCount(), c.gridRows) << c.answers << " answers";
     EXPECT_EQ(cell(CWalkGrid::kColGetValue, c.answers - 1), "row " + std::to_string(c.answers));
     EXPECT_EQ(cell(CWalkGrid::kColAccess, c.answers - 1), "NF") << "not in the database";
     EXPECT_EQ(cell(CWalkGrid::kColOid, c.answers), "");
-    EXPECT_EQ(page_->Grid()->CurrentRow(), c.answers - 1);
+    EXPECT_EQ(grid()->CurrentRow(), c.answers - 1);
   }
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
@@ -265,21 +266,21 @@ TEST_P(WalkPageStopTest, StopEndsTheWalkAtOnce) {
   useAgent(agent.port());
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    click(page_->StartButton());
-    EXPECT_FALSE(page_->StartButton()->isEnabled());
-    EXPECT_TRUE(page_->StopButton()->isEnabled());
-    EXPECT_FALSE(page_->RemoveButton()->isEnabled());
-    EXPECT_FALSE(page_->PrintButton()->isEnabled());
-    EXPECT_TRUE(page_->Animation()->IsPlaying());
+    click(FindChild<QPushButton>(page_, "startButton"));
+    EXPECT_FALSE(FindChild<QPushButton>(page_, "startButton")->isEnabled());
+    EXPECT_TRUE(FindChild<QPushButton>(page_, "stopButton")->isEnabled());
+    EXPECT_FALSE(FindChild<QPushButton>(page_, "removeButton")->isEnabled());
+    EXPECT_FALSE(FindChild<QPushButton>(page_, "printButton")->isEnabled());
+    EXPECT_TRUE(FindChild<CAnimateCtrl>(page_, "animation")->IsPlaying());
     ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 5; }, 10000));
 
-    click(page_->StopButton());
+    click(FindChild<QPushButton>(page_, "stopButton"));
     const int rows = page_->WalkRowCount();
-    EXPECT_TRUE(page_->StartButton()->isEnabled());
-    EXPECT_FALSE(page_->StopButton()->isEnabled());
-    EXPECT_TRUE(page_->RemoveButton()->isEnabled());
-    EXPECT_TRUE(page_->PrintButton()->isEnabled());
-    EXPECT_FALSE(page_->Animation()->IsPlaying());
+    EXPECT_TRUE(FindChild<QPushButton>(page_, "startButton")->isEnabled());
+    EXPECT_FALSE(FindChild<QPushButton>(page_, "stopButton")->isEnabled());
+    EXPECT_TRUE(FindChild<QPushButton>(page_, "removeButton")->isEnabled());
+    EXPECT_TRUE(FindChild<QPushButton>(page_, "printButton")->isEnabled());
+    EXPECT_FALSE(FindChild<CAnimateCtrl>(page_, "animation")->IsPlaying());
     // The agent's rows have no end: only the stop ends the thread.
     ASSERT_TRUE(QTest::qWaitFor([this] { return page_->ThreadsRunning() == 0; }, 2000)) << "the thread ends soon";
     // Whatever the ended thread handed over is delivered now.
@@ -343,7 +344,8 @@ TEST_F(WalkPageTest, AnAgentThatFailsEndsIdleWithTheBrowserWarning) {
     useAgent(c.agent == kSilent ? silent.port() : c.agent == kSameName ? looping.port() : failing.port(), c.host);
     bool idleWhenShown = false;
     MessageService::instance().setPresenter([&](const OperatorMessage&) {
-      idleWhenShown = page_->StartButton()->isEnabled() && !page_->StopButton()->isEnabled();
+      idleWhenShown = FindChild<QPushButton>(page_, "startButton")->isEnabled() &&
+                      !FindChild<QPushButton>(page_, "stopButton")->isEnabled();
       return MessageAnswer::Ok;
     });
     MessageService::instance().clearHistory();
@@ -420,7 +422,7 @@ TEST_F(WalkPageTest, NoAgentSelectedSendsNothing) {
   dir_->answer({MessageAnswer::Yes});
   EXPECT_EQ(rightClickCell(CWalkGrid::kColName, 0, "Get"), (QStringList{"Get", "Set", "Copy", "Export..."}));
   EXPECT_EQ(rightClickCell(CWalkGrid::kColName, 0, "Set"), (QStringList{"Get", "Set", "Copy", "Export..."}));
-  click(page_->StartButton());
+  click(FindChild<QPushButton>(page_, "startButton"));
   ASSERT_TRUE(waitIdle());
   EXPECT_EQ(dir_->messageTexts(), (std::vector<std::string>{"No SNMP Agent is selected!", "Set to the new value?",
                                                            "No SNMP Agent is selected!",
@@ -554,18 +556,17 @@ TEST_F(WalkPageTest, AgentTextsShownAsUtf8OrLatin1AndSetInTheSameEncoding) {
     const int row = rowOf(kSysLocation);
     ASSERT_GE(row, 0);
     ASSERT_EQ(cell(CWalkGrid::kColAccess, row), "R/W");
-    EXPECT_EQ(page_->Grid()->CellText(CWalkGrid::kColGetValue, row), c.shown) << c.name;
+    EXPECT_EQ(grid()->CellText(CWalkGrid::kColGetValue, row), c.shown) << c.name;
 
     ASSERT_TRUE(typeSetValue(row, c.typed)) << c.name;
-    EXPECT_EQ(page_->Grid()->CellText(CWalkGrid::kColSetValue, row), c.typed) << c.name;
+    EXPECT_EQ(grid()->CellText(CWalkGrid::kColSetValue, row), c.typed) << c.name;
     dir_->answer({MessageAnswer::Yes});
     rightClickCell(CWalkGrid::kColName, row, "Set");
     ASSERT_TRUE(QTest::qWaitFor([&] { return toolGetHex(kSysLocation) == c.sentHex; }, 5000))
         << c.name << ": the agent holds " << toolGetHex(kSysLocation);
     // Get shows the new bytes as the walk would.
     rightClickCell(CWalkGrid::kColName, row, "Get");
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return page_->Grid()->CellText(CWalkGrid::kColGetValue, row) == c.typed; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->CellText(CWalkGrid::kColGetValue, row) == c.typed; }, 5000))
         << c.name << ": " << cell(CWalkGrid::kColGetValue, row);
   }
   // The other tests compare the agent's texts with snmpwalk's.
@@ -700,8 +701,8 @@ TEST_F(WalkPageTest, LongNamesKeepTheirEndAndShowTheWholeNameAsTheirTip) {
   const int descr = rowOf(kSysDescr);
   ASSERT_GE(descr, 0);
   const QString whole = QStringLiteral(".iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0");
-  ASSERT_EQ(page_->Grid()->CellText(CWalkGrid::kColName, descr), whole);
-  QTableView* view = page_->Grid()->view();
+  ASSERT_EQ(grid()->CellText(CWalkGrid::kColName, descr), whole);
+  QTableView* view = grid()->view();
   view->scrollToTop();
   const QStringList painted = PaintedTexts(view->viewport());
   QStringList names;
@@ -735,7 +736,7 @@ TEST_F(WalkPageTest, LongNamesKeepTheirEndAndShowTheWholeNameAsTheirTip) {
 // A walk after a long one starts with its first row at the top, not
 // scrolled to where the long list ended.
 TEST_F(WalkPageTest, ANewWalkIsListedFromTheTop) {
-  QScrollBar* scroll = page_->Grid()->view()->verticalScrollBar();
+  QScrollBar* scroll = grid()->view()->verticalScrollBar();
   {
     ScriptedAgent many(browsertest::RowsBelowRoot(3000));
     useAgent(many.port());
@@ -752,7 +753,7 @@ TEST_F(WalkPageTest, ANewWalkIsListedFromTheTop) {
   // kScrollInterval ms): the last scroll comes after the walk has ended.
   QTest::qWait(5 * CGridList::kScrollInterval);
   EXPECT_EQ(scroll->value(), 0);
-  QTableView* view = page_->Grid()->view();
+  QTableView* view = grid()->view();
   const QRect first = view->visualRect(view->model()->index(0, CGridModel::ModelColumn(CWalkGrid::kColName)));
   EXPECT_TRUE(view->viewport()->rect().contains(first)) << "the first row shows";
 }
@@ -767,12 +768,12 @@ TEST_F(WalkPageTest, PrintsTheListToAPdfFile) {
   ASSERT_TRUE(walk());
   QTemporaryDir out;
   const QString pdf = out.filePath(QStringLiteral("walk.pdf"));
-  page_->Grid()->SetPrintDialogRunner([&pdf](QPrinter& printer, QWidget*) {
+  grid()->SetPrintDialogRunner([&pdf](QPrinter& printer, QWidget*) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     return true;
   });
-  click(page_->PrintButton());
+  click(FindChild<QPushButton>(page_, "printButton"));
   std::string text;
   ASSERT_EQ(testsupport::runProgram({"pdftotext", "-layout", pdf.toStdString(), "-"}, &text), 0);
   for (const char* shown : {"Access", "MIB Variable", "Get Value", "Set Value", "mib-2.system.sysContact.0",
@@ -783,8 +784,8 @@ TEST_F(WalkPageTest, PrintsTheListToAPdfFile) {
 
   // Refused in the dialog: nothing is printed.
   QFile::remove(pdf);
-  page_->Grid()->SetPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
-  click(page_->PrintButton());
+  grid()->SetPrintDialogRunner([](QPrinter&, QWidget*) { return false; });
+  click(FindChild<QPushButton>(page_, "printButton"));
   EXPECT_FALSE(QFile::exists(pdf));
   EXPECT_TRUE(dir_->messageTexts().empty());
 }
@@ -794,15 +795,15 @@ TEST_F(WalkPageTest, PrintsTheListToAPdfFile) {
 TEST_F(WalkPageTest, RemoveAndShutDownDuringAWalk) {
   ScriptedAgent agent(browsertest::RowsBelowRoot(-1, 30ms));
   useAgent(agent.port());
-  click(page_->StartButton());
+  click(FindChild<QPushButton>(page_, "startButton"));
   ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 3; }, 10000));
-  click(page_->StopButton());
+  click(FindChild<QPushButton>(page_, "stopButton"));
   ASSERT_TRUE(waitIdle(2000));
-  click(page_->RemoveButton());
+  click(FindChild<QPushButton>(page_, "removeButton"));
   EXPECT_EQ(cell(CWalkGrid::kColOid, 0), "");
-  EXPECT_EQ(page_->Grid()->RowCount(), CWalkPage::kGridRows);
+  EXPECT_EQ(grid()->RowCount(), CWalkPage::kGridRows);
 
-  click(page_->StartButton());
+  click(FindChild<QPushButton>(page_, "startButton"));
   ASSERT_TRUE(QTest::qWaitFor([this] { return page_->WalkRowCount() >= 3; }, 10000));
   page_->ShutDown();
   EXPECT_EQ(page_->ThreadsRunning(), 0);

@@ -25,6 +25,7 @@
 #include "compiler/page/compiler_page.h"
 #include "mibdb/db/mib.h"
 #include "gui/program_dir.h"
+#include "support/find_child.h"
 #include "widgets/editlist/edit_list.h"
 
 std::string CompilerPageTest::installedProgramDir() {
@@ -72,12 +73,13 @@ void CompilerPageTest::SetUp() {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
   page_ = qobject_cast<CCompilerPage*>(frame_->TabHost()->Page(CTabHostDlg::kCompilerTab));
   ASSERT_NE(page_, nullptr);
-  QTabBar* bar = frame_->TabHost()->TabCtrl()->Bar();
+  QTabBar* bar = FindChild<QTabBar>(FindChild<CPageTabCtrl>(frame_->TabHost(), "tabCtrl"), "bar");
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(CTabHostDlg::kCompilerTab).center());
   ASSERT_TRUE(page_->isVisible());
   // The set-up worker lists the MIB folder.
   ASSERT_TRUE(QTest::qWaitFor(
-      [this] { return page_->ConciseMibs()->count() > 0 && page_->AvailableCompiledMibs()->count() > 0; }, 10000));
+      [this] { return pageList("conciseMibs")->count() > 0 && pageList("availableCompiledMibs")->count() > 0; },
+      10000));
   MessageService::instance().clearHistory();
 }
 
@@ -135,7 +137,7 @@ void CompilerPageTest::selectItem(QListWidget* list, const QString& text) {
 }
 
 void CompilerPageTest::selectDatabase(const QString& displayName) {
-  QListWidget* list = page_->AvailableMibs();
+  QListWidget* list = pageList("availableMibs");
   for (int row = 0; row < list->count(); ++row)
     if (list->item(row)->text().section(QLatin1Char(' '), 0, 0) == displayName) {
       selectItem(list, list->item(row)->text());
@@ -145,7 +147,7 @@ void CompilerPageTest::selectDatabase(const QString& displayName) {
 }
 
 void CompilerPageTest::typeCompiledRow(const QString& text) {
-  QListView* view = page_->CompiledMibs()->View();
+  QListView* view = FindChild<QListView>(compiledMibs(), "view");
   view->setFocus();
   QTest::keyClick(view, Qt::Key_Return);
   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -157,11 +159,11 @@ void CompilerPageTest::typeCompiledRow(const QString& text) {
 }
 
 void CompilerPageTest::deleteAllCompiledRows() {
-  QListView* view = page_->CompiledMibs()->View();
+  QListView* view = FindChild<QListView>(compiledMibs(), "view");
   view->setFocus();
   view->selectAll();
   QTest::keyClick(view, Qt::Key_Delete);
-  ASSERT_EQ(page_->CompiledMibs()->ItemCount(), 0);
+  ASSERT_EQ(compiledMibs()->ItemCount(), 0);
 }
 
 void CompilerPageTest::waitFor(QSignalSpy& spy, int timeoutMs) {
@@ -170,7 +172,7 @@ void CompilerPageTest::waitFor(QSignalSpy& spy, int timeoutMs) {
   }
 }
 
-QStringList CompilerPageTest::compiledRows() const { return page_->CompiledMibs()->Items(); }
+QStringList CompilerPageTest::compiledRows() const { return compiledMibs()->Items(); }
 
 std::vector<std::string> CompilerPageTest::messageTexts() const { return dir_->messageTexts(); }
 
@@ -181,7 +183,7 @@ uint64_t CompilerPageTest::loadCount() const {
 
 QStringList CompilerPageTest::mibTreeBoxTexts() const {
   QStringList texts;
-  const QComboBox* box = frame_->MibTreeBox();
+  const QComboBox* box = FindChild<CMibTreeBox>(frame_, "mibTreeBox");
   for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
   return texts;
 }

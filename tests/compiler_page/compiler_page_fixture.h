@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStringList>
 #include <ostream>
@@ -15,6 +17,10 @@
 #include <vector>
 
 #include "app/shell/app/tessel_app.h"
+#include "compiler/page/compiler_page.h"
+#include "support/find_child.h"
+#include "widgets/animation/animate_ctrl.h"
+#include "widgets/editlist/edit_list.h"
 #include <string>
 
 // Texts in failure messages as texts.
@@ -52,6 +58,12 @@ class CompilerPageTest : public ::testing::Test {
   void deleteAllCompiledRows();
   // Waits for a page signal; fails the test when it does not come.
   static void waitFor(QSignalSpy& spy, int timeoutMs = 20000);
+
+  // The page's controls by name.
+  QPushButton* pageButton(const char* name) const { return FindChild<QPushButton>(page_, name); }
+  QListWidget* pageList(const char* name) const { return FindChild<QListWidget>(page_, name); }
+  CAnimateCtrl* pageAnimation(const char* name) const { return FindChild<CAnimateCtrl>(page_, name); }
+  CEditList* compiledMibs() const { return FindChild<CEditList>(page_, "compiledMibs"); }
 
   QStringList compiledRows() const;
   std::vector<std::string> messageTexts() const;

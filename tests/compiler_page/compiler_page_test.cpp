@@ -24,6 +24,7 @@
 #include "compiler_page_fixture.h"
 #include "mibdb/db/mib.h"
 #include "gui/program_dir.h"
+#include "support/find_child.h"
 #include "widgets/animation/animate_ctrl.h"
 #include "widgets/editlist/edit_list.h"
 #include "workspace/mib_session/mib_session.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-QString statusText(const CCompilerPage* page) { return page->StatusBox()->toPlainText(); }
+QString statusText(const CCompilerPage* page) { return FindChild<QPlainTextEdit>(page, "statusBox")->toPlainText(); }
 
 std::string loadedPath() {
   MibLockGuard lock(mib_lock());
@@ -42,28 +43,29 @@ std::string loadedPath() {
 // The buttons that start a run, in the order Set as Default, Load, Compile, Save.
 std::string runButtonStates(const CCompilerPage* page) {
   std::string states;
-  for (const QPushButton* b : {page->SetAsDefaultButton(), page->LoadButton(), page->CompileButton(), page->SaveButton()})
-    states += b->isEnabled() ? 'E' : '-';
+  for (const char* name : {"setAsDefaultButton", "loadButton", "compileButton", "saveButton"})
+    states += FindChild<QPushButton>(page, name)->isEnabled() ? 'E' : '-';
   return states;
 }
 
 TEST_F(CompilerPageTest, SetUpShowsTheDatabaseSetTheUserListAndTheMibFolder) {
   QStringList available;
-  for (int row = 0; row < page_->AvailableMibs()->count(); ++row) available << page_->AvailableMibs()->item(row)->text();
+  for (int row = 0; row < pageList("availableMibs")->count(); ++row)
+    available << pageList("availableMibs")->item(row)->text();
   EXPECT_EQ(available, (QStringList{"User - Default", "Private", "RFC", "Windows"}));
-  EXPECT_EQ(page_->AvailableMibs()->currentRow(), 0);
+  EXPECT_EQ(pageList("availableMibs")->currentRow(), 0);
   EXPECT_EQ(session().CurrentDatabaseFile(), "user.bin");
   EXPECT_EQ(compiledRows(), QStringList{"IF-MIB.int"});
-  EXPECT_FALSE(page_->ConciseMibs()->findItems("RFC1213-MIB.my", Qt::MatchExactly).isEmpty());
-  EXPECT_FALSE(page_->AvailableCompiledMibs()->findItems("rfc1213.int", Qt::MatchExactly).isEmpty());
+  EXPECT_FALSE(pageList("conciseMibs")->findItems("RFC1213-MIB.my", Qt::MatchExactly).isEmpty());
+  EXPECT_FALSE(pageList("availableCompiledMibs")->findItems("rfc1213.int", Qt::MatchExactly).isEmpty());
   EXPECT_EQ(runButtonStates(page_), "EEEE");
-  EXPECT_EQ(page_->CompileAnimation()->OpenResource(), 154);
+  EXPECT_EQ(pageAnimation("compileAnimation")->OpenResource(), 154);
   // Context help has something to say about every control.
-  for (QWidget* w : std::initializer_list<QWidget*>{page_->AvailableMibs(), page_->SetAsDefaultButton(),
-                                                     page_->StatusBox(), page_->ConciseMibs(), page_->LoadButton(),
-                                                     page_->CompileButton(), page_->CompiledMibs(),
-                                                     page_->SaveButton(), page_->RemoveButton(),
-                                                     page_->AvailableCompiledMibs(), page_->AddButton()})
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           pageList("availableMibs"), pageButton("setAsDefaultButton"), FindChild<QPlainTextEdit>(page_, "statusBox"),
+           pageList("conciseMibs"), pageButton("loadButton"), pageButton("compileButton"), compiledMibs(),
+           pageButton("saveButton"), pageButton("removeButton"), pageList("availableCompiledMibs"),
+           pageButton("addButton")})
     EXPECT_FALSE(w->whatsThis().isEmpty()) << w->metaObject()->className();
 
   // Another database shows its own list.
@@ -77,22 +79,22 @@ TEST_F(CompilerPageTest, CompilingAModuleWritesItsIntFileAndAddsOneRow) {
   const std::string compiled = mibFolder() + "RFC1213-MIB.int";
   ASSERT_TRUE(QFile::remove(QString::fromStdString(compiled)));
   QSignalSpy done(page_, &CCompilerPage::compileFinished);
-  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "RFC1213-MIB.my");
+  click(pageButton("compileButton"));
   waitFor(done);
   EXPECT_TRUE(done.first().at(0).toBool());
   EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(compiled)));
   EXPECT_EQ(statusText(page_), "Successfull!");
   EXPECT_EQ(compiledRows(), (QStringList{"IF-MIB.int", "RFC1213-MIB.int"}));
-  EXPECT_EQ(page_->CompiledMibs()->Model()->index(1).data(CEditListModel::ImageRole).toInt(), 1);
-  EXPECT_FALSE(page_->CompileAnimation()->IsPlaying());
-  EXPECT_EQ(page_->CompileAnimation()->CurrentFrame(), 0);
+  EXPECT_EQ(FindChild<CEditListModel>(compiledMibs(), "model")->index(1).data(CEditListModel::ImageRole).toInt(), 1);
+  EXPECT_FALSE(pageAnimation("compileAnimation")->IsPlaying());
+  EXPECT_EQ(pageAnimation("compileAnimation")->CurrentFrame(), 0);
 
   // Again: the row is there already (letter case aside).
-  page_->CompiledMibs()->DeleteItem(1);
-  page_->CompiledMibs()->AddItem("rfc1213-mib.INT", 1);
+  compiledMibs()->DeleteItem(1);
+  compiledMibs()->AddItem("rfc1213-mib.INT", 1);
   done.clear();
-  click(page_->CompileButton());
+  click(pageButton("compileButton"));
   waitFor(done);
   EXPECT_TRUE(done.first().at(0).toBool());
   EXPECT_EQ(compiledRows(), (QStringList{"IF-MIB.int", "rfc1213-mib.INT"}));
@@ -109,10 +111,10 @@ TEST_F(CompilerPageTest, AModuleWithAnErrorShowsTheCompilersMessagesAndTheStopBo
             "broken OBJECT IDENTIFIER ::= { enterprises 4242 \n"
             "END\n");
   page_->SetSourceChooser([bad] { return QStringList{bad}; });
-  click(page_->LoadButton());
+  click(pageButton("loadButton"));
   QSignalSpy done(page_, &CCompilerPage::compileFinished);
-  selectItem(page_->ConciseMibs(), "BROKEN-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "BROKEN-MIB.my");
+  click(pageButton("compileButton"));
   waitFor(done);
   EXPECT_FALSE(done.first().at(0).toBool());
   // FILE:LINE:COLUMN: error: ..., as the compiler wrote it to Error.out.
@@ -129,14 +131,14 @@ TEST_F(CompilerPageTest, AModuleWithAnErrorShowsTheCompilersMessagesAndTheStopBo
 TEST_F(CompilerPageTest, ACompilerThatCannotBeStartedFailsTheCompile) {
   ASSERT_TRUE(QFile::remove(QString::fromStdString(programDir() + "mibcomp")));
   QSignalSpy done(page_, &CCompilerPage::compileFinished);
-  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "RFC1213-MIB.my");
+  click(pageButton("compileButton"));
   waitFor(done);
   EXPECT_FALSE(done.first().at(0).toBool());
   EXPECT_EQ(statusText(page_), "mibcomp failed without writing an error report.");
   EXPECT_EQ(messageTexts(), std::vector<std::string>{"Failed to Compile RFC1213-MIB.my !"});
   EXPECT_EQ(runButtonStates(page_), "EEEE");
-  EXPECT_FALSE(page_->CompileAnimation()->IsPlaying());
+  EXPECT_FALSE(pageAnimation("compileAnimation")->IsPlaying());
   EXPECT_EQ(compiledRows(), QStringList{"IF-MIB.int"});
 }
 
@@ -156,7 +158,7 @@ TEST_P(CompilerPageLoaderList, SaveWritesTheLoaderListFromTheRows) {
   for (const QString& row : c.rows) typeCompiledRow(row);
   ASSERT_EQ(compiledRows(), c.rows);
   QSignalSpy done(page_, &CCompilerPage::saveFinished);
-  click(page_->SaveButton());
+  click(pageButton("saveButton"));
   waitFor(done);
   std::string expected;
   for (const std::string& line : c.lines) expected += mibFolder() + line + "\r\n";
@@ -183,13 +185,13 @@ TEST_F(CompilerPageTest, SaveOfTheCurrentDatabaseReplacesReloadsAndRebuildsTheTr
   ASSERT_TRUE(mibTreeBoxTexts().contains("OIDSCOPE-TEST-MIB"));
   const std::string before = readFile(programDir() + "user.bin");
   const uint64_t loads = loadCount();
-  selectItem(page_->AvailableCompiledMibs(), "SNMPv2-MIB.int");
-  click(page_->AddButton());
+  selectItem(pageList("availableCompiledMibs"), "SNMPv2-MIB.int");
+  click(pageButton("addButton"));
   ASSERT_EQ(compiledRows(), (QStringList{"IF-MIB.int", "SNMPv2-MIB.int"}));
 
   QSignalSpy switched(page_, &CCompilerPage::setAsDefaultFinished);
   QSignalSpy done(page_, &CCompilerPage::saveFinished);
-  click(page_->SaveButton());
+  click(pageButton("saveButton"));
   EXPECT_EQ(runButtonStates(page_), "----");
   waitFor(done);
   EXPECT_TRUE(done.first().at(0).toBool());
@@ -208,7 +210,7 @@ TEST_F(CompilerPageTest, SaveOfTheCurrentDatabaseReplacesReloadsAndRebuildsTheTr
   const QStringList box = mibTreeBoxTexts();
   ASSERT_FALSE(box.isEmpty());
   EXPECT_EQ(box.first(), "Root");
-  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
+  EXPECT_EQ(FindChild<CMibTreeBox>(frame_, "mibTreeBox")->currentIndex(), 0);
   EXPECT_TRUE(box.contains("IF-MIB"));
   EXPECT_TRUE(box.contains("SNMPv2-MIB"));
   EXPECT_FALSE(box.contains("OIDSCOPE-TEST-MIB"));
@@ -216,12 +218,12 @@ TEST_F(CompilerPageTest, SaveOfTheCurrentDatabaseReplacesReloadsAndRebuildsTheTr
   // The list is kept; the page is idle again with User still the default.
   EXPECT_EQ(IntListDoc().List(1), (std::vector<std::string>{"IF-MIB.int", "SNMPv2-MIB.int"}));
   EXPECT_TRUE(statusText(page_).startsWith("Successfull!"));
-  EXPECT_EQ(page_->AvailableMibs()->item(0)->text(), "User - Default");
-  EXPECT_EQ(page_->AvailableMibs()->currentRow(), 0);
+  EXPECT_EQ(pageList("availableMibs")->item(0)->text(), "User - Default");
+  EXPECT_EQ(pageList("availableMibs")->currentRow(), 0);
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   EXPECT_FALSE(SaveInProgress);
-  EXPECT_FALSE(page_->SaveAnimation()->IsPlaying());
-  EXPECT_FALSE(page_->SetAsDefaultAnimation()->IsPlaying());
+  EXPECT_FALSE(pageAnimation("saveAnimation")->IsPlaying());
+  EXPECT_FALSE(pageAnimation("setAsDefaultAnimation")->IsPlaying());
   EXPECT_TRUE(messageTexts().empty());
 }
 
@@ -235,7 +237,7 @@ TEST_F(CompilerPageTest, SaveOfAnotherDatabaseTouchesOnlyItsFile) {
   selectDatabase("RFC");
   QSignalSpy done(page_, &CCompilerPage::saveFinished);
   QSignalSpy switched(page_, &CCompilerPage::setAsDefaultFinished);
-  click(page_->SaveButton());
+  click(pageButton("saveButton"));
   waitFor(done);
   EXPECT_TRUE(done.first().at(0).toBool());
 
@@ -249,8 +251,8 @@ TEST_F(CompilerPageTest, SaveOfAnotherDatabaseTouchesOnlyItsFile) {
   EXPECT_EQ(mibTreeBoxTexts(), box);
   EXPECT_TRUE(switched.isEmpty());
   EXPECT_EQ(IntListDoc().List(3), (std::vector<std::string>{"RFC1213-MIB.int", "IF-MIB.int"}));
-  EXPECT_EQ(page_->AvailableMibs()->item(0)->text(), "User - Default");
-  EXPECT_EQ(page_->AvailableMibs()->item(2)->text(), "RFC");
+  EXPECT_EQ(pageList("availableMibs")->item(0)->text(), "User - Default");
+  EXPECT_EQ(pageList("availableMibs")->item(2)->text(), "RFC");
   EXPECT_EQ(runButtonStates(page_), "EEEE");
 }
 
@@ -276,7 +278,7 @@ TEST_P(CompilerPageFailedBuild, LeavesTheDatabaseItsListAndTheLoadedDatabaseAsTh
   typeCompiledRow("SNMPv2-MIB.int");
 
   QSignalSpy done(page_, &CCompilerPage::saveFinished);
-  click(page_->SaveButton());
+  click(pageButton("saveButton"));
   waitFor(done);
   EXPECT_FALSE(done.first().at(0).toBool());
   ASSERT_EQ(dir_->messages().size(), 1u);
@@ -291,7 +293,7 @@ TEST_P(CompilerPageFailedBuild, LeavesTheDatabaseItsListAndTheLoadedDatabaseAsTh
   EXPECT_EQ(loadedPath(), programDir() + "user.bin");
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   EXPECT_FALSE(SaveInProgress);
-  EXPECT_FALSE(page_->SaveAnimation()->IsPlaying());
+  EXPECT_FALSE(pageAnimation("saveAnimation")->IsPlaying());
   if (c.loaderStandIn) {
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(programDir() + "Temp.bin")));
   }
@@ -311,7 +313,7 @@ TEST_F(CompilerPageTest, ALoaderListThatCannotBeWrittenStopsSaveWithAMessage) {
   ASSERT_TRUE(QDir(QString::fromStdString(mibFolder())).mkpath("mibbin.lst/in-the-way"));
   const std::string user = readFile(programDir() + "user.bin");
   QSignalSpy done(page_, &CCompilerPage::saveFinished);
-  click(page_->SaveButton());
+  click(pageButton("saveButton"));
   waitFor(done);
   EXPECT_FALSE(done.first().at(0).toBool());
   ASSERT_EQ(dir_->messages().size(), 1u);
@@ -319,7 +321,7 @@ TEST_F(CompilerPageTest, ALoaderListThatCannotBeWrittenStopsSaveWithAMessage) {
   EXPECT_EQ(dir_->messages()[0].icon, MessageIcon::Stop);
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   EXPECT_FALSE(SaveInProgress);
-  EXPECT_FALSE(page_->SaveAnimation()->IsPlaying());
+  EXPECT_FALSE(pageAnimation("saveAnimation")->IsPlaying());
   // The loader never ran.
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(programDir() + "Temp.bin")));
   EXPECT_EQ(readFile(programDir() + "user.bin"), user);
@@ -329,8 +331,8 @@ TEST_F(CompilerPageTest, ClosingTheWindowEndsARunningTool) {
   const std::string compiled = mibFolder() + "RFC1213-MIB.int";
   ASSERT_TRUE(QFile::remove(QString::fromStdString(compiled)));
   useSlowTool("mibcomp", 2000);
-  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "RFC1213-MIB.my");
+  click(pageButton("compileButton"));
   ASSERT_TRUE(page_->IsBusy());
   ASSERT_TRUE(QTest::qWaitFor([this] { return readFile(slowToolLog()) == "started\n"; }, 5000));
   dir_->answer({MessageAnswer::No});
@@ -351,16 +353,16 @@ TEST_F(CompilerPageTest, ABuildThatLeavesModulesOutSaysSoBesideSuccess) {
             "lonelyObject OBJECT IDENTIFIER ::= { lonelyThing 1 }\n"
             "END\n");
   page_->SetSourceChooser([lonely] { return QStringList{lonely}; });
-  click(page_->LoadButton());
+  click(pageButton("loadButton"));
   selectDatabase("Private");
   QSignalSpy compiled(page_, &CCompilerPage::compileFinished);
-  selectItem(page_->ConciseMibs(), "LONELY-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "LONELY-MIB.my");
+  click(pageButton("compileButton"));
   waitFor(compiled);
   ASSERT_EQ(compiledRows(), QStringList{"LONELY-MIB.int"});
 
   QSignalSpy done(page_, &CCompilerPage::saveFinished);
-  click(page_->SaveButton());
+  click(pageButton("saveButton"));
   waitFor(done);
   EXPECT_TRUE(done.first().at(0).toBool());
   const QString status = statusText(page_);
@@ -375,10 +377,10 @@ TEST_F(CompilerPageTest, SetAsDefaultOnTheCurrentEntryDoesNothing) {
   const QString top = frame_->TreeView()->TopItemText();
   QSignalSpy switched(page_, &CCompilerPage::setAsDefaultFinished);
   selectDatabase("User");
-  click(page_->SetAsDefaultButton());
+  click(pageButton("setAsDefaultButton"));
   QCoreApplication::processEvents();
   EXPECT_TRUE(switched.isEmpty());
-  EXPECT_FALSE(page_->SetAsDefaultAnimation()->IsPlaying());
+  EXPECT_FALSE(pageAnimation("setAsDefaultAnimation")->IsPlaying());
   EXPECT_EQ(loadCount(), loads);
   EXPECT_EQ(frame_->TreeView()->TopItemText(), top);
   EXPECT_TRUE(messageTexts().empty());
@@ -400,7 +402,7 @@ TEST_P(CompilerPageUnloadable, KeepsTheCurrentDatabase) {
   if (c.bytes) writeFile(programDir() + c.file, c.bytes);
   selectDatabase(c.displayName);
   QSignalSpy switched(page_, &CCompilerPage::setAsDefaultFinished);
-  click(page_->SetAsDefaultButton());
+  click(pageButton("setAsDefaultButton"));
   if (c.bytes) waitFor(switched);
   ASSERT_EQ(dir_->messages().size(), 1u);
   EXPECT_EQ(dir_->messages()[0].text, std::string("Failed to Open ") + c.file + " !");
@@ -408,14 +410,14 @@ TEST_P(CompilerPageUnloadable, KeepsTheCurrentDatabase) {
   EXPECT_EQ(session().CurrentDatabaseFile(), "user.bin");
   EXPECT_EQ(loadedPath(), programDir() + "user.bin");
   EXPECT_TRUE(mibTreeBoxTexts().contains("OIDSCOPE-TEST-MIB"));
-  EXPECT_EQ(page_->AvailableMibs()->item(0)->text(), "User - Default");
+  EXPECT_EQ(pageList("availableMibs")->item(0)->text(), "User - Default");
   EXPECT_FALSE(session().SwitchInProgress());
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   // A second try says so again instead of doing nothing.
   MessageService::instance().clearHistory();
   switched.clear();
   selectDatabase(c.displayName);
-  click(page_->SetAsDefaultButton());
+  click(pageButton("setAsDefaultButton"));
   if (c.bytes) waitFor(switched);
   EXPECT_EQ(messageTexts().size(), 1u);
 }
@@ -430,15 +432,15 @@ TEST_F(CompilerPageTest, SetAsDefaultLoadsTheDatabaseAndRebuildsTheTreeOnRoot) {
                           QString::fromStdString(programDir() + "rfc.bin")));
   // A compile before: its outcome is in the Status box.
   QSignalSpy compiled(page_, &CCompilerPage::compileFinished);
-  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "RFC1213-MIB.my");
+  click(pageButton("compileButton"));
   waitFor(compiled);
   ASSERT_EQ(statusText(page_), "Successfull!");
   selectDatabase("RFC");
   QSignalSpy switched(page_, &CCompilerPage::setAsDefaultFinished);
-  click(page_->SetAsDefaultButton());
-  EXPECT_TRUE(page_->SetAsDefaultAnimation()->IsPlaying());
-  EXPECT_FALSE(page_->SaveButton()->isEnabled());
+  click(pageButton("setAsDefaultButton"));
+  EXPECT_TRUE(pageAnimation("setAsDefaultAnimation")->IsPlaying());
+  EXPECT_FALSE(pageButton("saveButton")->isEnabled());
   waitFor(switched);
   EXPECT_TRUE(switched.first().at(0).toBool());
   EXPECT_EQ(session().CurrentDatabaseFile(), "rfc.bin");
@@ -447,10 +449,11 @@ TEST_F(CompilerPageTest, SetAsDefaultLoadsTheDatabaseAndRebuildsTheTreeOnRoot) {
   EXPECT_EQ(mibTreeBoxTexts().value(0), "Root");
   EXPECT_FALSE(mibTreeBoxTexts().contains("OIDSCOPE-TEST-MIB"));
   QStringList available;
-  for (int row = 0; row < page_->AvailableMibs()->count(); ++row) available << page_->AvailableMibs()->item(row)->text();
+  for (int row = 0; row < pageList("availableMibs")->count(); ++row)
+    available << pageList("availableMibs")->item(row)->text();
   EXPECT_EQ(available, (QStringList{"User", "Private", "RFC - Default", "Windows"}));
-  EXPECT_EQ(page_->AvailableMibs()->currentRow(), 2);
-  EXPECT_FALSE(page_->SetAsDefaultAnimation()->IsPlaying());
+  EXPECT_EQ(pageList("availableMibs")->currentRow(), 2);
+  EXPECT_FALSE(pageAnimation("setAsDefaultAnimation")->IsPlaying());
   EXPECT_EQ(runButtonStates(page_), "EEEE");
   EXPECT_FALSE(session().SwitchInProgress());
   EXPECT_EQ(statusText(page_), "") << "the compile's outcome says nothing of the switch";
@@ -467,7 +470,7 @@ TEST_F(CompilerPageTest, LoadCopiesIntoTheMibFolderWithoutOverwriting) {
   const QStringList chosen{sources.filePath("NEW-MIB.my"), sources.filePath("IF-MIB.my"),
                            sources.filePath("VENDOR-MIB.txt"), sources.filePath("OLD-MIB.mib")};
   page_->SetSourceChooser([chosen] { return chosen; });
-  click(page_->LoadButton());
+  click(pageButton("loadButton"));
 
   EXPECT_EQ(readFile(mibFolder() + "NEW-MIB.my"), "new module\n");
   EXPECT_EQ(readFile(mibFolder() + "IF-MIB.my"), ifMib);
@@ -476,7 +479,7 @@ TEST_F(CompilerPageTest, LoadCopiesIntoTheMibFolderWithoutOverwriting) {
   for (const QString& path : chosen) expected.push_back(path.toStdString());
   EXPECT_EQ(SettingDoc().MibFileList, expected);
   // The list is read again: ".my" modules, then ".mib", then ".txt".
-  QListWidget* concise = page_->ConciseMibs();
+  QListWidget* concise = pageList("conciseMibs");
   const auto rowOf = [concise](const char* name) {
     const QList<QListWidgetItem*> found = concise->findItems(name, Qt::MatchExactly);
     return found.size() == 1 ? concise->row(found.first()) : -1;
@@ -489,7 +492,7 @@ TEST_F(CompilerPageTest, LoadCopiesIntoTheMibFolderWithoutOverwriting) {
 
   // Cancelled: nothing is copied and the working list is empty.
   page_->SetSourceChooser([] { return QStringList{}; });
-  click(page_->LoadButton());
+  click(pageButton("loadButton"));
   EXPECT_TRUE(SettingDoc().MibFileList.empty());
 }
 
@@ -501,8 +504,8 @@ TEST_F(CompilerPageTest, LoadOfADocumentGivesARowPerModule) {
   const std::string doc = std::string(sourceDir) + "/tests/mibcomp/fixtures/documents/rfc9999.txt";
   writeFile(mibFolder() + "SAMPLE-TWO-MIB.my", "kept\n");
   page_->SetSourceChooser([doc] { return QStringList{QString::fromStdString(doc)}; });
-  click(page_->LoadButton());
-  QListWidget* concise = page_->ConciseMibs();
+  click(pageButton("loadButton"));
+  QListWidget* concise = pageList("conciseMibs");
   EXPECT_EQ(concise->findItems("SAMPLE-ONE-MIB.my", Qt::MatchExactly).size(), 1);
   EXPECT_EQ(concise->findItems("SAMPLE-TWO-MIB.my", Qt::MatchExactly).size(), 1);
   EXPECT_TRUE(concise->findItems("rfc9999.txt", Qt::MatchExactly).isEmpty());
@@ -551,7 +554,7 @@ TEST_F(CompilerPageTest, LoadAsksWithTheLoadDialog) {
     listed = namesShown();
     dialog->reject();
   });
-  click(page_->LoadButton());
+  click(pageButton("loadButton"));
   ASSERT_TRUE(seen);
   EXPECT_EQ(title, "Load");
   EXPECT_EQ(mode, QFileDialog::ExistingFiles);
@@ -568,16 +571,16 @@ TEST_F(CompilerPageTest, TheWindowKeepsRunningWhileAToolRuns) {
   QTimer ticker;
   QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
   ticker.start(20);
-  QSignalSpy frames(page_->CompileAnimation(), &CAnimateCtrl::frameChanged);
+  QSignalSpy frames(pageAnimation("compileAnimation"), &CAnimateCtrl::frameChanged);
   QSignalSpy done(page_, &CCompilerPage::compileFinished);
 
-  selectItem(page_->ConciseMibs(), "RFC1213-MIB.my");
-  click(page_->CompileButton());
+  selectItem(pageList("conciseMibs"), "RFC1213-MIB.my");
+  click(pageButton("compileButton"));
   EXPECT_TRUE(page_->IsBusy());
   EXPECT_EQ(runButtonStates(page_), "----");
-  EXPECT_TRUE(page_->CompileAnimation()->IsPlaying());
+  EXPECT_TRUE(pageAnimation("compileAnimation")->IsPlaying());
   // A second compile while the first runs starts nothing.
-  QTest::keyClick(page_->CompileButton(), Qt::Key_Space);
+  QTest::keyClick(pageButton("compileButton"), Qt::Key_Space);
   page_->OnCompile();
   page_->OnSave();
   EXPECT_FALSE(SaveInProgress);
@@ -589,18 +592,18 @@ TEST_F(CompilerPageTest, TheWindowKeepsRunningWhileAToolRuns) {
   EXPECT_GT(frames.size(), 5);
   EXPECT_EQ(readFile(slowToolLog()), "started\n");
   EXPECT_EQ(runButtonStates(page_), "EEEE");
-  EXPECT_FALSE(page_->CompileAnimation()->IsPlaying());
+  EXPECT_FALSE(pageAnimation("compileAnimation")->IsPlaying());
   EXPECT_EQ(compiledRows(), (QStringList{"IF-MIB.int", "RFC1213-MIB.int"}));
 }
 
 TEST_F(CompilerPageTest, RemoveDeletesTheSelectedCompiledRows) {
-  page_->CompiledMibs()->AddItem("SNMPv2-MIB.int", 1);
-  page_->CompiledMibs()->AddItem("HCNUM-TC.int", 1);
-  QListView* view = page_->CompiledMibs()->View();
+  compiledMibs()->AddItem("SNMPv2-MIB.int", 1);
+  compiledMibs()->AddItem("HCNUM-TC.int", 1);
+  QListView* view = FindChild<QListView>(compiledMibs(), "view");
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
   QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                     view->visualRect(view->model()->index(2, 0)).center());
-  click(page_->RemoveButton());
+  click(pageButton("removeButton"));
   EXPECT_EQ(compiledRows(), QStringList{"SNMPv2-MIB.int"});
 }
 

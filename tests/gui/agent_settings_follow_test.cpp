@@ -27,6 +27,7 @@
 #include "browser/walk/walk_page.h"
 #include "main_window_fixture.h"
 #include "platform/snmpmgr/snmp_mgr.h"
+#include "support/find_child.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_list.h"
 #include "widgets/grid/grid_model.h"
@@ -95,7 +96,7 @@ class AgentSettingsFollowTest : public MainWindowTest {
     SnmpMgrSetSessionSettings(SnmpSessionSettingsFromEnvironment());
   }
   void clickTab(int tab) {
-    QTabBar* tabs = frame_->TabHost()->TabCtrl()->Bar();
+    QTabBar* tabs = FindChild<QTabBar>(FindChild<CPageTabCtrl>(frame_->TabHost(), "tabCtrl"), "bar");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
     ASSERT_EQ(tabs->currentIndex(), tab);
   }
@@ -104,7 +105,7 @@ class AgentSettingsFollowTest : public MainWindowTest {
 TEST_F(AgentSettingsFollowTest, AWriteCommunityReplacedOnTheAgentsPageIsTheOneSetSends) {
   auto* agents = frame_->TabHost()->AgentsPage();
   ASSERT_EQ(agents->AgentCount(), 1);
-  CAgentGrid* grid = agents->Grid();
+  CAgentGrid* grid = FindChild<CAgentGrid>(agents, "agentGrid");
   ASSERT_EQ(grid->StoredText(kColWrite, 0), "public");
   CSNMPAgent chosen;
   ASSERT_EQ(GetDefaultAgent(chosen), 1);
@@ -116,9 +117,9 @@ TEST_F(AgentSettingsFollowTest, AWriteCommunityReplacedOnTheAgentsPageIsTheOneSe
   CReplaceDialog* replace = grid->ReplaceBox();
   ASSERT_NE(replace, nullptr);
   ASSERT_TRUE(replace->isVisible());
-  QTest::keyClicks(replace->FindBox(), QStringLiteral("public"));
-  QTest::keyClicks(replace->ReplaceBox(), QStringLiteral("private"));
-  QTest::mouseClick(replace->ReplaceAllButton(), Qt::LeftButton);
+  QTest::keyClicks(FindChild<QLineEdit>(replace, "findBox"), QStringLiteral("public"));
+  QTest::keyClicks(FindChild<QLineEdit>(replace, "replaceBox"), QStringLiteral("private"));
+  QTest::mouseClick(FindChild<QPushButton>(replace, "replaceAllButton"), Qt::LeftButton);
   EXPECT_EQ(grid->StoredText(kColWrite, 0), "private");
   replace->close();
 
@@ -128,14 +129,15 @@ TEST_F(AgentSettingsFollowTest, AWriteCommunityReplacedOnTheAgentsPageIsTheOneSe
   clickTab(CTabHostDlg::kBrowserTab);
   auto* browser = qobject_cast<CWalkPage*>(frame_->TabHost()->Page(CTabHostDlg::kBrowserTab));
   ASSERT_NE(browser, nullptr);
-  CGoToBox* goTo = frame_->GoToBox();
+  CGoToBox* goTo = FindChild<CGoToBox>(frame_, "goToBox");
   goTo->clear();
   QTest::keyClicks(goTo, QStringLiteral("sysContact"));
   QTest::keyClick(goTo, Qt::Key_Return);
-  QTest::mouseClick(browser->StartButton(), Qt::LeftButton);
-  ASSERT_TRUE(QTest::qWaitFor([browser] { return browser->StartButton()->isEnabled() && browser->WalkRowCount() > 0; },
-                              30000));
-  CWalkGrid* walkGrid = browser->Grid();
+  QTest::mouseClick(FindChild<QPushButton>(browser, "startButton"), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [browser] { return FindChild<QPushButton>(browser, "startButton")->isEnabled() && browser->WalkRowCount() > 0; },
+      30000));
+  CWalkGrid* walkGrid = FindChild<CWalkGrid>(browser, "walkGrid");
   ASSERT_EQ(walkGrid->CellText(CWalkGrid::kColOid, 0), QStringLiteral(".1.3.6.1.2.1.1.4.0"));
   QTableView* view = walkGrid->view();
   frame_->activateWindow();

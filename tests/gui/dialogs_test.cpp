@@ -9,6 +9,7 @@
 #include "app/shell/app/tessel_app.h"
 #include "app/shell/dialogs/about_dlg.h"
 #include "browser/info/mib_info_pane.h"
+#include "support/find_child.h"
 
 namespace {
 
@@ -72,11 +73,12 @@ TEST(CommandLine, WorkspaceAndOptions) {
 TEST(MibInfoPane, TextBoxFollowsThePaneSize) {
   CMibInfoPane pane;
   EXPECT_EQ(pane.windowTitle(), QStringLiteral("MIB Information"));
-  EXPECT_TRUE(pane.TextBox()->isReadOnly());
+  EXPECT_TRUE(FindChild<QPlainTextEdit>(&pane, "description")->isReadOnly());
   pane.show();
   for (const QSize size : {QSize(400, 300), QSize(250, 120)}) {
     pane.resize(size);
-    EXPECT_EQ(pane.TextBox()->geometry(), QRect(10, 24, size.width() - 30, size.height() - 34));
+    EXPECT_EQ(FindChild<QPlainTextEdit>(&pane, "description")->geometry(),
+              QRect(10, 24, size.width() - 30, size.height() - 34));
   }
   pane.close();  // the close box only hides it
   EXPECT_FALSE(pane.isVisible());

@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
+#include "support/find_child.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
@@ -108,8 +109,8 @@ TEST(LocalAgentStartUp, TheLocalHostAnsweringSnmpBecomesTheDefaultAgent) {
   ASSERT_TRUE(QTest::qWaitFor([agents] { return !agents->LocalHostProbeRunning(); }, 30000));
   EXPECT_EQ(ProgramEnv().localSnmp, 1);
 
-  ASSERT_EQ(frame->DefaultAgentBox()->count(), 1);
-  EXPECT_EQ(frame->DefaultAgentBox()->itemText(0), QStringLiteral("127.0.0.1"));
+  ASSERT_EQ(FindChild<CDefaultAgentBox>(frame, "defaultAgentBox")->count(), 1);
+  EXPECT_EQ(FindChild<CDefaultAgentBox>(frame, "defaultAgentBox")->itemText(0), QStringLiteral("127.0.0.1"));
   CSNMPAgent chosen;
   ASSERT_EQ(GetDefaultAgent(chosen), 1);
   EXPECT_EQ(chosen.m_strIPAddress, "127.0.0.1");

@@ -19,6 +19,7 @@
 #include "app/tabhost/tab_host_dlg.h"
 #include "browser/tree/my_tree_view.h"
 #include "program_dir.h"
+#include "support/find_child.h"
 #include "workspace/mib_session/mib_session.h"
 
 // Readable texts in the tests' failure messages.
@@ -86,7 +87,7 @@ class MainWindowTest : public ::testing::Test {
   // box applies the row only after its list has closed.
   enum class Pick { kClick, kKeys };
   void chooseInMibTreeBox(int index, Pick pick = Pick::kClick) {
-    CMibTreeBox* box = frame_->MibTreeBox();
+    CMibTreeBox* box = FindChild<CMibTreeBox>(frame_, "mibTreeBox");
     QSignalSpy closed(box, &CMibTreeBox::listClosed);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
+#include "support/find_child.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
@@ -45,13 +46,13 @@ using namespace main_window_fixture;
 
 TEST_F(MainWindowTest, StartUpBuildsTheWindowOnTheInstalledDatabase) {
   EXPECT_EQ(frame_->windowTitle(), QStringLiteral("Untitled - VANTIS Oidscope"));
-  EXPECT_EQ(boxTexts(frame_->MibTreeBox()),
+  EXPECT_EQ(boxTexts(FindChild<CMibTreeBox>(frame_, "mibTreeBox")),
             (QStringList{QStringLiteral("Root"), QStringLiteral("RFC1213-MIB"), QStringLiteral("OIDSCOPE-TEST-MIB")}));
-  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 1);
+  EXPECT_EQ(FindChild<CMibTreeBox>(frame_, "mibTreeBox")->currentIndex(), 1);
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("mib-2"));
-  EXPECT_EQ(frame_->MibTreeBox()->toolTip(), QStringLiteral("MIB Tree"));
-  EXPECT_EQ(frame_->DefaultAgentBox()->toolTip(), QStringLiteral("Default SNMP Agent"));
-  EXPECT_FALSE(frame_->InfoPane()->isVisible());
+  EXPECT_EQ(FindChild<CMibTreeBox>(frame_, "mibTreeBox")->toolTip(), QStringLiteral("MIB Tree"));
+  EXPECT_EQ(FindChild<CDefaultAgentBox>(frame_, "defaultAgentBox")->toolTip(), QStringLiteral("Default SNMP Agent"));
+  EXPECT_FALSE(FindChild<CMibInfoPane>(frame_, "infoPane")->isVisible());
 
   // The local host (forced to the loopback address) is the pending agent and
   // the Agents page's first row; nothing answers SNMP there, so no default.
@@ -63,13 +64,15 @@ TEST_F(MainWindowTest, StartUpBuildsTheWindowOnTheInstalledDatabase) {
   auto* agents = static_cast<CAutoDiscoveryPage*>(frame_->TabHost()->Page(CTabHostDlg::kAgentsTab));
   ASSERT_FALSE(agents->Rows().empty());
   EXPECT_EQ(agents->Rows()[0].m_strIPAddress, "127.0.0.1");
-  EXPECT_EQ(agents->ReadCommunityBox()->text(), QStringLiteral("public"));
-  EXPECT_EQ(agents->WriteCommunityBox()->text(), QStringLiteral("public"));
-  EXPECT_EQ(agents->StartAddressBox()->text(), QStringLiteral("127.0.0.1"));
-  if (env.localSnmp == 0) { EXPECT_EQ(frame_->DefaultAgentBox()->count(), 0); }
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "readCommunityBox")->text(), QStringLiteral("public"));
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "writeCommunityBox")->text(), QStringLiteral("public"));
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "startAddressBox")->text(), QStringLiteral("127.0.0.1"));
+  if (env.localSnmp == 0) {
+    EXPECT_EQ(FindChild<CDefaultAgentBox>(frame_, "defaultAgentBox")->count(), 0);
+  }
 
   // The tree takes a third of the width.
-  const QList<int> sizes = frame_->Splitter()->sizes();
+  const QList<int> sizes = FindChild<CMySplitterWnd>(frame_, "splitter")->sizes();
   ASSERT_EQ(sizes.size(), 2);
   EXPECT_NEAR(sizes[0] * 3.0, sizes[0] + sizes[1], 6.0);
 }
@@ -143,7 +146,7 @@ TEST_F(MainWindowTest, TheMibTreeBoxRerootsTheTreeOnTheRowJustChosen) {
   for (const auto& step : steps) {
     chooseInMibTreeBox(step.entry, step.pick);
     EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), step.top) << step.entry;
-    EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), step.entry);
+    EXPECT_EQ(FindChild<CMibTreeBox>(frame_, "mibTreeBox")->currentIndex(), step.entry);
   }
   chooseInMibTreeBox(1);
   // Not while a database switch is in progress.
@@ -177,11 +180,12 @@ TEST_F(MainWindowTest, AReRootKeepsTheSelectionOnlyWhereTheTreeStillShowsIt) {
     SCOPED_TRACE(step.entry);
     if (step.select) {
       frame_->TreeView()->SelectItem(itemNamed(QString::fromLatin1(step.select)));
-      ASSERT_EQ(frame_->ObjectPane()->text().section(QLatin1Char(' '), 0, 0).toStdString(), selectedOid());
+      ASSERT_EQ(FindChild<QLabel>(frame_, "selectedObject")->text().section(QLatin1Char(' '), 0, 0).toStdString(),
+                selectedOid());
     }
     chooseInMibTreeBox(step.entry);
     EXPECT_EQ(selectedOid(), step.oid);
-    EXPECT_EQ(frame_->ObjectPane()->text(), step.pane);
+    EXPECT_EQ(FindChild<QLabel>(frame_, "selectedObject")->text(), step.pane);
     const int item = frame_->TreeView()->SelectedItem();
     if (*step.oid) {
       ASSERT_GE(item, 0);
@@ -200,7 +204,7 @@ TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPages) {
   CTabHostDlg* host = frame_->TabHost();
   auto* agents = host->AgentsPage();
   QWidget* tree = frame_->TreeView();
-  QWidget* goTo = frame_->GoToBox();
+  QWidget* goTo = FindChild<CGoToBox>(frame_, "goToBox");
   const struct {
     QWidget* focus;
     Qt::Key key;
@@ -211,7 +215,7 @@ TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPages) {
       {tree, Qt::Key_PageDown, Qt::ControlModifier, CTabHostDlg::kGraphTab},
       {goTo, Qt::Key_Tab, Qt::ControlModifier, CTabHostDlg::kCompilerTab},
       {tree, Qt::Key_PageDown, Qt::ControlModifier, CTabHostDlg::kAgentsTab},  // round to the first
-      {agents->ReadCommunityBox(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+      {FindChild<QLineEdit>(agents, "readCommunityBox"), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
        CTabHostDlg::kCompilerTab},  // and back round to the last
       {tree, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, CTabHostDlg::kGraphTab},
       {goTo, Qt::Key_PageUp, Qt::ControlModifier, CTabHostDlg::kBrowserTab},
@@ -221,7 +225,7 @@ TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPages) {
     step.focus->setFocus();
     ASSERT_TRUE(step.focus->hasFocus());
     QTest::keyClick(step.focus, step.key, step.modifiers);
-    EXPECT_EQ(host->TabCtrl()->CurrentIndex(), step.tab);
+    EXPECT_EQ(FindChild<CPageTabCtrl>(host, "tabCtrl")->CurrentIndex(), step.tab);
     for (int tab = 0; tab < 4; ++tab) {
       EXPECT_EQ(host->Page(tab)->isVisible(), tab == step.tab) << tab;
       EXPECT_EQ(host->Page(tab)->isEnabled(), tab == step.tab) << tab;
@@ -232,24 +236,29 @@ TEST_F(MainWindowTest, CtrlTabAndCtrlPageKeysSwitchPages) {
 TEST_F(MainWindowTest, TreeCommandsSearchAndThePane) {
   // Search: each Find Next moves to the next match; a new Search starts over.
   frame_->Action(ID_TREE_SEARCH)->trigger();
-  ASSERT_TRUE(frame_->FindDialog()->isVisible());
-  EXPECT_TRUE(frame_->FindDialog()->FindText().isEmpty());
-  frame_->FindDialog()->TextBox()->setText(QStringLiteral("sys"));
-  frame_->FindDialog()->FindNextButton()->click();
+  auto* find = FindChild<CTreeFindDialog>(frame_, "findDialog");
+  ASSERT_NE(find, nullptr);
+  auto* text = FindChild<QLineEdit>(find, "textBox");
+  auto* findNext = FindChild<QPushButton>(find, "findNextButton");
+  ASSERT_TRUE(text && findNext);
+  ASSERT_TRUE(find->isVisible());
+  EXPECT_TRUE(find->FindText().isEmpty());
+  text->setText(QStringLiteral("sys"));
+  findNext->click();
   EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.1");
-  frame_->FindDialog()->FindNextButton()->click();
+  findNext->click();
   EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.1.1");
   frame_->Action(ID_TREE_SEARCH)->trigger();
-  EXPECT_TRUE(frame_->FindDialog()->FindText().isEmpty());
-  frame_->FindDialog()->TextBox()->setText(QStringLiteral("ifinoc"));
-  frame_->FindDialog()->FindNextButton()->click();
+  EXPECT_TRUE(find->FindText().isEmpty());
+  text->setText(QStringLiteral("ifinoc"));
+  findNext->click();
   EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.2.2.1.10");
 
   // The pane was hidden all along and shows the last definition.
-  EXPECT_FALSE(frame_->InfoPane()->isVisible());
+  EXPECT_FALSE(FindChild<CMibInfoPane>(frame_, "infoPane")->isVisible());
   frame_->Action(ID_VIEW_MIBINFO)->trigger();
-  EXPECT_TRUE(frame_->InfoPane()->isVisible());
-  EXPECT_NE(frame_->InfoPane()->Description().find("ifInOctets"), std::string::npos);
+  EXPECT_TRUE(FindChild<CMibInfoPane>(frame_, "infoPane")->isVisible());
+  EXPECT_NE(FindChild<CMibInfoPane>(frame_, "infoPane")->Description().find("ifInOctets"), std::string::npos);
 
   // The Tree menu acts on the selected branch.
   const int interfaces = itemNamed(QStringLiteral("interfaces"));
@@ -275,16 +284,17 @@ TEST_F(MainWindowTest, HelpFollowsTheEnabledPage) {
                {2, "qrc:/help/graph.html"},
                {3, "qrc:/help/compiler.html"}};
   for (const auto& c : cases) {
-    frame_->TabHost()->TabCtrl()->Bar()->setCurrentIndex(c.tab);
+    FindChild<QTabBar>(FindChild<CPageTabCtrl>(frame_->TabHost(), "tabCtrl"), "bar")->setCurrentIndex(c.tab);
     frame_->Action(ID_HELP)->trigger();
-    ASSERT_NE(frame_->HelpWindow(), nullptr);
-    EXPECT_EQ(frame_->HelpWindow()->CurrentPage().toString().toStdString(), c.page);
+    ASSERT_NE(FindChild<CHelpWindow>(frame_, "helpWindow"), nullptr);
+    EXPECT_EQ(FindChild<CHelpWindow>(frame_, "helpWindow")->CurrentPage().toString().toStdString(), c.page);
     EXPECT_TRUE(QFile::exists(QString::fromLatin1(c.page).mid(3)));
   }
   frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
-  EXPECT_EQ(frame_->HelpWindow()->CurrentPage(), QUrl(QStringLiteral("qrc:/help/getting_started.html")));
+  EXPECT_EQ(FindChild<CHelpWindow>(frame_, "helpWindow")->CurrentPage(),
+            QUrl(QStringLiteral("qrc:/help/getting_started.html")));
   frame_->Action(ID_HELP_FINDER)->trigger();
-  EXPECT_EQ(frame_->HelpWindow()->CurrentPage(), QUrl(QString::fromLatin1(res::kHelpIndex)));
+  EXPECT_EQ(FindChild<CHelpWindow>(frame_, "helpWindow")->CurrentPage(), QUrl(QString::fromLatin1(res::kHelpIndex)));
 }
 
 TEST_F(MainWindowTest, ClosingAlwaysAsksAndTheFirstRunWritesTheSettings) {
@@ -372,8 +382,8 @@ TEST_F(MainWindowTest, ADatabaseRewrittenOnDiskRefreshesTreeAndBox) {
   frame_->TreeView()->SelectItem(itemNamed(QStringLiteral("sysName")));
   ASSERT_TRUE(rebuilt.wait(2000));
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
-  EXPECT_EQ(boxTexts(frame_->MibTreeBox()).value(3), QStringLiteral("EXTRA-MIB"));
-  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
+  EXPECT_EQ(boxTexts(FindChild<CMibTreeBox>(frame_, "mibTreeBox")).value(3), QStringLiteral("EXTRA-MIB"));
+  EXPECT_EQ(FindChild<CMibTreeBox>(frame_, "mibTreeBox")->currentIndex(), 0);
 
   // Rewritten again, then a module chosen from the box that still lists the
   // old modules: the choice finds the new file and goes back to its root.
@@ -382,7 +392,7 @@ TEST_F(MainWindowTest, ADatabaseRewrittenOnDiskRefreshesTreeAndBox) {
   chooseInMibTreeBox(3);
   EXPECT_EQ(rebuilt.count(), 2);
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("Root"));
-  EXPECT_EQ(boxTexts(frame_->MibTreeBox()).value(3), QStringLiteral("OTHER-MIB"));
+  EXPECT_EQ(boxTexts(FindChild<CMibTreeBox>(frame_, "mibTreeBox")).value(3), QStringLiteral("OTHER-MIB"));
 }
 
 }  // namespace

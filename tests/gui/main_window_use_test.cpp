@@ -33,6 +33,7 @@
 #include "app/tabhost/tab_host_dlg.h"
 #include "browser/info/mib_info_pane.h"
 #include "main_window_fixture.h"
+#include "support/find_child.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/window_layout.h"
 
@@ -66,9 +67,9 @@ TEST_F(MainWindowTest, ContextHelpShowsATextForEveryPartOfTheWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(frame_));
   CMyTreeView* tree = frame_->TreeView();
   ASSERT_TRUE(contextHelpShowsText(frame_, tree->viewport()));
-  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->MibTreeBox()));
-  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->DefaultAgentBox()));
-  EXPECT_TRUE(contextHelpShowsText(frame_, frame_->GoToBox()));
+  EXPECT_TRUE(contextHelpShowsText(frame_, FindChild<CMibTreeBox>(frame_, "mibTreeBox")));
+  EXPECT_TRUE(contextHelpShowsText(frame_, FindChild<CDefaultAgentBox>(frame_, "defaultAgentBox")));
+  EXPECT_TRUE(contextHelpShowsText(frame_, FindChild<CGoToBox>(frame_, "goToBox")));
   EXPECT_TRUE(contextHelpShowsText(frame_, frame_->statusBar()));
   // A control of a page: its own text, or the pages' text of the tab host.
   auto* agents = frame_->TabHost()->Page(CTabHostDlg::kAgentsTab);
@@ -82,7 +83,7 @@ TEST_F(MainWindowTest, ContextHelpShowsATextForEveryPartOfTheWindow) {
   ASSERT_NE(question, nullptr);
   QTest::mouseClick(question, Qt::LeftButton);
   ASSERT_TRUE(QWhatsThis::inWhatsThisMode());
-  QTest::mouseClick(frame_->MibTreeBox(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<CMibTreeBox>(frame_, "mibTreeBox"), Qt::LeftButton);
   EXPECT_NE(shownWhatsThisText(), nullptr);
   QWhatsThis::hideText();
 }
@@ -93,7 +94,7 @@ TEST_F(MainWindowTest, TheTreeMenuPromptsInTheStatusBarAndCopies) {
   CMyTreeView* tree = frame_->TreeView();
   tree->SelectItem(itemNamed(QStringLiteral("sysDescr")));
   // The status bar names the selected object: identifier and full name.
-  EXPECT_EQ(frame_->ObjectPane()->text(),
+  EXPECT_EQ(FindChild<QLabel>(frame_, "selectedObject")->text(),
             QStringLiteral(".1.3.6.1.2.1.1.1   .iso.org.dod.internet.mgmt.mib-2.system.sysDescr"));
 
   // A right click opens the menu; the highlighted entry's prompt shows in
@@ -125,10 +126,10 @@ TEST_F(MainWindowTest, TheTreeMenuPromptsInTheStatusBarAndCopies) {
 }
 
 TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
-  CGoToBox* box = frame_->GoToBox();
+  CGoToBox* box = FindChild<CGoToBox>(frame_, "goToBox");
   // Typing offers the database's names.
   QTest::keyClicks(box, QStringLiteral("ifInO"));
-  const QAbstractItemModel* offered = box->Completer()->completionModel();
+  const QAbstractItemModel* offered = box->completer()->completionModel();
   ASSERT_GE(offered->rowCount(), 1);
   EXPECT_EQ(offered->index(0, 0).data().toString(), QStringLiteral("ifInOctets"));
   const struct {
@@ -162,24 +163,24 @@ TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
     EXPECT_EQ(frame_->TreeView()->TopItemText().toStdString(), c.top);
   }
   // The box says that the whole tree is shown again.
-  EXPECT_EQ(frame_->MibTreeBox()->currentIndex(), 0);
+  EXPECT_EQ(FindChild<CMibTreeBox>(frame_, "mibTreeBox")->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, FindWrapsAroundOnceAndSaysWhenNothingIsFound) {
   frame_->Action(ID_TREE_SEARCH)->trigger();
-  CTreeFindDialog* find = frame_->FindDialog();
-  QTest::keyClicks(find->TextBox(), QStringLiteral("ifinoctets"));
-  QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+  CTreeFindDialog* find = FindChild<CTreeFindDialog>(frame_, "findDialog");
+  QTest::keyClicks(FindChild<QLineEdit>(find, "textBox"), QStringLiteral("ifinoctets"));
+  QTest::mouseClick(FindChild<QPushButton>(find, "findNextButton"), Qt::LeftButton);
   EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.2.2.1.10");
   // The only match is selected: nothing else, and the status bar says so.
-  QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(find, "findNextButton"), Qt::LeftButton);
   EXPECT_EQ(selectedOid(), ".1.3.6.1.2.1.2.2.1.10");
   EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("No other item contains \"ifinoctets\""));
 
   // Past the last of several matches the search goes on from the top (the
   // selected ifInOctets itself is passed over first).
   frame_->Action(ID_TREE_SEARCH)->trigger();
-  QTest::keyClicks(find->TextBox(), QStringLiteral("octets"));
+  QTest::keyClicks(FindChild<QLineEdit>(find, "textBox"), QStringLiteral("octets"));
   const struct {
     const char* hit;
     const char* status;
@@ -187,28 +188,28 @@ TEST_F(MainWindowTest, FindWrapsAroundOnceAndSaysWhenNothingIsFound) {
                {".1.3.6.1.2.1.2.2.1.10", "Search continued from the top of the tree"},
                {".1.3.6.1.2.1.2.2.1.16", "Ready"}};
   for (const auto& step : steps) {
-    QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+    QTest::mouseClick(FindChild<QPushButton>(find, "findNextButton"), Qt::LeftButton);
     EXPECT_EQ(selectedOid(), step.hit);
     EXPECT_EQ(frame_->statusBar()->currentMessage().toStdString(), step.status);
   }
 
-  find->TextBox()->clear();
-  QTest::keyClicks(find->TextBox(), QStringLiteral("nothing-like-this"));
-  QTest::mouseClick(find->FindNextButton(), Qt::LeftButton);
+  FindChild<QLineEdit>(find, "textBox")->clear();
+  QTest::keyClicks(FindChild<QLineEdit>(find, "textBox"), QStringLiteral("nothing-like-this"));
+  QTest::mouseClick(FindChild<QPushButton>(find, "findNextButton"), Qt::LeftButton);
   EXPECT_EQ(frame_->statusBar()->currentMessage(), QStringLiteral("\"nothing-like-this\" not found"));
 }
 
 TEST_F(MainWindowTest, ThePaneWrapsItsLinesAndFollowsTheTree) {
   frame_->TreeView()->SelectItem(itemNamed(QStringLiteral("sysDescr")));
   frame_->Action(ID_VIEW_MIBINFO)->trigger();
-  CMibInfoPane* pane = frame_->InfoPane();
-  EXPECT_EQ(pane->TextBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  CMibInfoPane* pane = FindChild<CMibInfoPane>(frame_, "infoPane");
+  EXPECT_EQ(FindChild<QPlainTextEdit>(pane, "description")->lineWrapMode(), QPlainTextEdit::WidgetWidth);
   EXPECT_FALSE(pane->Description().empty());
   // Re-rooted on a module that does not hold sysDescr: the pane empties.
   chooseInMibTreeBox(2);
   EXPECT_EQ(frame_->TreeView()->TopItemText(), QStringLiteral("oidscopeTest"));
   EXPECT_TRUE(pane->Description().empty());
-  EXPECT_TRUE(pane->TextBox()->toPlainText().isEmpty());
+  EXPECT_TRUE(FindChild<QPlainTextEdit>(pane, "description")->toPlainText().isEmpty());
   // Back on Root, an object of the tree shown keeps its description.
   chooseInMibTreeBox(1);
   frame_->TreeView()->SelectItem(itemNamed(QStringLiteral("sysName")));
@@ -223,34 +224,35 @@ TEST_F(MainWindowTest, CompanionWindowsOpenBesideAndEveryPlaceIsKept) {
   const QRect screen = frame_->screen()->availableGeometry();
   frame_->setGeometry(screen.left(), screen.top(), 300, 400);
   frame_->Action(ID_VIEW_MIBINFO)->trigger();
-  ASSERT_TRUE(frame_->InfoPane()->isVisible());
-  EXPECT_GE(frame_->InfoPane()->geometry().left(), frame_->frameGeometry().right());
+  ASSERT_TRUE(FindChild<CMibInfoPane>(frame_, "infoPane")->isVisible());
+  EXPECT_GE(FindChild<CMibInfoPane>(frame_, "infoPane")->geometry().left(), frame_->frameGeometry().right());
   frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
-  ASSERT_NE(frame_->HelpWindow(), nullptr);
+  ASSERT_NE(FindChild<CHelpWindow>(frame_, "helpWindow"), nullptr);
   const QRect tree(frame_->TreeView()->mapToGlobal(QPoint()), frame_->TreeView()->size());
-  EXPECT_FALSE(frame_->HelpWindow()->frameGeometry().intersects(tree));
-  EXPECT_NE(frame_->HelpWindow()->geometry().topLeft(), screen.topLeft());
+  EXPECT_FALSE(FindChild<CHelpWindow>(frame_, "helpWindow")->frameGeometry().intersects(tree));
+  EXPECT_NE(FindChild<CHelpWindow>(frame_, "helpWindow")->geometry().topLeft(), screen.topLeft());
 
   // The operator moves things around, then ends the run.
   frame_->setGeometry(screen.left() + 20, screen.top() + 60, 520, 380);
-  QSplitter* splitter = frame_->Splitter();
+  QSplitter* splitter = FindChild<CMySplitterWnd>(frame_, "splitter");
   QSplitterHandle* handle = splitter->handle(1);
   QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
   QTest::mouseMove(handle, handle->rect().center() + QPoint(60, 0));
   QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->rect().center() + QPoint(60, 0));
   const QList<int> sizes = splitter->sizes();
-  frame_->InfoPane()->setGeometry(screen.left() + 540, screen.top() + 40, 250, 300);
-  frame_->HelpWindow()->setGeometry(screen.left() + 100, screen.top() + 60, 400, 300);
-  const QRect main = frame_->geometry(), pane = frame_->InfoPane()->geometry(), help = frame_->HelpWindow()->geometry();
+  FindChild<CMibInfoPane>(frame_, "infoPane")->setGeometry(screen.left() + 540, screen.top() + 40, 250, 300);
+  FindChild<CHelpWindow>(frame_, "helpWindow")->setGeometry(screen.left() + 100, screen.top() + 60, 400, 300);
+  const QRect main = frame_->geometry(), pane = FindChild<CMibInfoPane>(frame_, "infoPane")->geometry(),
+              help = FindChild<CHelpWindow>(frame_, "helpWindow")->geometry();
   restart();
 
   EXPECT_EQ(frame_->geometry(), main);
   frame_->show();
-  EXPECT_EQ(frame_->Splitter()->sizes(), sizes);
+  EXPECT_EQ(FindChild<CMySplitterWnd>(frame_, "splitter")->sizes(), sizes);
   frame_->Action(ID_VIEW_MIBINFO)->trigger();
-  EXPECT_EQ(frame_->InfoPane()->geometry(), pane);
+  EXPECT_EQ(FindChild<CMibInfoPane>(frame_, "infoPane")->geometry(), pane);
   frame_->Action(ID_HELP_GETTING_STARTED)->trigger();
-  EXPECT_EQ(frame_->HelpWindow()->geometry(), help);
+  EXPECT_EQ(FindChild<CHelpWindow>(frame_, "helpWindow")->geometry(), help);
 }
 
 // A workspace opened through a symbolic link is saved into the file the link
@@ -340,8 +342,8 @@ TEST(StartUpFiles, UnreadableAndDamagedFilesAreReportedAndKept) {
   EXPECT_NE(texts[0].find("Options.Dat.damaged"), std::string::npos) << texts[0];
   EXPECT_NE(texts[1].find("IntFiles.Dat.damaged"), std::string::npos) << texts[1];
   auto* agents = static_cast<CAutoDiscoveryPage*>(app.MainFrame()->TabHost()->Page(CTabHostDlg::kAgentsTab));
-  EXPECT_EQ(agents->ReadCommunityBox()->text(), QStringLiteral("public"));
-  EXPECT_EQ(agents->WriteCommunityBox()->text(), QStringLiteral("public"));
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "readCommunityBox")->text(), QStringLiteral("public"));
+  EXPECT_EQ(FindChild<QLineEdit>(agents, "writeCommunityBox")->text(), QStringLiteral("public"));
   dir.answer({MessageAnswer::No});
   app.MainFrame()->close();
   app.ExitInstance();

@@ -20,6 +20,7 @@
 #include "main_window_fixture.h"
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "snmp/request/snmp_result.h"
+#include "support/find_child.h"
 #include "support/scripted_agent.h"
 #include "workspace/shell_api/default_agent.h"
 #include "workspace/shell_api/program_env.h"
@@ -135,7 +136,7 @@ TEST_F(StartUpProbeTest, TheWindowComesUpAndAnswersWhileTheLocalAgentsEndlessLis
   EXPECT_EQ(agents->AgentCount(), 0);
 
   // It answers the operator meanwhile: a click on a tab shows that page.
-  QTabBar* tabs = frame_->TabHost()->TabCtrl()->Bar();
+  QTabBar* tabs = FindChild<QTabBar>(FindChild<CPageTabCtrl>(frame_->TabHost(), "tabCtrl"), "bar");
   QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(CTabHostDlg::kBrowserTab).center());
   EXPECT_EQ(tabs->currentIndex(), int(CTabHostDlg::kBrowserTab));
   EXPECT_TRUE(frame_->TabHost()->Page(CTabHostDlg::kBrowserTab)->isVisible());

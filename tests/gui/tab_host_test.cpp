@@ -13,6 +13,7 @@
 #include "compiler/page/compiler_page.h"
 #include "monitor/graph/monitor_page.h"
 #include "program_dir.h"
+#include "support/find_child.h"
 #include "widgets/pages/tab_page.h"
 #include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/command_ids.h"
@@ -44,7 +45,8 @@ class TabHostTest : public ::testing::Test {
     }
     return states;
   }
-  void clickTab(int tab) { host_->TabCtrl()->Bar()->setCurrentIndex(tab); }
+  CPageTabCtrl* tabs() const { return FindChild<CPageTabCtrl>(host_, "tabCtrl"); }
+  void clickTab(int tab) { FindChild<QTabBar>(tabs(), "bar")->setCurrentIndex(tab); }
 
   std::unique_ptr<TestProgramDir> dir_;
   MibSession session_;
@@ -54,11 +56,11 @@ class TabHostTest : public ::testing::Test {
 TEST_F(TabHostTest, FourTabsInOrderWithTheAgentsPageShown) {
   const char* captions[] = {"Agents", "Browser", "Graph", "Compiler"};
   const int topics[] = {HELP_AGENTS, HELP_BROWSER, HELP_GRAPH, HELP_COMPILER};
-  ASSERT_EQ(host_->TabCtrl()->Count(), 4);
+  ASSERT_EQ(tabs()->Count(), 4);
   for (int tab = 0; tab < 4; ++tab) {
-    EXPECT_EQ(host_->TabCtrl()->Caption(tab).toStdString(), captions[tab]);
+    EXPECT_EQ(tabs()->Caption(tab).toStdString(), captions[tab]);
     EXPECT_EQ(host_->Page(tab)->HelpTopic(), topics[tab]);
-    EXPECT_EQ(host_->Page(tab)->parentWidget(), host_->TabCtrl());
+    EXPECT_EQ(host_->Page(tab)->parentWidget(), tabs());
   }
   EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CAutoDiscoveryPage*>(QStringLiteral("agentsPage"))), host_->Page(0));
   EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CWalkPage*>(QStringLiteral("browserPage"))), host_->Page(1));
@@ -66,14 +68,14 @@ TEST_F(TabHostTest, FourTabsInOrderWithTheAgentsPageShown) {
   EXPECT_EQ(static_cast<CTabPage*>(host_->findChild<CCompilerPage*>(QStringLiteral("compilerPage"))), host_->Page(3));
   EXPECT_EQ(static_cast<void*>(host_->AgentsPage()), static_cast<void*>(host_->Page(0)));
   EXPECT_EQ(static_cast<void*>(host_->GraphPage()), static_cast<void*>(host_->Page(2)));
-  EXPECT_EQ(host_->TabCtrl()->CurrentIndex(), 0);
+  EXPECT_EQ(tabs()->CurrentIndex(), 0);
   EXPECT_EQ(pageStates(), "VE -- -- -- ");
 
   // A second initialisation creates nothing.
   CTabPage* agents = host_->Page(0);
   host_->Initialise(session_);
   EXPECT_EQ(host_->Page(0), agents);
-  EXPECT_EQ(host_->TabCtrl()->Count(), 4);
+  EXPECT_EQ(tabs()->Count(), 4);
 }
 
 TEST_F(TabHostTest, OnlyThePageOfTheSelectedTabIsVisibleAndEnabled) {
@@ -94,7 +96,7 @@ TEST_F(TabHostTest, OnlyThePageOfTheSelectedTabIsVisibleAndEnabled) {
     else
       clickTab(step.tab);
     EXPECT_EQ(pageStates(), step.states) << step.tab;
-    EXPECT_EQ(host_->TabCtrl()->CurrentIndex(), step.tab);
+    EXPECT_EQ(tabs()->CurrentIndex(), step.tab);
     EXPECT_EQ(host_->CurrentPage(), host_->Page(step.tab));
   }
 }
@@ -106,11 +108,11 @@ TEST_F(TabHostTest, ResizingPlacesTheTabControlAndEveryPage) {
     host_->resize(size);
     const int w = size.width(), h = size.height();
     // The control fits the pane: its right and bottom edges are inside it.
-    EXPECT_EQ(host_->TabCtrl()->geometry(), QRect(cx / 4, cy + 10, w - cx / 4, h - (cy + 10)));
-    EXPECT_TRUE(host_->rect().contains(host_->TabCtrl()->geometry()));
+    EXPECT_EQ(tabs()->geometry(), QRect(cx / 4, cy + 10, w - cx / 4, h - (cy + 10)));
+    EXPECT_TRUE(host_->rect().contains(tabs()->geometry()));
     for (int tab = 0; tab < 4; ++tab) {
       EXPECT_EQ(host_->Page(tab)->geometry(), QRect(cx, 30, w - 4 * cx, h - cy - (cy + 10) - 30)) << tab;
-      EXPECT_TRUE(QRect(QPoint(), host_->TabCtrl()->size()).contains(host_->Page(tab)->geometry())) << tab;
+      EXPECT_TRUE(QRect(QPoint(), tabs()->size()).contains(host_->Page(tab)->geometry())) << tab;
     }
   }
 }
@@ -129,7 +131,7 @@ TEST_F(TabHostTest, ClosingStopsThenDestroysThePagesInOrder) {
   EXPECT_EQ(destroyed, order);
   EXPECT_EQ(host_->AgentsPage(), nullptr);
   EXPECT_EQ(host_->GraphPage(), nullptr);
-  EXPECT_EQ(host_->TabCtrl()->Count(), 0);
+  EXPECT_EQ(tabs()->Count(), 0);
   host_->ClosePages();  // once is all
 }
 

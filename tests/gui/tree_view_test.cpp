@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "support/find_child.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
 #include "browser/info/mib_info_pane.h"
@@ -201,7 +202,7 @@ TEST_F(TreeViewTest, SelectionSetsSelectedOidAndThePaneText) {
     const std::string expected = describe(c.oid);
     EXPECT_NE(expected.find(c.name), std::string::npos);
     EXPECT_EQ(pane_->Description(), expected) << c.name;
-    EXPECT_EQ(pane_->TextBox()->toPlainText().toStdString(), expected);
+    EXPECT_EQ(FindChild<QPlainTextEdit>(pane_, "description")->toPlainText().toStdString(), expected);
   }
   // Shown later, the pane holds the definition picked last.
   pane_->Show(true);
@@ -410,7 +411,7 @@ TEST_F(TreeViewTest, ContextMenuOffersTheTreeCommands) {
     EXPECT_EQ(action->text().toStdString(), e.text);
     EXPECT_EQ(action->statusTip().toStdString(), e.prompt);
   }
-  EXPECT_TRUE(view_->ContextMenu()->actions().at(1)->isSeparator());
+  EXPECT_TRUE(FindChild<QMenu>(view_, "contextMenu")->actions().at(1)->isSeparator());
 }
 
 // Names are shown whole: a narrow pane gets a horizontal scroll bar instead

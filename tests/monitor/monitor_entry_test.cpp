@@ -17,6 +17,7 @@
 #include "browser/tree/my_tree_view.h"
 #include "monitor/graph/monitor_page.h"
 #include "monitor/monitor_fixture.h"
+#include "support/find_child.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/default_agent.h"
@@ -57,7 +58,7 @@ TEST(MonitorEntryTest, GraphMibVariableOfTheTreeAddsARowAndShowsTheGraphPage) {
   tree.ContextAction(ID_GRAPH_MIB_VARIABLE)->trigger();
   ASSERT_TRUE(added.wait(10000));
   EXPECT_EQ(added.at(0).at(0).toInt(), 0);
-  CMonitorGrid* grid = graph->Grid();
+  CMonitorGrid* grid = FindChild<CMonitorGrid>(graph, "monitorGrid");
   ASSERT_EQ(grid->RowCount(), 1);
   EXPECT_EQ(grid->CellText(kColVariable, 0), "testCounter.0");
   EXPECT_EQ(grid->CellText(kColHost, 0), "gw1");
@@ -114,7 +115,7 @@ TEST(MonitorEntryTest, TheTreeMenuActsOnTheItemRightClicked) {
   local.m_strReadCommunity = snmpd.readCommunity();
   SetDefaultAgent(local);
   CMonitorPage* graph = host.GraphPage();
-  CMonitorGrid* grid = graph->Grid();
+  CMonitorGrid* grid = FindChild<CMonitorGrid>(graph, "monitorGrid");
 
   // Both objects shown, snmpInPkts selected.
   ASSERT_NE(tree.GoTo(QStringLiteral("ifInOctets")), CMyTreeView::GoToResult::kNotInDatabase);

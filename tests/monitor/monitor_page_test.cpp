@@ -34,6 +34,7 @@
 #include "platform/worker/worker_thread.h"
 #include "snmp/probes/agent_probes.h"
 #include "snmp/request/agent_versions.h"
+#include "support/find_child.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_model.h"
@@ -83,8 +84,8 @@ class MonitorPageTest : public ::testing::Test {
     dir_.reset();
   }
 
-  CMonitorGrid* grid() { return page_->Grid(); }
-  CChartFX* chart() { return page_->Chart(); }
+  CMonitorGrid* grid() { return FindChild<CMonitorGrid>(page_, "monitorGrid"); }
+  CChartFX* chart() { return FindChild<CChartFX>(page_, "chart"); }
   template <typename T>
   T* control(const char* name) {
     return page_->findChild<T*>(QString::fromLatin1(name));
@@ -101,7 +102,7 @@ class MonitorPageTest : public ::testing::Test {
   }
 
   void typeRate(const QString& rate) {
-    QLineEdit* box = page_->PollingRateBox();
+    QLineEdit* box = FindChild<QLineEdit>(page_, "pollingRate");
     QTest::mouseClick(box, Qt::LeftButton);
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, rate);
@@ -732,7 +733,7 @@ TEST_F(MonitorPageTest, WorkspaceSavedWithPointsAndOpenedAgain) {
     CMonitorData after = grid()->RowRecord(row);
     EXPECT_EQ(after, before[static_cast<size_t>(row)]) << row;
   }
-  EXPECT_EQ(page_->PollingRateBox()->text(), "45");
+  EXPECT_EQ(FindChild<QLineEdit>(page_, "pollingRate")->text(), "45");
   EXPECT_EQ(grid()->Cell(kColInterface, 1).entries(), (QStringList{"1 - lo", "2 - eth0"}));
 
   // A rate the page refuses: nothing is written over the file.
@@ -759,7 +760,7 @@ QAction* findAction(QMenu* menu, const QString& caption) {
 
 void chooseChartMenuItem(CChartFX* chart, const QString& caption) {
   chart->SetMenuRunner([&](QMenu* menu) { return findAction(menu, caption); });
-  QWidget* target = chart->chartView()->viewport();
+  QWidget* target = FindChild<QChartView>(chart, "chartView")->viewport();
   const QPoint at(target->width() / 2, target->height() / 2);
   QTest::mouseClick(target, Qt::RightButton, Qt::NoModifier, at);
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));

@@ -29,6 +29,7 @@
 #include "prom/prom_export_support.h"
 #include "snmp/export/prom_export_dialog.h"
 #include "snmp/request/agent_versions.h"
+#include "support/find_child.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "workspace/mib_session/mib_session.h"
@@ -173,7 +174,8 @@ TEST_F(PromExportGuiTest, EveryPlaceWritesWhatZuzaviWrites) {
          ASSERT_EQ(tree.GoTo("sysUpTime"), CMyTreeView::GoToResult::kSelected);
          tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger();
        }},
-      {"table view", "ipAddrTable", [&] { QTest::mouseClick(tableView.PromExportButton(), Qt::LeftButton); }},
+      {"table view", "ipAddrTable",
+       [&] { QTest::mouseClick(FindChild<QPushButton>(&tableView, "promExportButton"), Qt::LeftButton); }},
       // The points of the row's agent only.
       {"Graph page", "ifInOctets sysUpTime", [&] { grid.ExportPointsForPrometheus(1); }},
   };

@@ -27,6 +27,7 @@
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
 #include "gui/painted_text.h"
+#include "support/find_child.h"
 #include "widgets/grid/grid_model.h"
 #include "mibdb/db/mib.h"
 #include "mibdb/db/mib_writer.h"
@@ -166,7 +167,7 @@ class TableViewTest : public ::testing::Test {
   // The window's rows: index text to the cells by short column name.
   static std::map<std::string, std::map<std::string, std::string>> shown(CTableViewWindow& w, size_t prefix) {
     std::map<std::string, std::map<std::string, std::string>> rows;
-    CGridList* grid = w.Grid();
+    CGridList* grid = FindChild<CTableGrid>(&w, "grid");
     for (int r = 0; r < grid->RowCount(); ++r) {
       auto& row = rows[grid->CellText(-1, r).toStdString()];
       for (int c = 0; c < grid->ColumnCount(); ++c)
@@ -198,7 +199,7 @@ TEST_F(TableViewTest, TablesMatchSnmptable) {
       SCOPED_TRACE(std::string(c.table) + (version ? " v2c" : " v1"));
       bool finished = false;
       auto window = open(c.table, &finished);
-      ASSERT_TRUE(finished) << window->StatusLine()->text().toStdString();
+      ASSERT_TRUE(finished) << FindChild<QLabel>(window, "statusLine")->text().toStdString();
       EXPECT_TRUE(window->IndexKnown());
       auto expected = reference(c.referenceTable);
       auto got = shown(*window, std::strlen(c.prefix));
@@ -224,8 +225,8 @@ TEST_F(TableViewTest, HeadingsAreShortNamesAndIndexesShowWhole) {
     SettingDoc().BrowserNameStyle = style;
     bool finished = false;
     auto window = open("vacmAccessTable", &finished);
-    ASSERT_TRUE(finished) << window->StatusLine()->text().toStdString();
-    CGridList* grid = window->Grid();
+    ASSERT_TRUE(finished) << FindChild<QLabel>(window, "statusLine")->text().toStdString();
+    CGridList* grid = FindChild<CTableGrid>(window, "grid");
     QTableView* view = grid->findChild<QTableView*>();
     QHeaderView* heading = view->horizontalHeader();
     ASSERT_EQ(grid->ColumnCount(), static_cast<int>(shape.columns.size()));
@@ -267,21 +268,21 @@ TEST_F(TableViewTest, StopEndsTheReadAndRefreshReadsAgain) {
   ASSERT_TRUE(finished);
   const int rows = window->TableRowCount();
   ASSERT_GT(rows, 0);
-  EXPECT_FALSE(window->StopButton()->isEnabled());
+  EXPECT_FALSE(FindChild<QPushButton>(window, "stopButton")->isEnabled());
   QSignalSpy spy(window.get(), &CTableViewWindow::readFinished);
-  QTest::mouseClick(window->RefreshButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(window, "refreshButton"), Qt::LeftButton);
   EXPECT_TRUE(window->IsReading());
-  EXPECT_FALSE(window->RefreshButton()->isEnabled());
-  QTest::mouseClick(window->StopButton(), Qt::LeftButton);
+  EXPECT_FALSE(FindChild<QPushButton>(window, "refreshButton")->isEnabled());
+  QTest::mouseClick(FindChild<QPushButton>(window, "stopButton"), Qt::LeftButton);
   ASSERT_TRUE(spy.wait(5000));
   const int result = spy.at(0).at(0).toInt();
   // A small table may be read whole before the click lands.
   EXPECT_TRUE(result == kTableReadStopped || result == kTableReadComplete) << result;
-  EXPECT_TRUE(window->RefreshButton()->isEnabled());
-  QTest::mouseClick(window->RefreshButton(), Qt::LeftButton);
+  EXPECT_TRUE(FindChild<QPushButton>(window, "refreshButton")->isEnabled());
+  QTest::mouseClick(FindChild<QPushButton>(window, "refreshButton"), Qt::LeftButton);
   ASSERT_TRUE(spy.wait(10000));
   EXPECT_EQ(window->TableRowCount(), rows);
-  EXPECT_EQ(window->Grid()->RowCount(), rows);
+  EXPECT_EQ(FindChild<CTableGrid>(window, "grid")->RowCount(), rows);
 }
 
 // The row menu: Refresh and Stop of the view, Copy and Export of the grid list.
@@ -290,7 +291,7 @@ TEST_F(TableViewTest, RowMenuRefreshesAndCopies) {
   bool finished = false;
   auto window = open("udpTable", &finished);
   ASSERT_TRUE(finished);
-  CTableGrid* grid = window->Grid();
+  CTableGrid* grid = FindChild<CTableGrid>(window, "grid");
   QStringList items;
   QString choose = "Copy";
   grid->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {

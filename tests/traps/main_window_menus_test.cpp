@@ -26,6 +26,7 @@
 #include "browser/tree/my_tree_view.h"
 #include "mibdb/ber/snmp_ber.h"
 #include "gui/main_window_fixture.h"
+#include "support/find_child.h"
 #include "support/session_transports.h"
 #include "support/snmpd_fixture.h"
 #include "traps/trap_grid.h"
@@ -59,7 +60,7 @@ TEST_F(OperatorWindowsTest, TrapLogFromTheViewMenuListensAndDescribesTheSelected
   EXPECT_EQ(action->text(), QStringLiteral("&Trap Log"));
   action->trigger();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(log));
-  EXPECT_TRUE(log->StatusLine()->text().contains(QString("UDP port %1").arg(port)));
+  EXPECT_TRUE(FindChild<QLabel>(log, "statusLine")->text().contains(QString("UDP port %1").arg(port)));
 
   // A version-2c coldStart to the log's port; the fixture's database names sysUpTime.
   ber::Message trap;
@@ -79,13 +80,15 @@ TEST_F(OperatorWindowsTest, TrapLogFromTheViewMenuListensAndDescribesTheSelected
   ::sendto(fd, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
   ::close(fd);
   ASSERT_TRUE(QTest::qWaitFor([&] { return log->TrapCount() == 1; }, 5000));
-  EXPECT_NE(log->Grid()->CellText(CTrapGrid::kColBindings, 0).indexOf("sysUpTime.0 = (5) 0:00:00.05"), -1);
+  EXPECT_NE(
+      FindChild<CTrapGrid>(log, "grid")->CellText(CTrapGrid::kColBindings, 0).indexOf("sysUpTime.0 = (5) 0:00:00.05"),
+      -1);
 
   // Selecting the row shows the definition of the object the trap names in the information pane.
-  QTableView* view = log->Grid()->view();
+  QTableView* view = FindChild<CTrapGrid>(log, "grid")->view();
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
                     view->visualRect(view->model()->index(0, CTrapGrid::kColTrap + 1)).center());
-  EXPECT_EQ(frame_->InfoPane()->DescribedOid(), ".1.3.6.1.2.1.1.1");
+  EXPECT_EQ(FindChild<CMibInfoPane>(frame_, "infoPane")->DescribedOid(), ".1.3.6.1.2.1.1.1");
 }
 
 TEST_F(OperatorWindowsTest, TableViewFromTheTreeMenuReadsTheTable) {
@@ -103,11 +106,11 @@ TEST_F(OperatorWindowsTest, TableViewFromTheTreeMenuReadsTheTable) {
   ASSERT_NE(tableView, nullptr);
   // Outside a table the item is there but cannot be chosen.
   tree->SelectItem(itemNamed(QStringLiteral("sysDescr")));
-  emit tree->ContextMenu()->aboutToShow();
+  emit FindChild<QMenu>(tree, "contextMenu")->aboutToShow();
   EXPECT_FALSE(tableView->isEnabled());
 
   tree->SelectItem(itemNamed(QStringLiteral("ifDescr")));
-  emit tree->ContextMenu()->aboutToShow();
+  emit FindChild<QMenu>(tree, "contextMenu")->aboutToShow();
   ASSERT_TRUE(tableView->isEnabled());
   tableView->trigger();
   auto* window = frame_->findChild<CTableViewWindow*>();
@@ -116,7 +119,7 @@ TEST_F(OperatorWindowsTest, TableViewFromTheTreeMenuReadsTheTable) {
   ASSERT_TRUE(window->IsReading() ? spy.wait(10000) : true);
   EXPECT_GT(window->TableRowCount(), 0);
   EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Table View - ifTable")));
-  EXPECT_EQ(window->Grid()->CellText(0, 0), QStringLiteral("1"));  // ifIndex of the first row
+  EXPECT_EQ(FindChild<CTableGrid>(window, "grid")->CellText(0, 0), QStringLiteral("1"));  // ifIndex of the first row
 }
 
 }  // namespace

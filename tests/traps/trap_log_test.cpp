@@ -27,6 +27,7 @@
 
 #include "mibdb/ber/snmp_ber.h"
 #include "mibdb/db/mib.h"
+#include "support/find_child.h"
 #include "support/snmpd_fixture.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_log_window.h"
@@ -102,10 +103,12 @@ class TrapLogTest : public ::testing::Test {
   bool waitForRows(size_t rows) {
     return QTest::qWaitFor([&] { return window_->TrapCount() >= rows; }, 5000);
   }
-  std::string cell(int column, int row) { return window_->Grid()->CellText(column, row).toStdString(); }
+  std::string cell(int column, int row) {
+    return FindChild<CTrapGrid>(window_, "grid")->CellText(column, row).toStdString();
+  }
 
   void clickRow(int row) {
-    QTableView* view = window_->Grid()->view();
+    QTableView* view = FindChild<CTrapGrid>(window_, "grid")->view();
     QRect rect = view->visualRect(view->model()->index(row, CTrapGrid::kColTrap + 1));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
   }
@@ -114,7 +117,7 @@ class TrapLogTest : public ::testing::Test {
   // menu with the item of that text; gives the menu's items.
   QStringList rightClickRow(int row, const QString& choose) {
     QStringList items;
-    CTrapGrid* grid = window_->Grid();
+    CTrapGrid* grid = FindChild<CTrapGrid>(window_, "grid");
     grid->SetMenuRunner([&](QMenu* menu, const QPoint&) -> QAction* {
       QAction* chosen = nullptr;
       for (QAction* action : menu->actions()) {
@@ -142,9 +145,9 @@ class TrapLogTest : public ::testing::Test {
 
 TEST_F(TrapLogTest, ListensOnTheSetPortAndSaysSo) {
   EXPECT_EQ(window_->ListeningPort(), port_);
-  EXPECT_EQ(window_->PortBox()->value(), port_);
-  EXPECT_TRUE(window_->StatusLine()->text().contains(QString("UDP port %1").arg(port_)))
-      << window_->StatusLine()->text().toStdString();
+  EXPECT_EQ(FindChild<QSpinBox>(window_, "portBox")->value(), port_);
+  EXPECT_TRUE(FindChild<QLabel>(window_, "statusLine")->text().contains(QString("UDP port %1").arg(port_)))
+      << FindChild<QLabel>(window_, "statusLine")->text().toStdString();
 }
 
 TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
@@ -202,7 +205,7 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   // Selecting a row shows all of it and asks for the trap's definition.
   QSignalSpy describe(window_.get(), &CTrapLogWindow::describeRequested);
   clickRow(1);
-  const std::string detail = window_->DetailBox()->toPlainText().toStdString();
+  const std::string detail = FindChild<QPlainTextEdit>(window_, "detailBox")->toPlainText().toStdString();
   EXPECT_NE(detail.find("Trap: coldStart (.1.3.6.1.6.3.1.1.5.1)"), std::string::npos) << detail;
   EXPECT_NE(detail.find("Community: public"), std::string::npos) << detail;
   ASSERT_EQ(describe.count(), 1);
@@ -223,23 +226,24 @@ TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
   Sender sender(port_);
   sender.sendTrap(1);
   ASSERT_TRUE(waitForRows(1));
-  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(window_, "pauseButton"), Qt::LeftButton);
   ASSERT_TRUE(window_->IsPaused());
   sender.sendTrap(2);
   sender.sendTrap(3);
   // Both reach the window and are held there, not listed.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusLine()->text().contains("2 held while paused"); }, 5000))
-      << window_->StatusLine()->text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FindChild<QLabel>(window_, "statusLine")->text().contains("2 held while paused"); }, 5000))
+      << FindChild<QLabel>(window_, "statusLine")->text().toStdString();
   EXPECT_EQ(window_->TrapCount(), 1u);
-  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(window_, "pauseButton"), Qt::LeftButton);
   EXPECT_FALSE(window_->IsPaused());
   EXPECT_EQ(window_->TrapCount(), 3u);
   EXPECT_EQ(cell(CTrapGrid::kColTrap, 2), "Vendor specific #3");
 
-  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(window_, "clearButton"), Qt::LeftButton);
   EXPECT_EQ(window_->TrapCount(), 0u);
-  EXPECT_EQ(window_->Grid()->RowCount(), 0);
-  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+  EXPECT_EQ(FindChild<CTrapGrid>(window_, "grid")->RowCount(), 0);
+  EXPECT_FALSE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
 }
 
 // The row menu: Pause and Clear of the log, Copy and Export of the grid list.
@@ -253,7 +257,7 @@ TEST_F(TrapLogTest, RowMenuPausesAndExports) {
   EXPECT_FALSE(window_->IsPaused());
 
   const QString csv = dir_.filePath("traps.csv");
-  window_->Grid()->SetExportFileChooser([&](QWidget*) { return csv; });
+  FindChild<CTrapGrid>(window_, "grid")->SetExportFileChooser([&](QWidget*) { return csv; });
   rightClickRow(0, "Export...");
   QFile file(csv);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -298,30 +302,32 @@ TEST_F(TrapLogTest, KeepsTheNewestTenThousandAndCountsTheDropped) {
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return window_->DroppedCount() == 50; }, 5000)) << window_->DroppedCount();
   EXPECT_EQ(window_->TrapCount(), CTrapLogWindow::kMaxRows);
-  EXPECT_EQ(window_->Grid()->RowCount(), int(CTrapLogWindow::kMaxRows));
+  EXPECT_EQ(FindChild<CTrapGrid>(window_, "grid")->RowCount(), int(CTrapLogWindow::kMaxRows));
   EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "Vendor specific #50");
   EXPECT_EQ(window_->Record(int(CTrapLogWindow::kMaxRows) - 1).trapName, "Vendor specific #10049");
-  EXPECT_TRUE(window_->StatusLine()->text().contains("50 dropped")) << window_->StatusLine()->text().toStdString();
+  EXPECT_TRUE(FindChild<QLabel>(window_, "statusLine")->text().contains("50 dropped"))
+      << FindChild<QLabel>(window_, "statusLine")->text().toStdString();
 }
 
 // Clear follows the rows as they come in, and the traps held while paused.
 TEST_F(TrapLogTest, ClearIsEnabledAsRowsArrive) {
   Sender sender(port_);
-  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+  EXPECT_FALSE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
   sender.sendTrap(1);
   ASSERT_TRUE(waitForRows(1));
-  EXPECT_TRUE(window_->ClearButton()->isEnabled());
-  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  EXPECT_TRUE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
+  QTest::mouseClick(FindChild<QPushButton>(window_, "clearButton"), Qt::LeftButton);
   EXPECT_EQ(window_->TrapCount(), 0u);
-  EXPECT_FALSE(window_->ClearButton()->isEnabled());
+  EXPECT_FALSE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
 
-  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(window_, "pauseButton"), Qt::LeftButton);
   sender.sendTrap(2);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->StatusLine()->text().contains("1 held while paused"); }, 5000));
-  EXPECT_TRUE(window_->ClearButton()->isEnabled());
-  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
-  EXPECT_FALSE(window_->ClearButton()->isEnabled());
-  QTest::mouseClick(window_->PauseButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return FindChild<QLabel>(window_, "statusLine")->text().contains("1 held while paused"); }, 5000));
+  EXPECT_TRUE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
+  QTest::mouseClick(FindChild<QPushButton>(window_, "clearButton"), Qt::LeftButton);
+  EXPECT_FALSE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
+  QTest::mouseClick(FindChild<QPushButton>(window_, "pauseButton"), Qt::LeftButton);
   EXPECT_EQ(window_->TrapCount(), 0u);
 }
 
@@ -360,7 +366,8 @@ TEST_F(TrapLogTest, LargeValuesAreCutAndTheCutSaid) {
     EXPECT_TRUE(QString::fromStdString(r.bindings.back().second).endsWith(c.lastValue)) << r.bindings.back().second;
     EXPECT_LE(cell(CTrapGrid::kColBindings, int(i)).size(), CTrapRecord::kMaxShownLine);
     clickRow(int(i));
-    EXPECT_TRUE(window_->DetailBox()->toPlainText().contains(QString::fromLatin1(c.lastValue)));
+    EXPECT_TRUE(
+        FindChild<QPlainTextEdit>(window_, "detailBox")->toPlainText().contains(QString::fromLatin1(c.lastValue)));
   }
 }
 
@@ -382,13 +389,14 @@ TEST_F(TrapLogTest, AFloodOfLargeTrapsKeepsTheLogsBytesBounded) {
   EXPECT_LE(window_->KeptBytes(), CTrapLogWindow::kMaxLogBytes);
   EXPECT_GT(window_->KeptBytes(), CTrapLogWindow::kMaxLogBytes / 2);
   EXPECT_GT(window_->DroppedCount(), 0u);
-  EXPECT_EQ(window_->Grid()->RowCount(), int(window_->TrapCount()));
+  EXPECT_EQ(FindChild<CTrapGrid>(window_, "grid")->RowCount(), int(window_->TrapCount()));
   EXPECT_EQ(window_->Record(int(window_->TrapCount()) - 1).trapName, "Vendor specific #2399");
   EXPECT_EQ(cell(CTrapGrid::kColTrap, 0),
             "Vendor specific #" + std::to_string(window_->DroppedCount()));
-  EXPECT_TRUE(window_->StatusLine()->text().contains(QString("%1 dropped").arg(window_->DroppedCount())))
-      << window_->StatusLine()->text().toStdString();
-  QTest::mouseClick(window_->ClearButton(), Qt::LeftButton);
+  EXPECT_TRUE(
+      FindChild<QLabel>(window_, "statusLine")->text().contains(QString("%1 dropped").arg(window_->DroppedCount())))
+      << FindChild<QLabel>(window_, "statusLine")->text().toStdString();
+  QTest::mouseClick(FindChild<QPushButton>(window_, "clearButton"), Qt::LeftButton);
   EXPECT_EQ(window_->KeptBytes(), 0u);
 }
 
@@ -402,12 +410,15 @@ TEST_F(TrapLogTest, ThePortBoxShowsThePortInUse) {
   {
     CTrapLogWindow log(settingsPath_, true, nullptr, standard);
     EXPECT_EQ(log.ListeningPort(), standard);
-    EXPECT_EQ(log.PortBox()->value(), standard);
-    EXPECT_EQ(log.StatusLine()->text().toStdString().find("Listening for traps on UDP port " + std::to_string(standard)),
+    EXPECT_EQ(FindChild<QSpinBox>(&log, "portBox")->value(), standard);
+    EXPECT_EQ(FindChild<QLabel>(&log, "statusLine")
+                  ->text()
+                  .toStdString()
+                  .find("Listening for traps on UDP port " + std::to_string(standard)),
               0u)
-        << log.StatusLine()->text().toStdString();
-    EXPECT_FALSE(log.StatusLine()->text().contains("cannot be had"));
-    QTest::mouseClick(log.ListenButton(), Qt::LeftButton);
+        << FindChild<QLabel>(&log, "statusLine")->text().toStdString();
+    EXPECT_FALSE(FindChild<QLabel>(&log, "statusLine")->text().contains("cannot be had"));
+    QTest::mouseClick(FindChild<QPushButton>(&log, "listenButton"), Qt::LeftButton);
     EXPECT_EQ(log.ListeningPort(), standard);
     CTrapSettings kept;
     ASSERT_TRUE(kept.Load(settingsPath_));
@@ -416,20 +427,23 @@ TEST_F(TrapLogTest, ThePortBoxShowsThePortInUse) {
   testsupport::SilentUdpPort busy;
   CTrapLogWindow log(settingsPath_, true, nullptr, busy.port());
   EXPECT_EQ(log.ListeningPort(), port_);
-  EXPECT_EQ(log.PortBox()->value(), port_);
-  EXPECT_TRUE(log.StatusLine()->text().contains(QString("(port %1 cannot be had)").arg(busy.port())))
-      << log.StatusLine()->text().toStdString();
+  EXPECT_EQ(FindChild<QSpinBox>(&log, "portBox")->value(), port_);
+  EXPECT_TRUE(
+      FindChild<QLabel>(&log, "statusLine")->text().contains(QString("(port %1 cannot be had)").arg(busy.port())))
+      << FindChild<QLabel>(&log, "statusLine")->text().toStdString();
 }
 
 TEST_F(TrapLogTest, ThePortIsKeptAndAPortInUseIsReported) {
   testsupport::SilentUdpPort busy;  // bound on 127.0.0.1; the window binds every address
-  QSpinBox* box = window_->PortBox();
+  QSpinBox* box = FindChild<QSpinBox>(window_, "portBox");
   box->selectAll();
   QTest::keyClicks(box, QString::number(busy.port()));
-  QTest::mouseClick(window_->ListenButton(), Qt::LeftButton);
+  QTest::mouseClick(FindChild<QPushButton>(window_, "listenButton"), Qt::LeftButton);
   EXPECT_EQ(window_->ListeningPort(), 0);
-  EXPECT_TRUE(window_->StatusLine()->text().contains(QString("Cannot listen for traps on UDP port %1").arg(busy.port())))
-      << window_->StatusLine()->text().toStdString();
+  EXPECT_TRUE(FindChild<QLabel>(window_, "statusLine")
+                  ->text()
+                  .contains(QString("Cannot listen for traps on UDP port %1").arg(busy.port())))
+      << FindChild<QLabel>(window_, "statusLine")->text().toStdString();
   CTrapSettings kept;
   ASSERT_TRUE(kept.Load(settingsPath_));
   EXPECT_EQ(kept.port, busy.port());

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/messages/message_service.h"
+#include "support/find_child.h"
 #include "widgets/editlist/edit_list.h"
 
 namespace {
@@ -25,7 +26,7 @@ class EditListTest : public ::testing::Test {
     MessageService::instance().clearHistory();
     MessageService::instance().setPresenter([](const OperatorMessage&) { return MessageAnswer::Ok; });
     list_ = std::make_unique<CEditList>();
-    tester_ = std::make_unique<QAbstractItemModelTester>(list_->Model(),
+    tester_ = std::make_unique<QAbstractItemModelTester>(FindChild<CEditListModel>(list_, "model"),
                                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
     list_->SetImageList({QIcon(), list_->style()->standardIcon(QStyle::SP_FileIcon)});
     list_->SetNewItemImage(1);
@@ -41,8 +42,10 @@ class EditListTest : public ::testing::Test {
     MessageService::instance().setPresenter({});
   }
 
-  QListView* view() const { return list_->View(); }
-  QPoint rowCentre(int row) const { return view()->visualRect(list_->Model()->index(row)).center(); }
+  QListView* view() const { return FindChild<QListView>(list_, "view"); }
+  QPoint rowCentre(int row) const {
+    return view()->visualRect(FindChild<CEditListModel>(list_, "model")->index(row)).center();
+  }
   void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, modifiers, rowCentre(row));
   }
@@ -94,7 +97,7 @@ TEST_P(EditListCases, KeepsItsRules) {
   c.act(*this, *list_);
   EXPECT_EQ(list_->Items(), c.expected);
   // The new-item row is still there, last and empty.
-  CEditListModel* model = list_->Model();
+  CEditListModel* model = FindChild<CEditListModel>(list_, "model");
   ASSERT_EQ(model->rowCount(), c.expected.size() + 1);
   const QModelIndex last = model->index(model->rowCount() - 1);
   EXPECT_TRUE(last.data(CEditListModel::NewItemRole).toBool());
@@ -110,73 +113,100 @@ TEST_P(EditListCases, KeepsItsRules) {
 }
 
 const EditCase kEditCases[] = {
-    {"EnterTypesANewItemBeforeTheNewItemRow", {"IF-MIB.int"},
+    {"EnterTypesANewItemBeforeTheNewItemRow",
+     {"IF-MIB.int"},
      [](EditListTest& t, CEditList&) { t.enterNewItem("HOST-RESOURCES-MIB.int"); },
-     {"IF-MIB.int", "HOST-RESOURCES-MIB.int"}, false},
-    {"EnterTwiceAddsTwoItemsInOrder", {},
+     {"IF-MIB.int", "HOST-RESOURCES-MIB.int"},
+     false},
+    {"EnterTwiceAddsTwoItemsInOrder",
+     {},
      [](EditListTest& t, CEditList&) {
        t.enterNewItem("A.int");
        t.enterNewItem("B.int");
      },
-     {"A.int", "B.int"}, false},
-    {"NewItemThatDuplicatesARowIgnoringCaseIsRefused", {"IF-MIB.int"},
-     [](EditListTest& t, CEditList&) { t.enterNewItem("if-mib.INT"); }, {"IF-MIB.int"}, true},
-    {"EmptyNewItemAddsNothing", {"A.int"}, [](EditListTest& t, CEditList&) { t.enterNewItem(""); }, {"A.int"}, false},
-    {"RenameToAnotherRowsTextIsRefused", {"A.int", "B.int"},
-     [](EditListTest& t, CEditList&) { t.renameRow(1, "a.int"); }, {"A.int", "B.int"}, true},
-    {"RenameChangingOnlyTheCaseOfItsOwnTextIsTaken", {"A.int", "B.int"},
-     [](EditListTest& t, CEditList&) { t.renameRow(0, "a.INT"); }, {"a.INT", "B.int"}, false},
-    {"RenameToEmptyKeepsTheText", {"A.int"}, [](EditListTest& t, CEditList&) { t.renameRow(0, ""); }, {"A.int"},
+     {"A.int", "B.int"},
      false},
-    {"NewToolButtonStartsEditingTheNewItemRow", {"A.int"},
+    {"NewItemThatDuplicatesARowIgnoringCaseIsRefused",
+     {"IF-MIB.int"},
+     [](EditListTest& t, CEditList&) { t.enterNewItem("if-mib.INT"); },
+     {"IF-MIB.int"},
+     true},
+    {"EmptyNewItemAddsNothing", {"A.int"}, [](EditListTest& t, CEditList&) { t.enterNewItem(""); }, {"A.int"}, false},
+    {"RenameToAnotherRowsTextIsRefused",
+     {"A.int", "B.int"},
+     [](EditListTest& t, CEditList&) { t.renameRow(1, "a.int"); },
+     {"A.int", "B.int"},
+     true},
+    {"RenameChangingOnlyTheCaseOfItsOwnTextIsTaken",
+     {"A.int", "B.int"},
+     [](EditListTest& t, CEditList&) { t.renameRow(0, "a.INT"); },
+     {"a.INT", "B.int"},
+     false},
+    {"RenameToEmptyKeepsTheText", {"A.int"}, [](EditListTest& t, CEditList&) { t.renameRow(0, ""); }, {"A.int"}, false},
+    {"NewToolButtonStartsEditingTheNewItemRow",
+     {"A.int"},
      [](EditListTest& t, CEditList& list) {
-       auto* button = qobject_cast<QToolButton*>(list.ToolBar()->widgetForAction(list.Action(CEditList::kNew)));
+       auto* button = qobject_cast<QToolButton*>(
+           FindChild<QToolBar>(&list, "toolBar")->widgetForAction(list.Action(CEditList::kNew)));
        ASSERT_NE(button, nullptr);
        QTest::mouseClick(button, Qt::LeftButton);
        t.typeIntoEditor("B.int");
      },
-     {"A.int", "B.int"}, false},
-    {"DeleteKeyRemovesTheSelectedItemsButNotTheNewItemRow", {"A.int", "B.int", "C.int"},
+     {"A.int", "B.int"},
+     false},
+    {"DeleteKeyRemovesTheSelectedItemsButNotTheNewItemRow",
+     {"A.int", "B.int", "C.int"},
      [](EditListTest& t, CEditList&) {
        t.clickRow(0);
        t.clickRow(2, Qt::ControlModifier);
        t.clickRow(3, Qt::ControlModifier);  // the new-item row
        QTest::keyClick(t.view(), Qt::Key_Delete);
      },
-     {"B.int"}, false},
-    {"DeleteWithOnlyTheNewItemRowSelectedDoesNothing", {"A.int"},
+     {"B.int"},
+     false},
+    {"DeleteWithOnlyTheNewItemRowSelectedDoesNothing",
+     {"A.int"},
      [](EditListTest& t, CEditList& list) {
        t.clickRow(1);
        EXPECT_FALSE(list.Action(CEditList::kDelete)->isEnabled());
        QTest::keyClick(t.view(), Qt::Key_Delete);
      },
-     {"A.int"}, false},
-    {"InsertingAtOrPastTheEndGoesBeforeTheNewItemRow", {"A.int"},
+     {"A.int"},
+     false},
+    {"InsertingAtOrPastTheEndGoesBeforeTheNewItemRow",
+     {"A.int"},
      [](EditListTest&, CEditList& list) {
        EXPECT_EQ(list.InsertItem(1, "B.int", 1), 1);
        EXPECT_EQ(list.InsertItem(99, "C.int", 1), 2);
        EXPECT_EQ(list.InsertItem(-1, "D.int", 1), 3);
        EXPECT_EQ(list.InsertItem(0, "Z.int", 1), 0);
      },
-     {"Z.int", "A.int", "B.int", "C.int", "D.int"}, false},
-    {"AltUpMovesTheCurrentItemUpToTheTop", {"A.int", "B.int", "C.int"},
+     {"Z.int", "A.int", "B.int", "C.int", "D.int"},
+     false},
+    {"AltUpMovesTheCurrentItemUpToTheTop",
+     {"A.int", "B.int", "C.int"},
      [](EditListTest& t, CEditList&) {
        t.clickRow(2);
        for (int i = 0; i < 3; ++i) QTest::keyClick(t.view(), Qt::Key_Up, Qt::AltModifier);
      },
-     {"C.int", "A.int", "B.int"}, false},
-    {"AltDownStopsBeforeTheNewItemRow", {"A.int", "B.int", "C.int"},
+     {"C.int", "A.int", "B.int"},
+     false},
+    {"AltDownStopsBeforeTheNewItemRow",
+     {"A.int", "B.int", "C.int"},
      [](EditListTest& t, CEditList&) {
        t.clickRow(0);
        for (int i = 0; i < 3; ++i) QTest::keyClick(t.view(), Qt::Key_Down, Qt::AltModifier);
      },
-     {"B.int", "C.int", "A.int"}, false},
-    {"AltUpOnTheNewItemRowMovesNothing", {"A.int", "B.int"},
+     {"B.int", "C.int", "A.int"},
+     false},
+    {"AltUpOnTheNewItemRowMovesNothing",
+     {"A.int", "B.int"},
      [](EditListTest& t, CEditList&) {
        t.clickRow(2);
        QTest::keyClick(t.view(), Qt::Key_Up, Qt::AltModifier);
      },
-     {"A.int", "B.int"}, false},
+     {"A.int", "B.int"},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, EditListCases, ::testing::ValuesIn(kEditCases),

@@ -13,6 +13,9 @@
 
 CEditList::CEditList(QWidget* parent)
     : QWidget(parent), model_(new CEditListModel(this)), view_(new QListView(this)), toolBar_(new QToolBar(this)) {
+  model_->setObjectName(QStringLiteral("model"));
+  view_->setObjectName(QStringLiteral("view"));
+  toolBar_->setObjectName(QStringLiteral("toolBar"));
   toolBar_->setIconSize(QSize(16, 16));
   toolBar_->setFocusPolicy(Qt::NoFocus);
   // Each prompt is the status-bar text, a line break, then the tip.

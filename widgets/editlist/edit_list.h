@@ -24,10 +24,6 @@ class CEditList : public QWidget {
   enum Command { kNew, kDelete, kMoveUp, kMoveDown, kCommandCount };
 
   explicit CEditList(QWidget* parent = nullptr);
-
-  CEditListModel* Model() const { return model_; }
-  QListView* View() const { return view_; }
-  QToolBar* ToolBar() const { return toolBar_; }
   QAction* Action(Command command) const { return actions_[command]; }
 
   int ItemCount() const { return model_->ItemCount(); }

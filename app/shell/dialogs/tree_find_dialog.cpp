@@ -19,6 +19,7 @@ CTreeFindDialog::CTreeFindDialog(QWidget* parent) : QDialog(parent) {
   setModal(false);
   auto* label = new QLabel(tr("Fi&nd what:"), this);
   text_ = new QLineEdit(this);
+  text_->setObjectName(QStringLiteral("textBox"));
   label->setBuddy(text_);
   wholeWord_ = new QCheckBox(tr("Match &whole word only"), this);
   matchCase_ = new QCheckBox(tr("Match &case"), this);
@@ -32,6 +33,7 @@ CTreeFindDialog::CTreeFindDialog(QWidget* parent) : QDialog(parent) {
   direction->setEnabled(false);
 
   findNext_ = new QPushButton(tr("&Find Next"), this);
+  findNext_->setObjectName(QStringLiteral("findNextButton"));
   findNext_->setDefault(true);
   auto* cancel = new QPushButton(tr("Cancel"), this);
 

@@ -17,8 +17,6 @@ class CTreeFindDialog : public QDialog {
   // Opens the dialog again with an empty search text.
   void Restart();
   QString FindText() const;
-  QLineEdit* TextBox() const { return text_; }
-  QPushButton* FindNextButton() const { return findNext_; }
 
  signals:
   // "Find Next" was pressed (never sent for the dialog closing).

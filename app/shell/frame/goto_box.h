@@ -19,7 +19,6 @@ class CGoToBox : public QLineEdit {
   // start-up, and again after NamesChanged().
   void SetNameSource(std::function<QStringList()> source);
   void NamesChanged() { namesCurrent_ = false; }
-  QCompleter* Completer() const { return completer_; }
 
  protected:
   void focusInEvent(QFocusEvent* event) override;

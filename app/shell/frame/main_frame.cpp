@@ -45,6 +45,7 @@ CMainFrame::CMainFrame(MibSession& session, QWidget* parent) : QMainWindow(paren
   infoPane_->SetFocusTarget(treeView_);
   infoPane_->Show(false);
   findDialog_ = new CTreeFindDialog(this);
+  findDialog_->setObjectName(QStringLiteral("findDialog"));
   connect(findDialog_, &CTreeFindDialog::findNext, this, &CMainFrame::OnFindNext);
   doc_.SetPages(tabHost_->AgentsPage(), tabHost_->GraphPage());
   recentFiles_.Load();
@@ -71,7 +72,9 @@ void CMainFrame::createClientArea() {
   loadMibDatabaseAtStartUp();
   // The floating pane the tree and the Browser page describe objects in.
   infoPane_ = new CMibInfoPane(this);
+  infoPane_->setObjectName(QStringLiteral("infoPane"));
   splitter_ = new CMySplitterWnd(session_, infoPane_, this);
+  splitter_->setObjectName(QStringLiteral("splitter"));
   treeView_ = splitter_->TreeView();
   tabHost_ = splitter_->TabHost();
   setCentralWidget(splitter_);

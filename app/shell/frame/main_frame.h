@@ -91,17 +91,8 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   // Closes without the question about saving (timing runs).
   void CloseWithoutAsking();
 
-  CMibTreeBox* MibTreeBox() const { return mibTreeBox_; }
-  CGoToBox* GoToBox() const { return goToBox_; }
-  // The status bar's pane with the selected object's identifier and name.
-  QLabel* ObjectPane() const { return objectPane_; }
-  CDefaultAgentBox* DefaultAgentBox() const { return agentBox_; }
   CMyTreeView* TreeView() const { return treeView_; }
   CTabHostDlg* TabHost() const { return tabHost_; }
-  CMibInfoPane* InfoPane() const { return infoPane_; }
-  CTreeFindDialog* FindDialog() const { return findDialog_; }
-  CHelpWindow* HelpWindow() const { return helpWindow_; }
-  CMySplitterWnd* Splitter() const { return splitter_; }
   TreeSearchState& SearchState() { return search_; }
 
  signals:

@@ -220,6 +220,7 @@ void CMainFrame::OnHelp() { ShowHelpTopic(HelpTopicForEnabledPage()); }
 void CMainFrame::ShowHelpTopic(int topic) {
   if (!helpWindow_) {
     helpWindow_ = new CHelpWindow(this);
+    helpWindow_->setObjectName(QStringLiteral("helpWindow"));
     RestoreOrPlaceBeside(helpWindow_, this, QStringLiteral("Help"));
   }
   helpWindow_->ShowTopic(topic);
