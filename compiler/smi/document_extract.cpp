@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "compiler/smi/lexer.h"
+
 namespace smi {
 
 namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '-' || c == '_';
-}
 
 std::string_view trimmed(std::string_view s) {
   while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -31,14 +29,14 @@ bool isPageFooter(std::string_view line) {
   std::string_view inner = t.substr(open + 1, t.size() - open - 2);
   if (!(startsWith(inner, "Page ") || startsWith(inner, "page "))) return false;
   inner.remove_prefix(5);
-  return !inner.empty() && std::all_of(inner.begin(), inner.end(), isDigit);
+  return !inner.empty() && std::all_of(inner.begin(), inner.end(), IsAsciiDigit);
 }
 
 // The running header at the top of a page: "RFC 2863   The Interfaces Group MIB   June 2000",
 // "Internet-Draft   ...   May 2004", "INTERNET DRAFT ...", "draft-ietf-...".
 bool looksLikeRunningHeader(std::string_view line) {
   std::string_view t = trimmed(line);
-  if (startsWith(t, "RFC ") && t.size() > 4 && isDigit(t[4])) return true;
+  if (startsWith(t, "RFC ") && t.size() > 4 && IsAsciiDigit(t[4])) return true;
   for (std::string_view p : {"Internet-Draft", "INTERNET-DRAFT", "Internet Draft", "INTERNET DRAFT", "draft-"})
     if (startsWith(t, p)) return true;
   return false;
@@ -47,11 +45,11 @@ bool looksLikeRunningHeader(std::string_view line) {
 // A running header found without the page break before it (a document whose
 // form feeds were lost): "RFC NNNN", then text, then a year at the end.
 bool isStrayRunningHeader(std::string_view line) {
-  if (!startsWith(line, "RFC ") || line.size() < 6 || !isDigit(line[4])) return false;
+  if (!startsWith(line, "RFC ") || line.size() < 6 || !IsAsciiDigit(line[4])) return false;
   std::string_view t = trimmed(line);
   if (t.size() < 30) return false;
   std::string_view year = t.substr(t.size() - 4);
-  return std::all_of(year.begin(), year.end(), isDigit) && isSpace(t[t.size() - 5]);
+  return std::all_of(year.begin(), year.end(), IsAsciiDigit) && isSpace(t[t.size() - 5]);
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -108,7 +106,7 @@ std::string moduleHeadAt(const std::vector<std::string_view>& lines, const std::
   while (p < line.size() && isSpace(line[p])) ++p;
   if (p >= line.size() || !((line[p] >= 'A' && line[p] <= 'Z') || (line[p] >= 'a' && line[p] <= 'z'))) return {};
   size_t nameStart = p;
-  while (p < line.size() && isNameChar(line[p])) ++p;
+  while (p < line.size() && IsNameChar(line[p])) ++p;
   std::string name(line.substr(nameStart, p - nameStart));
   if (name == "DEFINITIONS") return {};
   // The rest of the head, with the next lines joined, up to BEGIN.
@@ -126,7 +124,7 @@ std::string moduleHeadAt(const std::vector<std::string_view>& lines, const std::
     skipSpace();
     if (rest.compare(q, w.size(), w) != 0) return false;
     size_t end = q + w.size();
-    if (end < rest.size() && isNameChar(rest[end]) && isNameChar(w.back())) return false;
+    if (end < rest.size() && IsNameChar(rest[end]) && IsNameChar(w.back())) return false;
     q = end;
     return true;
   };
@@ -167,9 +165,9 @@ int scanLine(std::string_view line, bool* inString) {
       size_t close = line.find("--", k + 2);
       if (close == std::string_view::npos) return begins;
       k = close + 1;
-    } else if (isNameChar(c)) {
+    } else if (IsNameChar(c)) {
       size_t e = k;
-      while (e < line.size() && isNameChar(line[e])) ++e;
+      while (e < line.size() && IsNameChar(line[e])) ++e;
       if (line.substr(k, e - k) == "BEGIN") ++begins;
       k = e - 1;
     }

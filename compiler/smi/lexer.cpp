@@ -1,14 +1,6 @@
 #include "compiler/smi/lexer.h"
 
 namespace smi {
-namespace {
-
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isNameChar(char c) { return isLetter(c) || isDigit(c) || c == '-' || c == '_'; }
-
-}  // namespace
-
 Lexer::Lexer(const SourceFile& file, DiagnosticSink& diags) : file_(file), text_(file.text()), diags_(diags) {}
 
 std::vector<Token> Lexer::tokenize() {
@@ -74,8 +66,8 @@ Token Lexer::next() {
   uint32_t start = pos_;
   if (pos_ >= n) return make(TokenKind::EndOfFile, start);
   char c = text_[pos_];
-  if (isLetter(c)) return lexIdentifier(start);
-  if (isDigit(c) || (c == '-' && pos_ + 1 < n && isDigit(text_[pos_ + 1]))) return lexNumber(start);
+  if (IsAsciiLetter(c)) return lexIdentifier(start);
+  if (IsAsciiDigit(c) || (c == '-' && pos_ + 1 < n && IsAsciiDigit(text_[pos_ + 1]))) return lexNumber(start);
   if (c == '"') return lexString(start);
   if (c == '\'') return lexQuotedBits(start);
   ++pos_;
@@ -108,7 +100,7 @@ Token Lexer::next() {
 
 Token Lexer::lexIdentifier(uint32_t start) {
   const uint32_t n = static_cast<uint32_t>(text_.size());
-  while (pos_ < n && isNameChar(text_[pos_])) {
+  while (pos_ < n && IsNameChar(text_[pos_])) {
     // A "--" inside a name starts a comment.
     if (text_[pos_] == '-' && pos_ + 1 < n && text_[pos_ + 1] == '-') break;
     ++pos_;
@@ -119,7 +111,7 @@ Token Lexer::lexIdentifier(uint32_t start) {
 Token Lexer::lexNumber(uint32_t start) {
   const uint32_t n = static_cast<uint32_t>(text_.size());
   if (text_[pos_] == '-') ++pos_;
-  while (pos_ < n && isDigit(text_[pos_])) ++pos_;
+  while (pos_ < n && IsAsciiDigit(text_[pos_])) ++pos_;
   return make(TokenKind::Number, start);
 }
 

@@ -10,6 +10,12 @@
 
 namespace smi {
 
+// The characters of the module language: ASCII letters and digits, and the
+// characters a name is made of.
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsNameChar(char c) { return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '_'; }
+
 class Lexer {
  public:
   Lexer(const SourceFile& file, DiagnosticSink& diags);

@@ -611,8 +611,8 @@ TEST_F(WalkPageTest, MenusAndEditingFollowTheAccessOfTheRow) {
     clickCell(CWalkGrid::kColSetValue, row);
     EXPECT_EQ(isEditing(), c.editable) << c.access;
     if (isEditing()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    // The definition of the clicked variable, as "describe" prints it.
-    std::string expected = mib_run_command_text("describe " + cell(CWalkGrid::kColOid, row));
+    // The whole definition of the clicked variable, as "definition" prints it.
+    std::string expected = mib_run_command_text("definition " + cell(CWalkGrid::kColOid, row));
     for (size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
     EXPECT_EQ(pane_->Description(), expected) << c.access;
     if (row == rowOf(kSysDescr)) { EXPECT_NE(expected.find("sysDescr OBJECT-TYPE"), std::string::npos) << expected; }

@@ -28,6 +28,7 @@ dpkg -x "$deb" "$root"
 expected=(
   usr/bin/oidscope usr/bin/zuzavi usr/bin/mibcomp usr/bin/rivirir
   usr/share/oidscope/user.bin usr/share/oidscope/rfc.bin usr/share/oidscope/private.bin usr/share/oidscope/windows.bin
+  usr/share/oidscope/user.bin.defs usr/share/oidscope/rfc.bin.defs
   "usr/share/oidscope/Mib Files/rfc1213.int" "usr/share/oidscope/Mib Files/IF-MIB.my" "usr/share/oidscope/Mib Files/IF-MIB.int"
   "usr/share/oidscope/Mib Files/user.lst" "usr/share/oidscope/Mib Files/rfc.lst"
   "usr/share/oidscope/Mib Files/private.lst" "usr/share/oidscope/Mib Files/windows.lst"

@@ -13,9 +13,6 @@ namespace rivirir {
 
 namespace {
 
-// Conventions defined on conventions rarely go two levels deep; a cycle in
-// broken input stops here.
-constexpr int kMaxConventionDepth = 16;
 // The largest database read back for its fingerprint.
 constexpr size_t kMaxDatabaseSize = size_t(1) << 30;
 

@@ -17,6 +17,10 @@
 
 namespace rivirir {
 
+// Conventions defined on conventions rarely go two levels deep; a cycle in
+// broken input stops here.
+inline constexpr int kMaxConventionDepth = 16;
+
 struct Placement {
   std::vector<uint32_t> oid;
   // Names given on the way, as in { iso org(3) dod(6) 1 }: (prefix length, name).

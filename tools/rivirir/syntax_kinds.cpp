@@ -4,12 +4,6 @@
 
 namespace rivirir {
 
-namespace {
-// Conventions defined on conventions rarely go two levels deep; a cycle in
-// broken input stops here.
-constexpr int kMaxConventionDepth = 16;
-}  // namespace
-
 std::vector<MibWriterItem> SyntaxKinds::itemsOf(LoadedModule& m, const smi::Syntax& s, const std::string& user) {
   std::vector<MibWriterItem> items;
   items.reserve(s.items.size());
