@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kHeader = "Oidscope agent users 1";
+constexpr const char* kUsersHeader = "Oidscope agent users 1";
 
 // Users read from the file get ids of their own, apart from those of
 // usm::makeUser, so that the key caches never mix two users.
@@ -27,7 +27,7 @@ bool printable(const std::string& text, size_t longest) {
   return true;
 }
 
-bool validAgentText(const std::string& agent) {
+bool validUsersAgentText(const std::string& agent) {
   if (agent.empty() || agent.size() > CAgentUsers::kMaxAgentText) return false;
   for (unsigned char c : agent)
     if (c <= ' ' || c == 0x7F) return false;
@@ -80,7 +80,7 @@ CAgentUsers::Profile CAgentUsers::MakeProfile(const std::string& user, usm::Auth
 }
 
 std::string CAgentUsers::Serialize(const std::map<std::string, Profile>& profiles) {
-  std::string text = std::string(kHeader) + "\n";
+  std::string text = std::string(kUsersHeader) + "\n";
   for (const auto& [agent, p] : profiles) {
     const usm::UsmUser& u = p->user;
     text += agent + " " + hexOf(u.name.data(), u.name.size()) + " " + usm::authProtocolName(u.auth) + " " +
@@ -97,7 +97,7 @@ bool CAgentUsers::Parse(const std::string& text, std::map<std::string, Profile>*
   std::string line;
   if (!std::getline(in, line)) return false;
   if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line != kHeader) return false;
+  if (line != kUsersHeader) return false;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;  // a blank line
     std::istringstream fields(line);
@@ -106,7 +106,7 @@ bool CAgentUsers::Parse(const std::string& text, std::map<std::string, Profile>*
     auto p = std::make_shared<SnmpMgrUsm>();
     usm::UsmUser& u = p->user;
     std::string keyBytes;
-    if (!validAgentText(agent) || profiles.size() >= kMaxAgents) return false;
+    if (!validUsersAgentText(agent) || profiles.size() >= kMaxAgents) return false;
     if (!fromHex(name, &u.name) || u.name.empty() || !printable(u.name, kMaxNameText)) return false;
     if (!fromHex(context, &p->context) || !printable(p->context, kMaxNameText)) return false;
     if (auth == "none") {
@@ -158,7 +158,7 @@ CAgentUsers::Profile CAgentUsers::Find(const std::string& agent) const {
 }
 
 void CAgentUsers::Set(const std::string& agent, Profile profile) {
-  if (!validAgentText(agent) || !profile || profile->user.name.empty()) return;
+  if (!validUsersAgentText(agent) || !profile || profile->user.name.empty()) return;
   if (!printable(profile->user.name, kMaxNameText) || !printable(profile->context, kMaxNameText)) return;
   std::lock_guard lock(mutex_);
   if (profiles_.find(agent) == profiles_.end() && profiles_.size() >= kMaxAgents) return;
