@@ -14,6 +14,30 @@
 
 namespace {
 
+// One datagram to `to`, whole or not at all (a signal does not end it).
+bool sendWhole(int fd, const uint8_t* message, size_t length, const sockaddr* to, socklen_t toLength) {
+  ssize_t sent;
+  do {
+    sent = ::sendto(fd, message, length, 0, to, toLength);
+  } while (sent < 0 && errno == EINTR);
+  return sent == static_cast<ssize_t>(length);
+}
+
+// The next datagram within timeoutMs: its length, 0 when none came, -1 on an
+// error of the socket; the sender's address lands in `sender`.
+long receiveWithin(int fd, uint8_t* buffer, size_t capacity, sockaddr* sender, socklen_t senderLength, int timeoutMs) {
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  if (ready < 0) return -1;
+  if (ready == 0) return 0;
+  const ssize_t got = ::recvfrom(fd, buffer, capacity, MSG_DONTWAIT, sender, &senderLength);
+  if (got < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+  return static_cast<long>(got);
+}
+
 class SystemIcmpSocket : public IcmpSocket {
  public:
   SystemIcmpSocket(int fd, bool raw, uint16_t identifier) : fd_(fd), raw_(raw), identifier_(identifier) {}
@@ -23,28 +47,14 @@ class SystemIcmpSocket : public IcmpSocket {
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = address;
-    ssize_t sent;
-    do {
-      sent = ::sendto(fd_, message, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    } while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(length);
+    return sendWhole(fd_, message, length, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 
   long receive(uint8_t* buffer, size_t capacity, uint32_t* from, int timeoutMs) override {
-    pollfd p{fd_, POLLIN, 0};
-    int ready;
-    do {
-      ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) return -1;
-    if (ready == 0) return 0;
     sockaddr_in sender{};
-    socklen_t senderLength = sizeof sender;
-    const ssize_t got =
-        ::recvfrom(fd_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
-    if (got < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
-    *from = sender.sin_addr.s_addr;
-    return static_cast<long>(got);
+    const long got = receiveWithin(fd_, buffer, capacity, reinterpret_cast<sockaddr*>(&sender), sizeof sender, timeoutMs);
+    if (got > 0) *from = sender.sin_addr.s_addr;
+    return got;
   }
 
   bool includesIpHeader() const override { return raw_; }
@@ -65,28 +75,14 @@ class SystemIcmp6Socket : public Icmp6Socket {
     sockaddr_in6 to{};
     to.sin6_family = AF_INET6;
     std::memcpy(&to.sin6_addr, address.data(), 16);
-    ssize_t sent;
-    do {
-      sent = ::sendto(fd_, message, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-    } while (sent < 0 && errno == EINTR);
-    return sent == static_cast<ssize_t>(length);
+    return sendWhole(fd_, message, length, reinterpret_cast<const sockaddr*>(&to), sizeof to);
   }
 
   long receive(uint8_t* buffer, size_t capacity, Ipv6Address* from, int timeoutMs) override {
-    pollfd p{fd_, POLLIN, 0};
-    int ready;
-    do {
-      ready = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0) return -1;
-    if (ready == 0) return 0;
     sockaddr_in6 sender{};
-    socklen_t senderLength = sizeof sender;
-    const ssize_t got =
-        ::recvfrom(fd_, buffer, capacity, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sender), &senderLength);
-    if (got < 0) return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
-    std::memcpy(from->data(), &sender.sin6_addr, 16);
-    return static_cast<long>(got);
+    const long got = receiveWithin(fd_, buffer, capacity, reinterpret_cast<sockaddr*>(&sender), sizeof sender, timeoutMs);
+    if (got > 0) std::memcpy(from->data(), &sender.sin6_addr, 16);
+    return got;
   }
 
   uint16_t identifier() const override { return identifier_; }
