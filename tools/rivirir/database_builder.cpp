@@ -220,7 +220,7 @@ void DatabaseBuilder::build(MibDatabaseWriter& w) {
   }
   for (const auto& m : catalog_.modules())
     for (const auto& d : m->ast.definitions)
-      if (smi::DefinesIdentifier(d.kind)) placeDefinition(w, *m, d);
+      if (smi::DefinesIdentifier(d.kind) && !m->unplacedStatements.count(&d)) placeDefinition(w, *m, d);
   noteReplacements();
   addConventions(w);
 }
