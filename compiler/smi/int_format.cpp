@@ -316,11 +316,15 @@ bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::st
     m.smiV2 = r.flag() != 0;
     if (version >= 2) m.lastUpdated = r.str();
     uint32_t n = r.count(16);
+    // Counts are bounded by the bytes left (count()), so reserving is safe;
+    // it keeps a module's vectors at their size, without growth's slack.
+    m.imports.reserve(n);
     for (uint32_t k = 0; k < n && !r.failed(); ++k) {
       Import imp;
       imp.module = r.str();
       imp.where = r.pos();
       uint32_t ns = r.count(12);
+      imp.symbols.reserve(ns);
       for (uint32_t s = 0; s < ns && !r.failed(); ++s) {
         ImportedSymbol sym;
         sym.name = r.str();
@@ -330,6 +334,7 @@ bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::st
       m.imports.push_back(std::move(imp));
     }
     n = r.count(1 + 4 + 8);
+    m.definitions.reserve(n);
     for (uint32_t k = 0; k < n && !r.failed(); ++k) {
       Definition d;
       readDefinition(r, d);
