@@ -16,18 +16,11 @@
 #include "mibdb/interp/zuzavi_messages.h"
 #include "mibdb/interp/zuzavi_output.h"
 #include "mibdb/prom/exporter_module.h"
+#include "mibdb/prom/exporter_user.h"
 #include "mibdb/prom/exporter_yaml.h"
 #include "mibdb/usm/usm_security.h"
 
 namespace {
-
-// The exporter's protocol names: net-snmp's without the dash ("SHA-256" is SHA256).
-std::string exporterProtocol(const char* name) {
-  std::string out;
-  for (const char* p = name; *p; ++p)
-    if (*p != '-') out.push_back(*p);
-  return out;
-}
 
 // How the exporter should reach the agent, from the session's settings and
 // the passwords given. False after a warning when version 3 lacks its user
@@ -45,26 +38,15 @@ bool agentFromSettings(const ZuzaviSettings& s, const std::string& authPassword,
     return false;
   }
   const usm::UsmUser& user = s.usm.user;
-  PromUser& out = agent->user;
-  out.userName = user.name;
-  out.securityLevel = usm::securityLevelName(user.level());
-  out.contextName = s.usm.context;
-  if (user.auth == usm::AuthProtocol::None) return true;
-  if (authPassword.empty() || (user.priv != usm::PrivProtocol::None && privPassword.empty())) {
-    zuzavi_warning(ZUZAVI_W_SYNTAX, "The exporter needs the user's passwords: give them with -A%s.",
-                   user.priv != usm::PrivProtocol::None ? " and -X" : "");
-    return false;
-  }
-  const usm::UsmUser check = usm::makeUser(user.name, user.auth, authPassword, user.priv, privPassword);
-  if (check.authKey != user.authKey || check.privKey != user.privKey) {
-    zuzavi_warning(ZUZAVI_W_SYNTAX, "The passwords given are not those of the SNMPv3 user '%s'.", user.name.c_str());
-    return false;
-  }
-  out.authProtocol = exporterProtocol(usm::authProtocolName(user.auth));
-  out.authPassword = authPassword;
-  if (user.priv != usm::PrivProtocol::None) {
-    out.privProtocol = exporterProtocol(usm::privProtocolName(user.priv));
-    out.privPassword = privPassword;
+  switch (PromUserOf(user, s.usm.context, authPassword, privPassword, &agent->user)) {
+    case PromUserCheck::kOk: break;
+    case PromUserCheck::kPasswordsMissing:
+      zuzavi_warning(ZUZAVI_W_SYNTAX, "The exporter needs the user's passwords: give them with -A%s.",
+                     user.priv != usm::PrivProtocol::None ? " and -X" : "");
+      return false;
+    case PromUserCheck::kPasswordsWrong:
+      zuzavi_warning(ZUZAVI_W_SYNTAX, "The passwords given are not those of the SNMPv3 user '%s'.", user.name.c_str());
+      return false;
   }
   return true;
 }

@@ -28,6 +28,7 @@
 #include "platform/messages/message_service.h"
 #include "prom/prom_export_support.h"
 #include "snmp/export/prom_export_dialog.h"
+#include "snmp/request/agent_users.h"
 #include "snmp/request/agent_versions.h"
 #include "support/find_child.h"
 #include "support/session_transports.h"
@@ -57,6 +58,7 @@ class PromExportGuiTest : public ::testing::Test {
       ASSERT_EQ(mib_open_file(database_.c_str()), MIB_OK);
     }
     CAgentVersions::Instance().Reset();
+    CAgentUsers::Instance().Reset();
     // The table view reads its table from the private agent.
     auto& snmpd = testsupport::SnmpdFixture::shared();
     ASSERT_TRUE(snmpd.running()) << snmpd.error();
@@ -70,6 +72,7 @@ class PromExportGuiTest : public ::testing::Test {
     MessageService::instance().clearHistory();
   }
   void TearDown() override {
+    CAgentUsers::Instance().Reset();
     MessageService::instance().setPresenter(nullptr);
     DefaultAgents().Clear();
     MibLockGuard lock(mib_lock());
@@ -78,14 +81,34 @@ class PromExportGuiTest : public ::testing::Test {
 
   // Answers the dialog that `open` brings up as the operator would: types the
   // module name and the file, then presses OK.
-  void answerDialog(const QString& module, const QString& path, const std::function<void()>& open) {
+  // For an agent with an SNMPv3 user the passwords are typed too: a wrong
+  // privacy password first, which keeps the dialog open, then the right one.
+  void answerDialog(const QString& module, const QString& path, const std::function<void()>& open,
+                    const std::string& authPassword = {}, const std::string& privPassword = {}) {
     bool answered = false;
     whenDialogOpens([&](CPromExportDialog* dialog) {
-      dialog->ModuleNameEdit()->clear();
-      QTest::keyClicks(dialog->ModuleNameEdit(), module);
-      dialog->PathEdit()->clear();
-      QTest::keyClicks(dialog->PathEdit(), path);
+      auto* name = FindChild<QLineEdit>(dialog, "moduleNameEdit");
+      auto* file = FindChild<QLineEdit>(dialog, "pathEdit");
+      name->clear();
+      QTest::keyClicks(name, module);
+      file->clear();
+      QTest::keyClicks(file, path);
       QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+      if (!authPassword.empty()) {
+        auto* auth = FindChild<QLineEdit>(dialog, "authPasswordEdit");
+        auto* priv = FindChild<QLineEdit>(dialog, "privPasswordEdit");
+        EXPECT_EQ(auth->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(priv->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(auth, QString::fromStdString(authPassword));
+        QTest::keyClicks(priv, QString::fromStdString(privPassword + "x"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        const QString problem = FindChild<QLabel>(dialog, "problemLine")->text();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(problem.indexOf(QStringLiteral("not the passwords")), -1) << problem.toStdString();
+        EXPECT_EQ(problem.indexOf(QString::fromStdString(privPassword)), -1);
+        priv->clear();
+        QTest::keyClicks(priv, QString::fromStdString(privPassword));
+      }
       QTest::mouseClick(ok, Qt::LeftButton);
       answered = true;
     });
@@ -111,12 +134,20 @@ class PromExportGuiTest : public ::testing::Test {
     poll->start(10);
   }
 
-  // What zuzavi writes for the objects with the GUI's agent settings.
-  std::string zuzaviFile(const std::string& module, const std::string& objects) {
+  // What zuzavi writes for the objects with the GUI's agent settings;
+  // `user` holds the SNMPv3 settings and prometheus's password options.
+  struct ZuzaviUser {
+    std::string settings;   // "version 3; usm ...; context ..."
+    std::string passwords;  // "-A ... -X ..."
+  };
+  std::string zuzaviFile(const std::string& module, const std::string& objects, const ZuzaviUser* user = nullptr) {
     const std::string path = dir_ + "zuzavi-" + module + ".yml";
     std::string out;
-    const std::string line = "community " + agent_.m_strReadCommunity + "; version 2c; timeout 5; retry 3; prometheus -o " + path + " " +
-                             module + " " + objects;
+    const std::string agentSettings =
+        user ? user->settings : "community " + agent_.m_strReadCommunity + "; version 2c";
+    const std::string line = agentSettings + "; timeout 5; retry 3; prometheus " +
+                             (user ? user->passwords + " " : std::string()) + "-o " + path + " " + module + " " +
+                             objects;
     EXPECT_EQ(testsupport::runProgram({ZUZAVI_PROGRAM, "-f", database_, line}, &out,
                                       {"OIDSCOPE_HOME=" + programDir_}),
               0)
@@ -179,23 +210,50 @@ TEST_F(PromExportGuiTest, EveryPlaceWritesWhatZuzaviWrites) {
       // The points of the row's agent only.
       {"Graph page", "ifInOctets sysUpTime", [&] { grid.ExportPointsForPrometheus(1); }},
   };
+  // Then the agent is given an SNMPv3 user, as the Agents page's row menu
+  // gives one: every place writes that user's auth section, with the
+  // passwords typed into the dialog, as zuzavi does with the same user.
+  const char* const kAuthPassword = "prom-gui-auth";
+  const char* const kPrivPassword = "prom-gui-privacy";
+  const ZuzaviUser v3{std::string("version 3; usm prom-gui SHA-256 ") + kAuthPassword + " AES " + kPrivPassword +
+                          "; context ctx-gui",
+                      std::string("-A ") + kAuthPassword + " -X " + kPrivPassword};
   int n = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.place);
-    const std::string module = "gui" + std::to_string(++n);
-    const std::string path = dir_ + module + ".yml";
-    MessageService::instance().clearHistory();
-    answerDialog(QString::fromStdString(module), QString::fromStdString(path), c.open);
-    EXPECT_EQ(promtest::readFile(path), zuzaviFile(module, c.objects));
-    struct stat st {};
-    ASSERT_EQ(stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    const auto messages = MessageService::instance().history();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.find("written to " + path), std::string::npos) << messages[0].text;
-    EXPECT_NE(messages[0].text.find("curl 'http://127.0.0.1:9116/snmp?target=127.0.0.1&module=" + module + "'"),
-              std::string::npos)
-        << messages[0].text;
+  for (const ZuzaviUser* user : {static_cast<const ZuzaviUser*>(nullptr), &v3}) {
+    if (user) {
+      CAgentUsers::Instance().Set(agent_.m_strIPAddress,
+                                  CAgentUsers::MakeProfile("prom-gui", usm::AuthProtocol::Sha256, kAuthPassword,
+                                                           usm::PrivProtocol::Aes128, kPrivPassword, "ctx-gui"));
+    }
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.place) + (user ? ", SNMPv3 user" : ", community"));
+      const std::string module = "gui" + std::to_string(++n);
+      const std::string path = dir_ + module + ".yml";
+      MessageService::instance().clearHistory();
+      answerDialog(QString::fromStdString(module), QString::fromStdString(path), c.open,
+                   user ? kAuthPassword : "", user ? kPrivPassword : "");
+      const std::string written = promtest::readFile(path);
+      EXPECT_EQ(written, zuzaviFile(module, c.objects, user));
+      if (user) {
+        EXPECT_NE(written.find("  version: 3\n"), std::string::npos) << written;
+        EXPECT_NE(written.find("    username: \"prom-gui\"\n    security_level: authPriv\n"), std::string::npos);
+        EXPECT_NE(written.find(std::string("    password: \"") + kAuthPassword + "\"\n    auth_protocol: SHA256\n"),
+                  std::string::npos);
+        EXPECT_NE(written.find("    context_name: \"ctx-gui\"\n"), std::string::npos);
+      }
+      struct stat st {};
+      ASSERT_EQ(stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0600u);
+      const auto messages = MessageService::instance().history();
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].text.find("written to " + path), std::string::npos) << messages[0].text;
+      EXPECT_NE(messages[0].text.find("curl 'http://127.0.0.1:9116/snmp?target=127.0.0.1&module=" + module + "'"),
+                std::string::npos)
+          << messages[0].text;
+      // The passwords are shown nowhere.
+      for (const char* password : {kAuthPassword, kPrivPassword})
+        EXPECT_EQ(messages[0].text.find(password), std::string::npos);
+    }
   }
 }
 
@@ -208,6 +266,7 @@ TEST_F(PromExportGuiTest, TheFileKeepsItsOtherModules) {
   ASSERT_EQ(tree.GoTo("ifXTable"), CMyTreeView::GoToResult::kSelected);
   const std::string path = dir_ + "snmp.yml";
   promtest::writeFile(path, "# kept\nfirst:\n  walk:\n  - 1.3.6.1.2.1.1\n  metrics: []\nsecond:\n  metrics: []\n");
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
   const auto trigger = [&] { tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger(); };
   answerDialog("first", QString::fromStdString(path), trigger);
   const std::string text = promtest::readFile(path);
@@ -215,12 +274,17 @@ TEST_F(PromExportGuiTest, TheFileKeepsItsOtherModules) {
   EXPECT_NE(text.find("ifHCInOctets"), std::string::npos);
   EXPECT_EQ(text.find("1.3.6.1.2.1.1\n"), std::string::npos) << "the old first module is gone";
   EXPECT_NE(text.find("\nsecond:\n  metrics: []\n"), std::string::npos) << text;
+  // Whoever could read the file before, only its owner can now.
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 
   bool stayedOpen = false;
   whenDialogOpens([&](CPromExportDialog* dialog) {
-    dialog->ModuleNameEdit()->setText("9 bad");
-    QTest::keyClick(dialog->ModuleNameEdit(), Qt::Key_Return);
-    stayedOpen = dialog->isVisible() && !dialog->ProblemLine()->text().isEmpty();
+    auto* name = FindChild<QLineEdit>(dialog, "moduleNameEdit");
+    name->setText("9 bad");
+    QTest::keyClick(name, Qt::Key_Return);
+    stayedOpen = dialog->isVisible() && !FindChild<QLabel>(dialog, "problemLine")->text().isEmpty();
     dialog->reject();
   });
   trigger();
