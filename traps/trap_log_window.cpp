@@ -68,7 +68,7 @@ CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandard
   grid_ = new CTrapGrid(this);
   grid_->setWhatsThis(tr("One row per trap or inform received, newest last: time, sender, type, the trap's "
                          "name from the MIB database, its enterprise and its variables. Right-click for "
-                         "Pause, Clear, Copy and Export."));
+                         "Pause, Clear, the SNMPv3 users whose traps are taken, Copy and Export."));
   grid_->isPaused = [this] { return paused_; };
   grid_->onCommand = [this](int id) {
     if (id == CTrapGrid::kMenuPause) SetPaused(!paused_);

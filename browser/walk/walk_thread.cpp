@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "browser/walk/walk_agent.h"
+#include "browser/walk/walk_missing.h"
 #include "browser/walk/walk_names.h"
 #include "mibdb/db/mib_question.h"
 #include "platform/snmpmgr/snmp_util.h"
@@ -143,6 +144,7 @@ class BlockSink : public WalkRowSink {
     row.valueUtf8 = IsValidUtf8(shown.text);
     row.valueTip = QString::fromStdString(shown.tip);
     row.access = QString::fromStdString(names.access);
+    row.missingName = QString::fromStdString(MissingObjectText(oid.ids, oid.idLength));
     return row;
   }
 
