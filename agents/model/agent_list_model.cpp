@@ -142,11 +142,21 @@ std::string CAgentListModel::sortKey(const CAgentEntry& entry, int column) {
 void CAgentListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kAgentColumnCount || entries_.size() < 2) return;
   const int count = rowCount();
+  // Addresses are parsed once each, not at every comparison.
   std::vector<std::string> keys;
-  keys.reserve(entries_.size());
-  for (const CAgentEntry& entry : entries_) keys.push_back(sortKey(entry, column));
+  std::vector<IpAddressOrderKey> addressKeys;
+  if (column == kColAddress) {
+    addressKeys.reserve(entries_.size());
+    for (const CAgentEntry& entry : entries_) addressKeys.push_back(IpAddressOrder(entry.agent.m_strIPAddress));
+  } else {
+    keys.reserve(entries_.size());
+    for (const CAgentEntry& entry : entries_) keys.push_back(sortKey(entry, column));
+  }
   auto compare = [&](int a, int b) {
-    if (column == kColAddress) return CompareIpAddresses(keys[a], keys[b]);
+    if (column == kColAddress) {
+      const auto c = addressKeys[a] <=> addressKeys[b];
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     const int c = keys[a].compare(keys[b]);  // byte by byte, as unsigned characters
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };

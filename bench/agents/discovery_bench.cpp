@@ -20,6 +20,8 @@
 //     probes.
 //   longest_stall_ms: the longest event the GUI thread handled meanwhile;
 //   longest_unpainted_ms the same without the window's repaints;
+//   longest_event_cpu_ms the most processor time one event took (what the
+//   longest stall comes to on a machine with a core to spare);
 //   heartbeat_late_ms how late a 5 ms timer of the GUI thread fired at
 //   worst (events that queue behind one another add up here).
 //
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -59,6 +62,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+qint64 threadCpuNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Times every event the GUI thread handles.
 class TimedApplication : public QApplication {
  public:
@@ -70,16 +79,21 @@ class TimedApplication : public QApplication {
       return handled;
     }
     timer_.start();
+    const qint64 cpuBefore = threadCpuNs();
     const bool handled = QApplication::notify(receiver, event);
     const qint64 ns = timer_.nsecsElapsed();
     longestNs = std::max(longestNs, ns);
+    longestCpuNs = std::max(longestCpuNs, threadCpuNs() - cpuBefore);
     if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint)
       longestUnpaintedNs = std::max(longestUnpaintedNs, ns);
     --depth_;
     return handled;
   }
-  void reset() { longestNs = longestUnpaintedNs = 0; }
+  void reset() { longestNs = longestUnpaintedNs = longestCpuNs = 0; }
   qint64 longestNs = 0;
+  // The most processor time one event took: the stall of a machine with a
+  // core to spare, whatever else runs on this one.
+  qint64 longestCpuNs = 0;
   // The same leaving out the repaints of the window (whose cost is the visible rows', whatever the list holds).
   qint64 longestUnpaintedNs = 0;
 
@@ -256,6 +270,7 @@ void BM_StatusCycle(benchmark::State& state) {
   flipper.join();
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
+  state.counters["longest_event_cpu_ms"] = static_cast<double>(timedApp()->longestCpuNs) / 1e6;
   state.counters["heartbeat_late_ms"] = heartbeat.worstLateMs();
   state.counters["status_changes_per_cycle"] =
       static_cast<double>(statusChanges) / static_cast<double>(state.iterations());
@@ -341,6 +356,7 @@ void BM_Sweep(benchmark::State& state) {
   state.counters["fping_alive"] = fpingAlive;
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
+  state.counters["longest_event_cpu_ms"] = static_cast<double>(timedApp()->longestCpuNs) / 1e6;
   state.counters["heartbeat_late_ms"] = heartbeat.worstLateMs();
   state.counters["predicted_ms"] = 100.0 + 2 * (100.0 + 300.0);
 }
