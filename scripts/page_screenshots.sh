@@ -155,6 +155,8 @@ fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 cp "$bin"/*.bin "$home/"
+# The index of the MIB folder, which names what the databases lack.
+cp "$bin/mibindex.txt" "$home/" 2>/dev/null || true
 # The Compiler page runs mibcomp and rivirir from the program directory.
 for tool in mibcomp rivirir zuzavi; do ln -s "$bin/$tool" "$home/$tool"; done
 # The compiler writes into the MIB folder, so the private directory has a copy.
