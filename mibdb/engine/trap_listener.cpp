@@ -3,12 +3,17 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "mibdb/db/mib.h"
@@ -20,6 +25,7 @@
 #include "mibdb/interp/request_engine.h"
 #include "mibdb/interp/zuzavi_messages.h"
 #include "mibdb/interp/zuzavi_output.h"
+#include "mibdb/usm/usm_engine_file.h"
 
 namespace {
 
@@ -162,6 +168,44 @@ bool takeVersion3(ZuzaviEngineState& st, std::span<const uint8_t> packet, const 
   return r.outcome == usm::UsmNotificationReceiver::Outcome::Notification;
 }
 
+// zuzavi's own state folder: $XDG_STATE_HOME/zuzavi, by default
+// ~/.local/state/zuzavi, made (its owner's only) when missing; empty when
+// neither variable names an absolute folder.
+std::string zuzaviStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state && state[0] == '/') {
+    base = state;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    base = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(base, ec);
+  const std::string folder = base + "/zuzavi";
+  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+  return folder;
+}
+
+// The receiver of version-3 informs: the engine ID of this host, and
+// snmpEngineBoots one more than at the last start, kept in zuzavi's state
+// folder (its clock starts at 0 with this process).
+std::unique_ptr<usm::UsmNotificationReceiver> makeUsmReceiver() {
+  const std::string engineId = usm::stableEngineId("zuzavi");
+  const std::string folder = zuzaviStateFolder();
+  if (folder.empty()) {
+    zuzavi_warning(ZUZAVI_W_FILE, "No folder for zuzavi's state (set XDG_STATE_HOME or HOME): "
+                                  "SNMPv3 informs are answered with engine boots 1");
+    return std::make_unique<usm::UsmNotificationReceiver>(engineId, 1);
+  }
+  const std::string path = folder + "/" + kTrapEngineFileName;
+  std::string error;
+  const usm::EngineStartFile started = usm::EngineStartFile::countStart(path, engineId, &error);
+  if (!error.empty()) zuzavi_warning(ZUZAVI_W_FILE, "Could not keep the engine boots: %s", error.c_str());
+  return std::make_unique<usm::UsmNotificationReceiver>(started.engineId, started.boots);
+}
+
 }  // namespace
 
 int zuzavi_trap_listen(uint16_t port) {
@@ -177,7 +221,8 @@ int zuzavi_trap_listen(uint16_t port) {
     st.trapSocketPort = port;
   }
   const ZuzaviSettings& settings = zuzavi_settings();
-  if (!st.usmReceiver) st.usmReceiver = std::make_unique<usm::UsmNotificationReceiver>(usm::stableEngineId("zuzavi"));
+  // Made once per process: its clock runs on across listens.
+  if (!st.usmReceiver) st.usmReceiver = makeUsmReceiver();
   st.usmReceiver->setUsers(settings.usm.trapUsers);
   ber::Message trap;
   while (!zuzavi_stop_requested()) {

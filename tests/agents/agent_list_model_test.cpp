@@ -184,10 +184,12 @@ TEST_F(AgentListModelTest, StatusAnswersFindTheirRowsAfterASort) {
   std::vector<AgentRowKey> distinct = keys;
   std::sort(distinct.begin(), distinct.end());
   ASSERT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "keys must differ";
+  for (int row = 0; row < model_->rowCount(); ++row) EXPECT_EQ(model_->RowOfKey(keys[row]), row);
 
   // Between the ping and the answers: sorted (f e d c b a), "e" removed,
   // "d" replaced by a record with another address, "g" added.
   model_->sort(kColHost, Qt::DescendingOrder);
+  EXPECT_EQ(model_->RowOfKey(keys[0]), 5);
   model_->RemoveEntries({1});
   model_->SetEntry(1, entry("d", "10.0.0.40"));
   model_->AppendEntry(entry("g", "10.0.0.1"));

@@ -181,8 +181,10 @@ TEST_F(OperatorPathTest, AnIpv6AgentAddedAndMadeDefaultIsWhatTheBrowserWalks) {
       EXPECT_EQ(cell(CWalkGrid::kColOid, at), theirs[i].oid);
       EXPECT_EQ(std::stoi(cell(CWalkGrid::kColType, at)), theirs[i].type) << theirs[i].oid;
       if (!browsertest::IsVolatileType(theirs[i].type)) {
-        EXPECT_TRUE(browsertest::SameValue(theirs[i], cell(CWalkGrid::kColGetValue, at)))
-            << theirs[i].oid << ": " << cell(CWalkGrid::kColGetValue, at);
+        // An identifier value is shown by name, its number the tip: the number is what the tool prints.
+        const std::string tip = cell(CWalkGrid::kColValueTip, at);
+        const std::string numeric = tip.empty() ? cell(CWalkGrid::kColGetValue, at) : tip;
+        EXPECT_TRUE(browsertest::SameValue(theirs[i], numeric)) << theirs[i].oid << ": " << numeric;
       }
     }
 
