@@ -115,11 +115,15 @@ TEST_F(ModuleAdderTest, AddingTheModuleOfAWalkedRowRebuildsTheDatabaseAndTheRowG
   const QStringList items = RunRowMenu(grid, row, "Add HOST-RESOURCES-MIB to the Database");
   EXPECT_TRUE(items.contains("Add HOST-RESOURCES-MIB to the Database")) << items.join(", ").toStdString();
   QSignalSpy added(adder(), &CDatabaseModuleAdder::finished);
+  // One run of the tools at a time: the Compiler page waits for this one.
+  EXPECT_TRUE(adder()->IsBusy());
+  EXPECT_FALSE(pageButton("saveButton")->isEnabledTo(page_));
   // The rebuild runs while the window goes on: the spy's wait turns the
   // event loop.
   ASSERT_TRUE(added.wait(30000));
   EXPECT_TRUE(added.first().at(0).toBool());
   EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+  EXPECT_TRUE(pageButton("saveButton")->isEnabledTo(page_));
 
   // The module and what it imports joined the list after what it held.
   const std::vector<std::string> list = IntListDoc().List(1);
