@@ -164,7 +164,7 @@ void MibDatabaseWriter::addTextualConvention(const std::string& name, MibWriterR
   tcs_.emplace_back(name, std::move(record));
 }
 
-void MibDatabaseWriter::emit(MibImageSink& sink) const {
+void MibDatabaseWriter::writeImage(MibImageSink& sink) const {
   // Nodes in depth-first order, so that a subtree lies together in the file.
   std::vector<NodeId> order;
   order.reserve(nodes_.size());
@@ -381,7 +381,7 @@ class ImageFileSink : public MibImageSink {
 std::string MibDatabaseWriter::serialize() const {
   std::string image;
   ImageStringSink sink(image);
-  emit(sink);
+  writeImage(sink);
   return image;
 }
 
@@ -396,7 +396,7 @@ bool MibDatabaseWriter::writeFile(const std::string& path, std::string* error) c
   // Written as it is encoded: the image is never held whole.
   ImageFileSink sink(fd);
   try {
-    emit(sink);
+    writeImage(sink);
   } catch (const std::exception& e) {
     ::close(fd);
     ::unlink(temp.c_str());

@@ -81,7 +81,7 @@ class MibDatabaseWriter {
  private:
   // Lays the image out, then hands it to sink piece by piece. Throws
   // std::length_error, before anything is handed on, when it would not fit.
-  void emit(MibImageSink& sink) const;
+  void writeImage(MibImageSink& sink) const;
   struct Node {
     std::string name;
     uint32_t arc = 0;
