@@ -59,6 +59,7 @@ std::string walkFailureCause(const WalkEnd& end) {
              ", as it would never end.";
     case WalkFailure::kEmptyAnswer:
       return "The agent answered without any variable: the walk ended after " + rowsText(end.rows) + ".";
+    case WalkFailure::kNoAnswer: return AgentProblemCause(f.agentProblem);
     default: return {};
   }
 }
@@ -334,11 +335,13 @@ void CWalkPage::getRow(int row) {
     SnmpAbandonScope abandon(stop);
     const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
     if (SnmpThreadAbandoned()) return {};  // the page is going away: the agent is not at fault
-    return [this, result, value = record.m_strValue, errorStatus = record.m_nErrorStatus, agent, row, generation] {
+    return [this, result, value = record.m_strValue, errorStatus = record.m_nErrorStatus,
+            problem = record.m_strAgentProblem, agent, row, generation] {
       if (result != SNMP_RESULT_OK) {
-        // An agent that answered with an error status is not silent: the
-        // notice says what it answered.
-        std::string cause;
+        // An agent that answered with an error status is not silent, nor is
+        // an SNMPv3 agent that turned the request away: the notice says what
+        // it answered.
+        std::string cause = AgentProblemCause(problem);
         if (errorStatus != 0 && generation == gridGeneration_ && row < grid_->RowCount()) {
           cause = "The agent answered the request for " + rowVariable(row) + " with error status " +
                   SnmpErrorStatusName(errorStatus) + " (" + std::to_string(errorStatus) + ").";
@@ -393,7 +396,7 @@ void CWalkPage::setRow(int row) {
       if (SnmpThreadAbandoned()) return {};
     }
     return [this, result, errorStatus = record.m_nErrorStatus, value = record.m_strSetValue, type = record.m_nType,
-            agent, variable, shownName, row, generation, readResult, readValue = readBack.m_strValue] {
+            problem = record.m_strAgentProblem, agent, variable, shownName, row, generation, readResult, readValue = readBack.m_strValue] {
       if (result == SNMP_RESULT_BAD_VALUE) {
         // Nothing was sent: the operator's value is wrong, not the agent.
         MessageService::instance().show("Cannot set \"" + value + "\": it is not a valid " + AsnTypeName(type) +
@@ -405,7 +408,7 @@ void CWalkPage::setRow(int row) {
         if (errorStatus != 0)
           ShowAgentRefused(agent, kNoticeBrowser, "set", variable, errorStatus);
         else
-          ShowAgentNotResponding(agent, kNoticeBrowser);
+          ShowAgentNotResponding(agent, kNoticeBrowser, AgentProblemCause(problem));
         return;
       }
       if (readResult != SNMP_RESULT_OK) {
