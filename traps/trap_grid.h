@@ -1,5 +1,6 @@
 // The trap log's grid: one row per notification. Its menu offers Pause (or
-// Resume) and Clear above the grid list's own Copy and Export items.
+// Resume), Clear and SNMPv3 Users... above the grid list's own Copy and
+// Export items, on a row and below the rows alike (an empty log has it too).
 #pragma once
 
 #include <functional>
@@ -10,7 +11,7 @@ class CTrapGrid : public CGridList {
   Q_OBJECT
  public:
   enum Column : int { kColTime, kColSource, kColHostName, kColType, kColTrap, kColEnterprise, kColBindings, kColumnCount };
-  enum MenuItem : int { kMenuPause = 1900, kMenuClear = 1901 };
+  enum MenuItem : int { kMenuPause = 1900, kMenuClear = 1901, kMenuUsers = 1902 };
 
   explicit CTrapGrid(QWidget* parent = nullptr);
 
@@ -19,6 +20,7 @@ class CTrapGrid : public CGridList {
   std::function<void(int id)> onCommand;
 
  protected:
+  bool MenuBelowRows() const override { return true; }
   void OnMenuStart(int column, int row, int area, QMenu* menu) override;
   void OnMenuCommand(int column, int row, int area, int id) override;
 };

@@ -19,6 +19,7 @@
 #include "traps/trap_grid.h"
 #include "traps/trap_receiver.h"
 #include "traps/trap_settings.h"
+#include "traps/trap_users_dialog.h"
 
 namespace {
 
@@ -67,18 +68,20 @@ CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandard
   grid_ = new CTrapGrid(this);
   grid_->setWhatsThis(tr("One row per trap or inform received, newest last: time, sender, type, the trap's "
                          "name from the MIB database, its enterprise and its variables. Right-click for "
-                         "Pause, Clear, Copy and Export."));
+                         "Pause, Clear, the SNMPv3 users whose traps are taken, Copy and Export."));
   grid_->isPaused = [this] { return paused_; };
   grid_->onCommand = [this](int id) {
     if (id == CTrapGrid::kMenuPause) SetPaused(!paused_);
     if (id == CTrapGrid::kMenuClear) Clear();
+    if (id == CTrapGrid::kMenuUsers) OpenUsersDialog();
   };
   detail_ = new QPlainTextEdit(this);
   detail_->setReadOnly(true);
   detail_->setWhatsThis(tr("Everything the selected trap carried, each variable with its name and value."));
   status_ = new QLabel(this);
   status_->setWhatsThis(tr("The port the window listens on, or why it cannot listen; the number of traps "
-                           "listed and dropped."));
+                           "listed and dropped, and of version-3 messages dropped because they failed "
+                           "authentication."));
   pause_->setObjectName(QStringLiteral("pauseButton"));
   clear_->setObjectName(QStringLiteral("clearButton"));
   portBox_->setObjectName(QStringLiteral("portBox"));
@@ -116,6 +119,7 @@ CTrapLogWindow::CTrapLogWindow(const std::string& settingsPath, bool tryStandard
   portBox_->setValue(settingsPort_);
 
   receiver_ = std::make_unique<CTrapReceiver>();
+  LoadTrapUsers();
   drainTimer_ = new QTimer(this);
   drainTimer_->setInterval(kDrainInterval);
   connect(drainTimer_, &QTimer::timeout, this, &CTrapLogWindow::Drain);
@@ -187,6 +191,7 @@ void CTrapLogWindow::Clear() {
   keptBytes_ = 0;
   heldBytes_ = 0;
   dropped_ = 0;
+  unauthenticAtClear_ = receiver_->Unauthentic();
   grid_->ResetGrid(CTrapGrid::kColumnCount, 0);
   detail_->clear();
   updateWidgets();
@@ -322,6 +327,8 @@ void CTrapLogWindow::UpdateStatus() {
   if (!held_.empty()) text += tr(", %1 held while paused").arg(held_.size());
   uint64_t dropped = DroppedCount();
   if (dropped) text += tr(", %1 dropped").arg(dropped);
+  if (const uint64_t unauthentic = UnauthenticCount())
+    text += tr(", %1 failed authentication").arg(unauthentic);
   status_->setText(text);
 }
 
@@ -330,4 +337,40 @@ void CTrapLogWindow::updateWidgets() {
   pause_->setText(paused_ ? tr("&Resume") : tr("&Pause"));
   clear_->setEnabled(!rows_.empty() || !held_.empty());
   UpdateStatus();
+}
+
+uint64_t CTrapLogWindow::UnauthenticCount() const { return receiver_->Unauthentic() - unauthenticAtClear_; }
+
+void CTrapLogWindow::LoadTrapUsers() {
+  const size_t slash = settingsPath_.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : settingsPath_.substr(0, slash + 1);
+  trapUsersPath_ = folder + CTrapUsers::kFileName;
+  std::string error;
+  const CTrapEngine engine = CTrapEngine::Start(folder + CTrapEngine::kFileName, &error);
+  receiver_->SetEngine(engine.engineId, engine.boots);
+  if (!trapUsers_.Load(trapUsersPath_))
+    MessageService::instance().show("The SNMPv3 users file " + trapUsersPath_ +
+                                        " cannot be read or is damaged. It is ignored: the Trap Log takes no "
+                                        "version-3 traps until users are given again (SNMPv3 Users... of its menu).",
+                                    MessageIcon::Exclamation, MessageButtons::Ok);
+  receiver_->SetUsers(trapUsers_.users);
+}
+
+void CTrapLogWindow::OpenUsersDialog() {
+  auto* dialog = new CTrapUsersDialog(trapUsers_.users, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &QDialog::accepted, this, [this, dialog] { KeepTrapUsers(dialog->Users()); });
+  dialog->open();
+}
+
+void CTrapLogWindow::KeepTrapUsers(std::vector<usm::UsmUser> users) {
+  CTrapUsers kept;
+  kept.users = std::move(users);
+  std::string error;
+  if (!kept.Save(trapUsersPath_, &error))
+    MessageService::instance().show("The SNMPv3 users could not be kept in " + trapUsersPath_ + ": " + error +
+                                        ". They are used until the program ends.",
+                                    MessageIcon::Exclamation, MessageButtons::Ok);
+  receiver_->SetUsers(kept.users);
+  trapUsers_ = std::move(kept);
 }

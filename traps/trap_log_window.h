@@ -10,6 +10,13 @@
 // traps and kMaxLogBytes of them are kept (each record bounded as
 // trap_record.h says); older ones go and are counted. The traps held while
 // paused are bounded the same way.
+//
+// Version-3 traps and informs are taken for the SNMPv3 users of its menu's
+// "SNMPv3 Users..." dialog, kept in TrapUsers.Dat beside the settings file
+// (CTrapUsers; a damaged file is said once and ignored); informs are
+// answered with the engine ID of TrapEngine.Dat there, which stays the same
+// across runs. Version-3 messages that fail authentication are dropped and
+// counted in the status line.
 #pragma once
 
 #include <QWidget>
@@ -22,6 +29,7 @@
 
 #include "traps/trap_record.h"
 #include "traps/trap_settings.h"
+#include "traps/trap_users.h"
 #include "widgets/grid/grid_cell.h"
 
 class QLabel;
@@ -62,6 +70,13 @@ class CTrapLogWindow : public QWidget {
   // receiver's mailbox overflowed).
   size_t TrapCount() const { return rows_.size(); }
   uint64_t DroppedCount() const;
+  // Version-3 messages dropped because they failed authentication (since
+  // the last Clear).
+  uint64_t UnauthenticCount() const;
+  // The SNMPv3 users whose notifications are taken.
+  const std::vector<usm::UsmUser>& TrapUsers() const { return trapUsers_.users; }
+  // Opens the "SNMPv3 Users..." dialog (window-modal; OK keeps its users).
+  void OpenUsersDialog();
   // Bytes the log keeps: the listed traps and those held while paused.
   size_t KeptBytes() const { return keptBytes_ + heldBytes_; }
   const CTrapRecord& Record(int row) const { return rows_[size_t(row)].record; }
@@ -87,6 +102,9 @@ class CTrapLogWindow : public QWidget {
   void FillInHostNames();
   void OnCurrentRowChanged(int row);
   void OnListen();
+  // The SNMPv3 users and the engine identity from beside the settings file.
+  void LoadTrapUsers();
+  void KeepTrapUsers(std::vector<usm::UsmUser> users);
   void UpdateStatus();
   void updateWidgets();
 
@@ -103,6 +121,9 @@ class CTrapLogWindow : public QWidget {
   size_t keptBytes_ = 0;  // of rows_
   size_t heldBytes_ = 0;  // of held_
   uint64_t dropped_ = 0;
+  CTrapUsers trapUsers_;
+  std::string trapUsersPath_;
+  uint64_t unauthenticAtClear_ = 0;
   bool paused_ = false;
   QString listenText_;
 

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "mibdb/ber/snmp_ber.h"
+#include "mibdb/ber/snmp_v3_message.h"
 #include "mibdb/transport/udp_socket.h"
 #include "traps/trap_describer.h"
 
@@ -25,6 +26,11 @@ CTrapReceiver::~CTrapReceiver() { Stop(); }
 bool CTrapReceiver::Start(const std::vector<uint16_t>& ports) {
   Stop();
   error_.clear();
+  // The engine of informs is made once: its clock goes on across restarts.
+  if (!inbox_->usmReceiver) {
+    if (engineId_.empty()) engineId_ = usm::stableEngineId("oidscope");
+    inbox_->usmReceiver = std::make_unique<usm::UsmNotificationReceiver>(engineId_, boots_);
+  }
   for (uint16_t port : ports) {
     // Every local address of both families, so that traps sent to any of
     // the host's addresses arrive; the next port is tried when this one
@@ -48,6 +54,41 @@ bool CTrapReceiver::Start(const std::vector<uint16_t>& ports) {
 
 void CTrapReceiver::Stop() { thread_.Shutdown(); }
 
+void CTrapReceiver::SetEngine(std::string engineId, int32_t boots) {
+  engineId_ = std::move(engineId);
+  boots_ = boots;
+}
+
+void CTrapReceiver::SetUsers(std::vector<usm::UsmUser> users) {
+  std::lock_guard<std::mutex> lock(inbox_->mutex);
+  inbox_->newUsers = std::move(users);
+  inbox_->usersChanged = true;
+}
+
+bool CTrapReceiver::TakeVersion3(UdpSocket& socket, Inbox& inbox, const UdpEndpoint& from,
+                                 std::span<const uint8_t> datagram, ber::Message* message, std::string* user) {
+  {
+    std::lock_guard<std::mutex> lock(inbox.mutex);
+    if (inbox.usersChanged) {
+      inbox.usmReceiver->setUsers(std::move(inbox.newUsers));
+      inbox.newUsers.clear();
+      inbox.usersChanged = false;
+    }
+  }
+  const int unauthenticBefore = inbox.usmReceiver->unauthentic();
+  const usm::UsmNotificationReceiver::Result r = inbox.usmReceiver->take(datagram, message);
+  // A discovery, a report or an inform's response goes back at once.
+  if (!r.reply.empty()) socket.send(from, r.reply);
+  const int unauthentic = inbox.usmReceiver->unauthentic() - unauthenticBefore;
+  inbox.unauthentic += static_cast<uint64_t>(unauthentic);
+  if (r.outcome == usm::UsmNotificationReceiver::Outcome::Notification) {
+    *user = r.userName;
+    return true;
+  }
+  if (r.outcome == usm::UsmNotificationReceiver::Outcome::Dropped && unauthentic == 0) ++inbox.rejected;
+  return false;
+}
+
 std::vector<CTrapRecord> CTrapReceiver::TakePending() {
   std::lock_guard<std::mutex> lock(inbox_->mutex);
   std::vector<CTrapRecord> out(std::make_move_iterator(inbox_->pending.begin()),
@@ -70,16 +111,26 @@ void CTrapReceiver::Run(UdpSocket& socket, Inbox& inbox, std::stop_token stop) {
       ++inbox.rejected;
       continue;
     }
-    ber::DecodeOptions options;
-    options.strict = false;
-    options.version = ber::kAnyVersion;
-    if (ber::decodeMessage({buffer.data(), n}, &message, options) != ber::kAsnOk ||
-        (message.type != ber::PduType::Trap && message.type != ber::PduType::TrapV2 &&
-         message.type != ber::PduType::Inform)) {
+    std::string user;
+    const bool v3 = ber::peekMessageVersion({buffer.data(), n}) == ber::kVersion3;
+    if (v3) {
+      // Answered (when it asks an answer) and counted there.
+      if (!TakeVersion3(socket, inbox, from, {buffer.data(), n}, &message, &user)) continue;
+    } else {
+      ber::DecodeOptions options;
+      options.strict = false;
+      options.version = ber::kAnyVersion;
+      if (ber::decodeMessage({buffer.data(), n}, &message, options) != ber::kAsnOk) {
+        ++inbox.rejected;
+        continue;
+      }
+    }
+    if (message.type != ber::PduType::Trap && message.type != ber::PduType::TrapV2 &&
+        message.type != ber::PduType::Inform) {
       ++inbox.rejected;
       continue;
     }
-    if (message.type == ber::PduType::Inform) {
+    if (message.type == ber::PduType::Inform && !v3) {
       // The answer echoes the inform: same id, same bindings, no error.
       ber::Message answer = message;
       answer.type = ber::PduType::Response;
@@ -94,6 +145,11 @@ void CTrapReceiver::Run(UdpSocket& socket, Inbox& inbox, std::stop_token stop) {
     record.port = from.port;
     record.hostName = inbox.names.Find(record.address);
     DescribeTrap(message, &record);
+    if (v3) {
+      record.kind = message.type == ber::PduType::Inform ? "v3 Inform" : "v3 Trap";
+      record.community.clear();
+      record.user = user;
+    }
     std::lock_guard<std::mutex> lock(inbox.mutex);
     if (inbox.pending.size() >= kMaxPending) {
       inbox.pending.pop_front();

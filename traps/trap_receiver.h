@@ -4,6 +4,12 @@
 // each notification (names and values from the MIB database) before it lands
 // in a mailbox that the GUI thread empties.
 //
+// Version-3 traps and informs are taken for the SNMPv3 users given
+// (SetUsers), as usm::UsmNotificationReceiver opens and answers them, with
+// the engine ID and boots given (SetEngine) for informs. A version-3 message
+// that fails authentication or decryption, or comes from a user not given,
+// is dropped and counted (Unauthentic), never listed.
+//
 // Every datagram is bounded: one larger than kMaxDatagram is dropped, the
 // codec checks every length and offset, and the mailbox keeps at most
 // kMaxPending records (the oldest go, counted as dropped), so a flood can
@@ -15,13 +21,16 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <vector>
 
+#include "mibdb/usm/usm_notification_receiver.h"
 #include "platform/worker/worker_thread.h"
 
 class UdpSocket;
+struct UdpEndpoint;
 #include "traps/host_name_cache.h"
 #include "traps/trap_record.h"
 
@@ -54,6 +63,16 @@ class CTrapReceiver {
   uint64_t DroppedInMailbox() const { return inbox_->mailboxDrops.load(); }
   // Datagrams that were not a well-formed trap or inform.
   uint64_t Rejected() const { return inbox_->rejected.load(); }
+  // The receiver's identity as the authoritative engine of informs; given
+  // before the first Start (the default: usm::stableEngineId, boots 1). Its
+  // clock runs from the first Start on, across restarts of the thread.
+  void SetEngine(std::string engineId, int32_t boots);
+  // The SNMPv3 users whose notifications are taken; the thread takes them
+  // before the next datagram.
+  void SetUsers(std::vector<usm::UsmUser> users);
+  // Version-3 messages dropped because they failed authentication or
+  // decryption or came from an unknown user.
+  uint64_t Unauthentic() const { return inbox_->unauthentic.load(); }
   // Host names found after their first traps were listed (address text, name).
   std::vector<std::pair<std::string, std::string>> TakeFoundNames() { return inbox_->names.TakeFound(); }
 
@@ -65,14 +84,27 @@ class CTrapReceiver {
     std::deque<CTrapRecord> pending;
     std::atomic<uint64_t> mailboxDrops{0};
     std::atomic<uint64_t> rejected{0};
+    std::atomic<uint64_t> unauthentic{0};
     CHostNameCache names;
+    // Users given and not yet taken by the thread (under mutex).
+    std::vector<usm::UsmUser> newUsers;
+    bool usersChanged = false;
+    // Made at the first Start; used by the thread only while it runs.
+    std::unique_ptr<usm::UsmNotificationReceiver> usmReceiver;
   };
+
+  // A version-3 datagram: answered through the socket when it asks an
+  // answer; true when *message is a trap or inform of a known user to list.
+  static bool TakeVersion3(UdpSocket& socket, Inbox& inbox, const UdpEndpoint& from,
+                           std::span<const uint8_t> datagram, ber::Message* message, std::string* user);
 
   // The thread's body: receives on the socket until a stop is requested.
   static void Run(UdpSocket& socket, Inbox& inbox, std::stop_token stop);
 
   uint16_t port_ = 0;
   std::string error_;
+  std::string engineId_;
+  int32_t boots_ = 1;
   std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
   worker::WorkerThread thread_;
 };

@@ -32,7 +32,8 @@ std::string CTrapRecord::CutText(std::string text, size_t limit) {
 }
 
 void CTrapRecord::Bound(size_t notRendered) {
-  for (std::string* text : {&time, &address, &hostName, &kind, &trapOid, &trapName, &enterprise, &community, &upTime})
+  for (std::string* text :
+       {&time, &address, &hostName, &kind, &trapOid, &trapName, &enterprise, &community, &user, &upTime})
     *text = CutText(std::move(*text));
   size_t kept = 0;
   size_t keptCount = 0;
@@ -61,7 +62,8 @@ void CTrapRecord::Bound(size_t notRendered) {
 
 size_t CTrapRecord::KeptBytes() const {
   size_t bytes = sizeof(CTrapRecord);
-  for (const std::string* text : {&time, &address, &hostName, &kind, &trapOid, &trapName, &enterprise, &community, &upTime})
+  for (const std::string* text :
+       {&time, &address, &hostName, &kind, &trapOid, &trapName, &enterprise, &community, &user, &upTime})
     bytes += bytesOf(*text) - sizeof(std::string);
   bytes += (bindings.capacity() - bindings.size()) * sizeof(bindings[0]);
   for (const auto& [name, value] : bindings) bytes += bytesOf(name) + bytesOf(value);
@@ -85,7 +87,7 @@ std::string CTrapRecord::DetailText() const {
   text += "Type: " + kind + "\n";
   text += "Trap: " + trapName + (trapOid.empty() ? "" : " (" + trapOid + ")") + "\n";
   text += "Enterprise: " + enterprise + "\n";
-  text += "Community: " + community + "\n";
+  text += user.empty() ? "Community: " + community + "\n" : "User: " + user + "\n";
   text += "Up Time: " + upTime + "\n";
   text += "Variable Bindings:\n";
   for (const auto& [name, value] : bindings) text += "  " + name + " = " + value + "\n";

@@ -27,11 +27,12 @@ struct CTrapRecord {
   std::string address;       // sender's dotted address
   int port = 0;              // sender's UDP port
   std::string hostName;      // sender's host name; empty when it has none
-  std::string kind;          // "v1 Trap", "v2c Trap", "v2c Inform"
+  std::string kind;          // "v1 Trap", "v2c Trap", "v2c Inform", "v3 Trap", "v3 Inform"
   std::string trapOid;       // identifier of the notification (".1.3.6.1.6.3.1.1.5.1"), for its definition
   std::string trapName;      // its name from the MIB database, or what stands for it
   std::string enterprise;    // enterprise identifier as a name (numeric when unknown)
   std::string community;
+  std::string user;          // the SNMPv3 user of a version-3 notification (which has no community)
   std::string upTime;        // time stamp rendered as TimeTicks
   // Variable bindings: name in short form and value as the Browser page renders it.
   std::vector<std::pair<std::string, std::string>> bindings;

@@ -9,6 +9,7 @@
 #include "app/tabhost/page_tab_ctrl.h"
 #include "browser/walk/walk_page.h"
 #include "compiler/page/compiler_page.h"
+#include "compiler/page/database_module_adder.h"
 #include "monitor/graph/monitor_page.h"
 
 CTabHostDlg::CTabHostDlg(QWidget* parent) : QWidget(parent), tabs_(new CPageTabCtrl(this)) {
@@ -56,6 +57,7 @@ void CTabHostDlg::Initialise(MibSession& session, CMibTreeHost* treeHost, CMibIn
   graph->SetUp();
   auto* compiler = new CCompilerPage(session, treeHost, tabs_);
   compiler->SetUp();
+  handOutModuleAdder(session, treeHost, browser, compiler);
 
   const NewPage pages[] = {{"Agents", "agentsPage", agents},
                            {"Browser", "browserPage", browser},
@@ -74,6 +76,14 @@ void CTabHostDlg::Initialise(MibSession& session, CMibTreeHost* treeHost, CMibIn
   tabs_->SetCurrentIndex(kAgentsTab);
   // Lay the pages out for the size the pane already has.
   resizeEvent(nullptr);
+}
+
+void CTabHostDlg::handOutModuleAdder(MibSession& session, CMibTreeHost* treeHost, CWalkPage* browser,
+                                     CCompilerPage* compiler) {
+  moduleAdder_ = new CDatabaseModuleAdder(session, treeHost, this);
+  moduleAdder_->setObjectName(QStringLiteral("moduleAdder"));
+  compiler->SetModuleAdder(moduleAdder_);
+  browser->SetModuleAdder(moduleAdder_);
 }
 
 CTabPage* CTabHostDlg::Page(int tab) const { return qobject_cast<CTabPage*>(tabs_->PageAt(tab)); }
@@ -125,6 +135,8 @@ void CTabHostDlg::resizeEvent(QResizeEvent* event) {
 
 void CTabHostDlg::ClosePages() {
   if (!initialised_ || tabs_->Count() == 0) return;
+  // A rebuild under way ends before the pages that wait for it.
+  if (moduleAdder_) moduleAdder_->ShutDown();
   CTabPage* order[] = {Page(kBrowserTab), Page(kGraphTab), Page(kAgentsTab), Page(kCompilerTab)};
   const int tabOf[] = {kBrowserTab, kGraphTab, kAgentsTab, kCompilerTab};
   for (int i = 0; i < 4; ++i) {

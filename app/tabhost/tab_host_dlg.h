@@ -8,6 +8,9 @@
 #include "workspace/shell_api/page_services.h"
 
 class CAutoDiscoveryPage;
+class CCompilerPage;
+class CWalkPage;
+class CDatabaseModuleAdder;
 class CMibInfoPane;
 class CMonitorPage;
 class CPageTabCtrl;
@@ -39,6 +42,9 @@ class CTabHostDlg : public QWidget, public CPageHost {
   // pages are closed).
   CAutoDiscoveryPage* AgentsPage() const;
   CMonitorPage* GraphPage() const;
+  // "Add MODULE to the Database", handed to the pages (null before
+  // Initialise).
+  CDatabaseModuleAdder* ModuleAdder() const { return moduleAdder_; }
 
   // Stops the pages, then destroys them, each in the order Browser, Graph,
   // Agents, Compiler. Called when the main window goes away.
@@ -52,6 +58,7 @@ class CTabHostDlg : public QWidget, public CPageHost {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void handOutModuleAdder(MibSession& session, CMibTreeHost* treeHost, CWalkPage* browser, CCompilerPage* compiler);
   void hidePage(int tab);
   void showPage(int tab);
   int frameWidth() const;
@@ -59,4 +66,5 @@ class CTabHostDlg : public QWidget, public CPageHost {
 
   CPageTabCtrl* tabs_;
   bool initialised_ = false;
+  CDatabaseModuleAdder* moduleAdder_ = nullptr;
 };

@@ -15,7 +15,9 @@
 #include "browser/table/table_shape.h"
 #include "browser/table/table_view_window.h"
 #include "browser/walk/walk_grid.h"
+#include "browser/walk/walk_missing.h"
 #include "browser/walk/walk_names.h"
+#include "mibdb/db/mib.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
 #include "snmp/render/agent_text.h"
@@ -25,6 +27,7 @@
 #include "widgets/animation/animate_ctrl.h"
 #include "workspace/shell_api/command_ids.h"
 #include "workspace/shell_api/default_agent.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/mib_session/mib_session.h"
 #include "workspace/shell_api/stored_text.h"
 #include "workspace/snmp_setting_doc.h"
@@ -123,6 +126,10 @@ CWalkPage::CWalkPage(MibSession& session, CMibInfoPane* infoPane, QWidget* paren
   connect(stop_, &QPushButton::clicked, this, &CWalkPage::OnStop);
   connect(remove_, &QPushButton::clicked, this, &CWalkPage::OnRemove);
   connect(print_, &QPushButton::clicked, this, &CWalkPage::OnPrint);
+  // A database loaded anew may hold the objects of rows named from the index.
+  connect(&session_, &MibSession::switched, this, [this](int result) {
+    if (result == 0) renameMissingRows();
+  });
 }
 
 CWalkPage::~CWalkPage() {
@@ -215,6 +222,7 @@ void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
     cells.cells = {CGridCell::Text(row.oidText), CGridCell::Text(QString::number(row.type)),
                    CGridCell::Text(row.fullName), CGridCell::Text(name),
                    CWalkGrid::ValueCell(row.value, row.valueUtf8)};
+    showMissingName(row.missingName, cells);
     block.push_back(std::move(cells));
   }
   grid_->SetRows(m_nWalkRowCount, std::move(block));
@@ -262,6 +270,7 @@ void CWalkPage::RefreshNameColumn(int style) {
       case kNameConcise: name = ConciseName(full, top); break;
       default: name = full; break;
     }
+    if (!ModuleOfMissingName(full).empty()) name = full;  // the same in every style
     cells.cells[CWalkGrid::kColName] = CGridCell::Text(FromStoredText(name));
     block.push_back(std::move(cells));
   }
@@ -294,6 +303,7 @@ void CWalkPage::OnMenuStart(int column, int row, int area, QMenu* menu) {
     CTableShape table;
     if (FindTableShape(cellBytes(grid_, CWalkGrid::kColOid, row), &table))
       add(tr("Table View"), CTableViewWindow::kBrowserMenuItem);
+    addModuleMenuItem(menu, row);
   }
 }
 
@@ -311,7 +321,59 @@ void CWalkPage::OnMenuCommand(int column, int row, int area, int id) {
     case CTableViewWindow::kBrowserMenuItem:
       CTableViewWindow::Open(cellBytes(grid_, CWalkGrid::kColOid, row), window());
       break;
+    case kMenuAddModule: addModuleOfRow(row); break;
     default: break;
+  }
+}
+
+// ---- rows whose object the database lacks ----
+
+void CWalkPage::showMissingName(const QString& missingName, CGridRow& cells) {
+  if (missingName.isEmpty()) return;
+  // Kept as the full name too, so that every name style shows it.
+  cells.cells[CWalkGrid::kColFullName] = CGridCell::Text(missingName);
+  cells.cells[CWalkGrid::kColName] = CGridCell::Text(missingName);
+}
+
+void CWalkPage::addModuleMenuItem(QMenu* menu, int row) {
+  if (!moduleAdder_ || row < 0 || row >= grid_->RowCount()) return;
+  const std::string module = ModuleOfMissingName(cellBytes(grid_, CWalkGrid::kColFullName, row));
+  if (module.empty()) return;
+  menu->addAction(FromStoredText(AddModuleMenuText(module)))->setData(static_cast<int>(kMenuAddModule));
+}
+
+void CWalkPage::addModuleOfRow(int row) {
+  if (!moduleAdder_ || row < 0 || row >= grid_->RowCount()) return;
+  const std::string module = ModuleOfMissingName(cellBytes(grid_, CWalkGrid::kColFullName, row));
+  if (!module.empty()) moduleAdder_->AddModuleToDatabase(module);
+}
+
+void CWalkPage::renameMissingRows() {
+  // Only the rows named from the index are asked again: the database just
+  // loaded may hold their objects now.
+  const std::string top = session_.TreeTopItemText();
+  for (int row = 0; row < m_nWalkRowCount && row < grid_->RowCount(); ++row) {
+    if (ModuleOfMissingName(cellBytes(grid_, CWalkGrid::kColFullName, row)).empty()) continue;
+    const std::string oidText = cellBytes(grid_, CWalkGrid::kColOid, row);
+    std::vector<uint32_t> ids;
+    {
+      MibLockGuard lock(mib_lock());
+      const MibOid* oid = mib_parse_numeric_oid(oidText.c_str());
+      if (!oid) continue;
+      ids.assign(oid->ids, oid->ids + oid->count);
+    }
+    const WalkNameFacts names = LookUpWalkNames(ids.data(), static_cast<uint32_t>(ids.size()));
+    const std::string missing = MissingObjectText(ids.data(), static_cast<uint32_t>(ids.size()));
+    CGridRow cells;
+    cells.header = CGridCell::Text(QString::fromStdString(names.access));
+    for (int column = 0; column < CWalkGrid::kColumnCount; ++column) cells.cells.push_back(grid_->Cell(column, row));
+    cells.cells[CWalkGrid::kColFullName] = CGridCell::Text(QString::fromStdString(names.fullName));
+    cells.cells[CWalkGrid::kColName] =
+        CGridCell::Text(QString::fromStdString(WalkDisplayName(m_nNameStyle, names.shortName, names.fullName, top)));
+    showMissingName(QString::fromStdString(missing), cells);
+    CGridRows one;
+    one.push_back(std::move(cells));
+    grid_->SetRows(row, std::move(one));
   }
 }
 

@@ -25,8 +25,10 @@ class QMenu;
 class QPushButton;
 class CAnimateCtrl;
 class CMibInfoPane;
+class CMibModuleAdder;
 class CWalkGrid;
 class MibSession;
+struct CGridRow;
 
 class CWalkPage : public CTabPage, public WalkListener {
   Q_OBJECT
@@ -40,6 +42,7 @@ class CWalkPage : public CTabPage, public WalkListener {
     kMenuShort = 1010,
     kMenuLong = 1011,
     kMenuConcise = 1012,
+    kMenuAddModule = 1030,  // "Add MODULE to the Database"
   };
   // How long page shutdown waits for a running walk, Get or Set to end.
   static constexpr std::chrono::milliseconds kShutdownWait{3000};
@@ -80,6 +83,9 @@ class CWalkPage : public CTabPage, public WalkListener {
   int WalkRowCapacity() const { return m_nWalkRowCapacity; }
   // Walks, Gets and Sets whose threads still run.
   int ThreadsRunning() const;
+  // What adds a module the database lacks to it (the row menu's "Add MODULE
+  // to the Database"); without one the item is not offered.
+  void SetModuleAdder(CMibModuleAdder* adder) { moduleAdder_ = adder; }
   // The bounds of the walks started from now on (tests make them small).
   void SetWalkLimits(const WalkLimits& limits) { limits_ = limits; }
 
@@ -108,11 +114,18 @@ class CWalkPage : public CTabPage, public WalkListener {
   void setRow(int row);
   bool waitForThreads(std::chrono::milliseconds bound);
   void showStatus(const QString& text);
+  // Rows whose object the database lacks: their name says so and names the
+  // module; after a reload the rows named so are named again.
+  static void showMissingName(const QString& missingName, CGridRow& cells);
+  void addModuleMenuItem(QMenu* menu, int row);
+  void addModuleOfRow(int row);
+  void renameMissingRows();
   // The row's variable for messages: its name as listed and its identifier.
   std::string rowVariable(int row) const;
 
   MibSession& session_;
   CMibInfoPane* infoPane_;
+  CMibModuleAdder* moduleAdder_ = nullptr;
   bool gridReady_ = false;
   bool shutDownDone_ = false;
   int m_nNameStyle = 3;

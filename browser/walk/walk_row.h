@@ -16,6 +16,9 @@ struct WalkRow {
   QString value;      // the value as display text
   bool valueUtf8 = false;  // that text was read from valid UTF-8 (see CWalkGrid::ValueCell)
   QString access;     // "R", "R/W", ... or "NF"
+  // "hrSystemUptime.0 (HOST-RESOURCES-MIB, not in this database)" when the
+  // database lacks the object and the MIB folder's index names it.
+  QString missingName;
 };
 
 using WalkRowBlock = QList<WalkRow>;

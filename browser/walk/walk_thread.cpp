@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "browser/walk/walk_agent.h"
+#include "browser/walk/walk_missing.h"
 #include "browser/walk/walk_names.h"
 #include "mibdb/db/mib_question.h"
 #include "platform/snmpmgr/snmp_util.h"
@@ -138,6 +139,7 @@ class BlockSink : public WalkRowSink {
     row.value = AgentTextToQString(text);
     row.valueUtf8 = IsValidUtf8(text);
     row.access = QString::fromStdString(names.access);
+    row.missingName = QString::fromStdString(MissingObjectText(oid.ids, oid.idLength));
     return row;
   }
 

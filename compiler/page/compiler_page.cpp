@@ -15,6 +15,9 @@
 #include "compiler/lists/database_set.h"
 #include "compiler/lists/int_list_doc.h"
 #include "compiler/lists/mibbin_list.h"
+#include "compiler/page/database_install.h"
+#include "compiler/page/database_module_adder.h"
+#include "compiler/page/mib_index_job.h"
 #include "compiler/page/mib_folder_files.h"
 #include "compiler/page/tool_process.h"
 #include "compiler/page/tool_report.h"
@@ -246,7 +249,9 @@ CCompilerPage::SelectedDb CCompilerPage::SelectedDatabase() const {
   return db;
 }
 
-bool CCompilerPage::IsBusy() const { return run_ != Run::kNone || tool_->IsRunning() || session_.IsLoading(); }
+bool CCompilerPage::IsBusy() const {
+  return run_ != Run::kNone || tool_->IsRunning() || session_.IsLoading() || (moduleAdder_ && moduleAdder_->IsBusy());
+}
 
 void CCompilerPage::updateWidgets() {
   // One run at a time: the buttons that start a tool or a database load
@@ -335,8 +340,41 @@ void CCompilerPage::onCompileEnded(const QString& source, bool succeeded) {
   } else {
     const QString compiled = SourceBaseName(source) + QStringLiteral(".int");
     if (compiledMibs_->FindItem(compiled) < 0) compiledMibs_->AddItem(compiled, kCompiledMibImage);
+    startIndexRewrite();
   }
   emit compileFinished(succeeded);
+}
+
+// ---- the identifier index of the MIB folder ----
+
+void CCompilerPage::startIndexRewrite() {
+  // Written on a worker while the page goes on; the names of a module just
+  // compiled are then found by what names identifiers the database lacks.
+  const CProgramEnv env = ProgramEnv();
+  indexCalls_.Run([this, env](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
+    std::string error;
+    const bool written = RewriteMibIndex(env.toolDir, env.programDir, env.mibFolder, stop, error);
+    return [this, written] { emit indexWritten(written); };
+  });
+}
+
+// ---- Add MODULE to the Database ----
+
+void CCompilerPage::SetModuleAdder(CDatabaseModuleAdder* adder) {
+  moduleAdder_ = adder;
+  if (!adder) return;
+  adder->SetOtherRunBusy([this] { return run_ != Run::kNone || tool_->IsRunning(); });
+  connect(adder, &CDatabaseModuleAdder::finished, this, [this](bool succeeded) { onModuleAdded(succeeded); });
+}
+
+void CCompilerPage::onModuleAdded(bool succeeded) {
+  // The list of the current database has grown: shown again when it is the
+  // one selected.
+  if (succeeded) {
+    const SelectedDb db = SelectedDatabase();
+    if (db.isCurrent && db.kind != 0) FillCompiledList(db.kind);
+  }
+  updateWidgets();
 }
 
 void CCompilerPage::showToolReport(bool succeeded, const char* toolName) {
@@ -432,32 +470,12 @@ void CCompilerPage::onBuildEnded(bool succeeded) {
 }
 
 bool CCompilerPage::replaceDatabaseFile(const std::string& file) {
-  // The new database goes in through a temporary file beside the old one
-  // and a rename, so that the old file stays whole until the new one is
-  // complete. A loaded database keeps reading its open file meanwhile.
-  const std::string built = ProgramEnv().programDir + kLoaderOutputFile;
-  const std::string target = ProgramEnv().programDir + file;
-  std::string bytes, error;
-  const bool read = ReadWholeFile(built, bytes, error) == FileReadStatus::kOk;
-  // The loader's output has served once it is read; it is not left behind.
-  QFile::remove(QString::fromLocal8Bit(built));
-  if (!read || !ReplaceFile(target, bytes, error)) {
+  std::string error;
+  if (!InstallBuiltDatabase(ProgramEnv().programDir + kLoaderOutputFile, ProgramEnv().programDir + file, error)) {
     StopIcon("Failed to replace " + file + " with the new MIB database!\n" + error);
     return false;
   }
-  replaceDefinitionsFile(built, target);
   return true;
-}
-
-void CCompilerPage::replaceDefinitionsFile(const std::string& built, const std::string& target) {
-  // The loader's definitions file goes with the database; without one, the
-  // old database's would describe another build and is removed.
-  const std::string builtDefs = DefinitionFilePath(built);
-  const std::string targetDefs = DefinitionFilePath(target);
-  std::string bytes, error;
-  const bool read = ReadWholeFile(builtDefs, bytes, error) == FileReadStatus::kOk;
-  QFile::remove(QString::fromLocal8Bit(builtDefs));
-  if (!read || !ReplaceFile(targetDefs, bytes, error)) QFile::remove(QString::fromLocal8Bit(targetDefs));
 }
 
 void CCompilerPage::endSave(bool succeeded) {
@@ -547,5 +565,7 @@ void CCompilerPage::ShutDown() {
   // Listing the folder takes moments; its lists still reach the page.
   folderCalls_.WaitAll(worker::WorkerThread::kShutdownWait);
   folderListed_ = false;
+  indexCalls_.StopAll();
+  indexCalls_.WaitAll(worker::WorkerThread::kShutdownWait);
   for (CAnimateCtrl* animation : {setAsDefaultAnimation_, compileAnimation_, saveAnimation_}) animation->Close();
 }

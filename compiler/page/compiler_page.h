@@ -19,6 +19,7 @@
 #include "widgets/pages/tab_page.h"
 
 class CAnimateCtrl;
+class CDatabaseModuleAdder;
 class CEditList;
 class CMibTreeHost;
 class CToolProcess;
@@ -78,6 +79,10 @@ class CCompilerPage : public CTabPage {
 
   void SetSourceChooser(SourceChooser chooser) { chooseSources_ = std::move(chooser); }
 
+  // The rebuilds that add a module to the current database: one run of the
+  // tools at a time between them and this page, and the list shown follows.
+  void SetModuleAdder(CDatabaseModuleAdder* adder);
+
  signals:
   // The set-up worker has put its results into the two folder lists.
   void folderListsFilled();
@@ -86,6 +91,9 @@ class CCompilerPage : public CTabPage {
   void compileFinished(bool succeeded);
   void saveFinished(bool succeeded);
   void setAsDefaultFinished(bool succeeded);
+  // The identifier index of the MIB folder has been written anew after a
+  // compile (or could not be).
+  void indexWritten(bool succeeded);
 
  private:
   void buildControls();
@@ -102,11 +110,12 @@ class CCompilerPage : public CTabPage {
   void onCompileEnded(const QString& source, bool succeeded);
   void onBuildEnded(bool succeeded);
   bool replaceDatabaseFile(const std::string& file);
-  void replaceDefinitionsFile(const std::string& built, const std::string& target);
   void endSave(bool succeeded);
   bool startSetAsDefault(const QString& displayName, const std::string& file);
   void onDatabaseLoaded(int result);
   void showToolReport(bool succeeded, const char* toolName);
+  void startIndexRewrite();
+  void onModuleAdded(bool succeeded);
 
   QListWidget* availableMibs_;
   QPushButton* setAsDefault_;
@@ -125,6 +134,9 @@ class CCompilerPage : public CTabPage {
   // The set-up worker that lists the MIB folder, once per set-up.
   worker::BackgroundCalls folderCalls_{this};
   bool folderListed_ = false;
+  // The rewrite of the identifier index after a compile.
+  worker::BackgroundCalls indexCalls_{this};
+  CDatabaseModuleAdder* moduleAdder_ = nullptr;
 
   MibSession& session_;
   CMibTreeHost* treeHost_;

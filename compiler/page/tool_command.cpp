@@ -1,6 +1,7 @@
 #include "compiler/page/tool_command.h"
 
 #include "compiler/lists/mibbin_list.h"
+#include "mibdb/index/module_index.h"
 
 namespace {
 
@@ -27,5 +28,14 @@ ToolCommand MibLoaderCommand(const std::string& toolDir, const std::string& prog
   return {PathText(toolDir) + QLatin1String(kMibLoaderProgram),
           {PathText(mibFolder) + QLatin1String(kMibBinListFile), output},
           PathText(programDir),
+          {0, 1}};
+}
+
+ToolCommand MibIndexCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
+                            const std::string& workFolder) {
+  return {PathText(toolDir) + QLatin1String(kMibLoaderProgram),
+          {QStringLiteral("--index"), PathText(programDir) + QLatin1String(mibindex::kIndexFileName),
+           PathText(mibFolder) + QLatin1String(kMibIndexListFile), PathText(workFolder) + QStringLiteral("all.bin")},
+          PathText(workFolder),
           {0, 1}};
 }

@@ -36,3 +36,11 @@ ToolCommand MibCompilerCommand(const std::string& toolDir, const std::string& pr
 // rivirir <MIB folder>mibbin.lst <output>, run in programDir.
 ToolCommand MibLoaderCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
                              const QString& output);
+
+// rivirir --index <programDir>mibindex.txt <MIB folder>mibindex.lst
+// <workFolder>all.bin, run in workFolder (ending with "/"): the identifier
+// index of every compiled module of the MIB folder, kept beside the
+// databases. The database it builds on the way is of no further use.
+ToolCommand MibIndexCommand(const std::string& toolDir, const std::string& programDir, const std::string& mibFolder,
+                            const std::string& workFolder);
+inline constexpr const char* kMibIndexListFile = "mibindex.lst";

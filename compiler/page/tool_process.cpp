@@ -44,3 +44,26 @@ void CToolProcess::end(bool succeeded) {
   running_ = false;
   emit finished(succeeded);
 }
+
+bool RunToolToEnd(const ToolCommand& command, std::stop_token stop) {
+  // How often a waiting worker looks at its stop request.
+  constexpr int kStopPollMs = 100;
+  QProcess process;
+  process.setProgram(command.program);
+  process.setArguments(command.arguments);
+  process.setWorkingDirectory(command.workingDirectory);
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setStandardOutputFile(QProcess::nullDevice());
+  process.setStandardErrorFile(QProcess::nullDevice());
+  process.start();
+  if (!process.waitForStarted()) return false;
+  while (!process.waitForFinished(kStopPollMs)) {
+    if (process.state() == QProcess::NotRunning) break;
+    if (stop.stop_requested()) {
+      process.kill();
+      process.waitForFinished();
+      return false;
+    }
+  }
+  return process.exitStatus() == QProcess::NormalExit && command.successCodes.contains(process.exitCode());
+}

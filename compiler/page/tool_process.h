@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <stop_token>
 
 #include "compiler/page/tool_command.h"
 
@@ -35,3 +36,8 @@ class CToolProcess : public QObject {
   QList<int> successCodes_{0};
   bool running_ = false;
 };
+
+// Runs the tool to its end on the calling thread, which is a worker thread
+// (never the GUI thread): the same command and success codes as Start. A
+// stop request ends the tool and gives false.
+bool RunToolToEnd(const ToolCommand& command, std::stop_token stop);

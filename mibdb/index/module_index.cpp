@@ -165,6 +165,41 @@ const ModuleIndex* indexOfLoadedDatabase() {
   return cached.get();
 }
 
-std::string describeMissing(const Entry& e) { return e.name + " (" + e.module + ", not in this database)"; }
+namespace {
+constexpr std::string_view kMissingTail = ", not in this database)";
+}  // namespace
+
+std::string describeMissing(const Entry& e) { return e.name + " (" + e.module + std::string(kMissingTail); }
+
+std::string MissingObject::text() const { return name + " (" + module + std::string(kMissingTail); }
+
+MissingObject missingObjectOf(const uint32_t* ids, size_t count) {
+  MissingObject missing;
+  if (!ids || count == 0 || count > kMibMaxSubIds) return missing;
+  MibLockGuard lock(mib_lock());
+  const ModuleIndex* index = indexOfLoadedDatabase();
+  if (!index) return missing;
+  const Entry* e = index->findOid(ids, count);
+  if (!e) return missing;
+  MibOid oid{static_cast<uint32_t>(count), const_cast<uint32_t*>(ids)};
+  MibOid matched{};
+  // Not found at all leaves matched empty: nothing of the way is known.
+  (void)mib_lookup_record(&oid, nullptr, &matched);
+  const uint32_t matchedCount = matched.count;
+  delete[] matched.ids;
+  if (e->oid.size() <= matchedCount) return missing;
+  missing.name = e->name;
+  for (size_t i = e->oid.size(); i < count; ++i) missing.name += "." + std::to_string(ids[i]);
+  missing.module = e->module;
+  return missing;
+}
+
+std::string moduleOfMissingText(std::string_view text) {
+  if (text.size() <= kMissingTail.size() || text.substr(text.size() - kMissingTail.size()) != kMissingTail) return {};
+  text.remove_suffix(kMissingTail.size());
+  const size_t open = text.rfind(" (");
+  if (open == std::string_view::npos) return {};
+  return std::string(text.substr(open + 2));
+}
 
 }  // namespace mibindex

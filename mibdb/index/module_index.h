@@ -62,4 +62,23 @@ const ModuleIndex* indexOfLoadedDatabase();
 // shown for a variable whose object the loaded database lacks.
 std::string describeMissing(const Entry& e);
 
+// A variable whose object the loaded database lacks while the index names
+// it: the object's descriptor with the variable's instance
+// ("hrSystemUptime.0") and the module that defines it.
+struct MissingObject {
+  std::string name;
+  std::string module;
+  bool missing() const { return !module.empty(); }
+  // "hrSystemUptime.0 (HOST-RESOURCES-MIB, not in this database)"
+  std::string text() const;
+};
+// The variable's object when the index holds a node deeper than any the
+// loaded database holds on the identifier's way; empty otherwise (the
+// database knows the object, or nothing knows it). Takes mib_lock().
+MissingObject missingObjectOf(const uint32_t* ids, size_t count);
+
+// The module of a name written as describeMissing or MissingObject::text
+// write it; empty for any other text.
+std::string moduleOfMissingText(std::string_view text);
+
 }  // namespace mibindex

@@ -15,6 +15,9 @@ namespace {
 // How far a message's time may be from ours (RFC 3414 3.2, 150 seconds).
 constexpr int32_t kTimeWindow = 150;
 
+// Users' keys localized to the engines of senders, kept at most.
+constexpr size_t kMaxCachedKeys = 4096;
+
 // usmStats counters of RFC 3414 (1.3.6.1.6.3.15.1.1.N.0).
 ber::Oid usmStat(uint32_t n) { return {1, 3, 6, 1, 6, 3, 15, 1, 1, n, 0}; }
 
@@ -31,8 +34,16 @@ std::string stableEngineId(std::string_view tag) {
   return id;
 }
 
-UsmNotificationReceiver::UsmNotificationReceiver(std::string engineId)
-    : engineId_(std::move(engineId)), started_(std::chrono::steady_clock::now()) {
+std::string randomEngineId() {
+  uint8_t octets[12] = {};
+  if (!randomBytes(octets)) return {};
+  std::string id("\x80\x00\x00\x00\x05", 5);
+  id.append(reinterpret_cast<const char*>(octets), sizeof octets);
+  return id;
+}
+
+UsmNotificationReceiver::UsmNotificationReceiver(std::string engineId, int32_t boots)
+    : engineId_(std::move(engineId)), boots_(boots), started_(std::chrono::steady_clock::now()) {
   uint8_t seed[8] = {};
   randomBytes(seed);
   for (uint8_t b : seed) saltCounter_ = (saltCounter_ << 8) | b;
@@ -50,7 +61,18 @@ void UsmNotificationReceiver::setUsers(std::vector<UsmUser> users) {
 const LocalKeys& UsmNotificationReceiver::keysFor(const UsmUser& user, const std::string& engineId) {
   auto key = std::make_pair(user.id, engineId);
   auto it = keys_.find(key);
-  if (it == keys_.end()) it = keys_.emplace(std::move(key), localizeUser(user, asBytes(engineId))).first;
+  if (it == keys_.end()) {
+    // Anyone may send a trap naming any engine: the cache is bounded, and
+    // starts again when full.
+    if (keys_.size() >= kMaxCachedKeys) {
+      for (auto& [k, cached] : keys_) {
+        wipe(cached.authKey);
+        wipe(cached.privKey);
+      }
+      keys_.clear();
+    }
+    it = keys_.emplace(std::move(key), localizeUser(user, asBytes(engineId))).first;
+  }
   return it->second;
 }
 

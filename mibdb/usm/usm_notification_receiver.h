@@ -28,10 +28,16 @@ namespace usm {
 // An engine ID of format 4 (text) that stays the same across runs: the tag
 // and the host's name.
 std::string stableEngineId(std::string_view tag);
+// An engine ID of format 5 (octets) under no enterprise with random octets,
+// for an engine that keeps it somewhere of its own; empty when the system
+// gives no random bytes.
+std::string randomEngineId();
 
 class UsmNotificationReceiver {
  public:
-  explicit UsmNotificationReceiver(std::string engineId);
+  // `boots`: snmpEngineBoots, which an engine that keeps its ID counts up at
+  // each start (its time starts at 0 with the receiver).
+  explicit UsmNotificationReceiver(std::string engineId, int32_t boots = 1);
 
   // The users whose notifications are taken (the last of each name counts).
   void setUsers(std::vector<UsmUser> users);

@@ -18,6 +18,7 @@
 #include "support/snmpd_fixture.h"
 #include "traps/trap_grid.h"
 #include "traps/trap_log_window.h"
+#include "widgets/grid/grid_model.h"
 
 namespace {
 
@@ -69,6 +70,10 @@ TEST(TrapLogIpv6Test, TrapsAndInformsOverIpv6BecomeRowsWithTheSendersName) {
   for (int row = 0; row < 2; ++row) {
     SCOPED_TRACE(row);
     EXPECT_EQ(grid->CellText(CTrapGrid::kColSource, row).toStdString(), "::1");
+    // An address too long for the column is cut in its middle; the tip tells it whole.
+    const QModelIndex source = grid->model()->index(row, CGridModel::ModelColumn(CTrapGrid::kColSource));
+    EXPECT_EQ(source.data(Qt::ToolTipRole).toString().toStdString(), "::1");
+    EXPECT_EQ(source.data(GridElideRole).toInt(), int(Qt::ElideMiddle));
     EXPECT_EQ(grid->CellText(CTrapGrid::kColType, row).toStdString(), rows[row].type);
     EXPECT_EQ(grid->CellText(CTrapGrid::kColTrap, row).toStdString(), rows[row].trap);
     EXPECT_TRUE(grid->CellText(CTrapGrid::kColBindings, row).contains(rows[row].binding))

@@ -246,14 +246,14 @@ TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {
   EXPECT_FALSE(FindChild<QPushButton>(window_, "clearButton")->isEnabled());
 }
 
-// The row menu: Pause and Clear of the log, Copy and Export of the grid list.
+// The row menu: Pause, Clear and the SNMPv3 users of the log, Copy and Export of the grid list.
 TEST_F(TrapLogTest, RowMenuPausesAndExports) {
   Sender sender(port_);
   sender.sendTrap(4);
   ASSERT_TRUE(waitForRows(1));
-  EXPECT_EQ(rightClickRow(0, "Pause"), (QStringList{"Pause", "Clear", "Copy", "Export..."}));
+  EXPECT_EQ(rightClickRow(0, "Pause"), (QStringList{"Pause", "Clear", "SNMPv3 Users...", "Copy", "Export..."}));
   EXPECT_TRUE(window_->IsPaused());
-  EXPECT_EQ(rightClickRow(0, "Resume"), (QStringList{"Resume", "Clear", "Copy", "Export..."}));
+  EXPECT_EQ(rightClickRow(0, "Resume"), (QStringList{"Resume", "Clear", "SNMPv3 Users...", "Copy", "Export..."}));
   EXPECT_FALSE(window_->IsPaused());
 
   const QString csv = dir_.filePath("traps.csv");

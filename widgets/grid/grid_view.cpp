@@ -2,6 +2,8 @@
 
 #include <QContextMenuEvent>
 
+#include <algorithm>
+
 #include "widgets/grid/grid_list.h"
 
 CGridView::CGridView(CGridList* grid, QWidget* parent) : QTableView(parent), grid_(grid) {}
@@ -17,6 +19,12 @@ void CGridView::contextMenuEvent(QContextMenuEvent* event) {
     return;
   }
   const QModelIndex at = indexAt(event->pos());
-  if (!at.isValid()) return;  // below the last row or right of the last column
+  if (!at.isValid()) {
+    // Below the last row or right of the last column: the grid's menu only
+    // when the page offers one there.
+    if (grid_->MenuBelowRows())
+      grid_->ShowContextMenu(std::max(columnAt(event->pos().x()), 0), -1, CGridList::kAreaCell, event->globalPos());
+    return;
+  }
   grid_->ShowContextMenu(at.column(), at.row(), CGridList::kAreaCell, event->globalPos());
 }

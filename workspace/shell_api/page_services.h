@@ -5,6 +5,8 @@
 // so that no page includes another page's header.
 #pragma once
 
+#include <string>
+
 class CSNMPAgent;
 class CTabPage;
 
@@ -45,3 +47,21 @@ class CGraphEntry {
   // variable was accepted; its row follows when the agent answers.)
   virtual bool AddMonitoredVariable(const CSNMPAgent& agent, int mode) = 0;
 };
+
+// What the pages ask of the main window for a variable whose object the
+// current database lacks while a compiled module of the MIB folder defines
+// it: "Add MODULE to the Database".
+class CMibModuleAdder {
+ public:
+  virtual ~CMibModuleAdder() = default;
+  // Adds the module and what it imports to the current database's list,
+  // rebuilds the database and loads it again as the Compiler page's Save
+  // does. Returns at once; the session's switched() tells of the reload.
+  // False (the operator is told why) when nothing was started.
+  virtual bool AddModuleToDatabase(const std::string& module) = 0;
+  // A rebuild started here has not ended yet.
+  virtual bool IsBusy() const = 0;
+};
+
+// The text of the menu item that offers it: "Add IF-MIB to the Database".
+inline std::string AddModuleMenuText(const std::string& module) { return "Add " + module + " to the Database"; }

@@ -80,6 +80,7 @@ void CMainFrame::createClientArea() {
   tabHost_ = splitter_->TabHost();
   setCentralWidget(splitter_);
   tabHost_->Initialise(session_, this, infoPane_);
+  connectModuleAdder();
   connect(treeView_, &CMyTreeView::treeRebuiltAfterReload, this, &CMainFrame::FillMibTreeBox);
   connect(treeView_, &CMyTreeView::objectSelected, this, &CMainFrame::showSelectedObject);
   connect(treeView_, &CMyTreeView::graphVariableRequested, this, [this](const CSNMPAgent& agent) {
@@ -176,7 +177,7 @@ void CMainFrame::createToolBar() {
   toolBar_->addAction(Action(ID_CONTEXT_HELP));
   toolBar_->addSeparator();
   goToBox_ = new CGoToBox(toolBar_);
-  goToBox_->SetNameSource(&CMyTreeView::DatabaseNames);
+  goToBox_->SetNameSource(&CMainFrame::GoToNames);
   connect(goToBox_, &CGoToBox::goTo, this, &CMainFrame::OnGoTo);
   toolBar_->addWidget(goToBox_);
   addToolBar(Qt::TopToolBarArea, toolBar_);

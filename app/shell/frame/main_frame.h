@@ -77,6 +77,10 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   // The "Go to" box: selects the object the text names, or says in the
   // status bar that the database has no such object.
   void OnGoTo(const QString& text);
+  // The names the "Go to" box offers: the database's, and those of every
+  // compiled module of the MIB folder that the database lacks, written
+  // "hrSystemUptime (HOST-RESOURCES-MIB, not in this database)".
+  static QStringList GoToNames();
   void OnViewMibInformation();
   void OnHelp();
   void ShowHelpTopic(int topic);
@@ -104,6 +108,14 @@ class CMainFrame : public QMainWindow, public CMibTreeHost {
   bool event(QEvent* event) override;
 
  private:
+  // A name the database lacks that a compiled module of the MIB folder
+  // defines: the operator is offered to add the module to the database, and
+  // after the rebuild the box goes to the name. False when the index does
+  // not name it either.
+  bool offerModuleOfName(const QString& name);
+  void connectModuleAdder();
+  QString goToAfterRebuild_;
+
   // Construction steps.
   void createClientArea();
   void loadSettings();

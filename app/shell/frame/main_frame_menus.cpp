@@ -179,7 +179,9 @@ void CMainFrame::OnFindNext(const QString& text) {
 }
 
 void CMainFrame::OnGoTo(const QString& text) {
-  const QString wanted = text.trimmed();
+  QString wanted = text.trimmed();
+  // A name the box offered from the index: its module note is no part of it.
+  if (const qsizetype note = wanted.indexOf(QStringLiteral(" (")); note > 0) wanted.truncate(note);
   switch (treeView_->GoTo(wanted)) {
     case CMyTreeView::GoToResult::kSelectedAfterReroot: {
       // The whole tree is shown again, and the box says so.
@@ -192,6 +194,7 @@ void CMainFrame::OnGoTo(const QString& text) {
       treeView_->setFocus();
       break;
     case CMyTreeView::GoToResult::kNotInDatabase:
+      if (offerModuleOfName(wanted)) break;
       statusBar()->showMessage(tr("\"%1\" is not in the MIB database").arg(wanted), kStatusMessageMs);
       break;
   }
