@@ -7,6 +7,7 @@
 #include "mibdb/engine/trap_listener.h"
 #include "mibdb/index/module_index.h"
 #include "platform/snmpmgr/snmp_types.h"
+#include "snmp/render/readable_text.h"
 #include "snmp/render/snmp_value_text.h"
 
 namespace {
@@ -84,7 +85,16 @@ std::string valueText(const ber::VarBind& b) {
   std::vector<uint8_t> octets;
   AsnAny any = asAny(b.value, octets);
   AsnObjectIdentifier oid{static_cast<uint32_t>(b.oid.size()), const_cast<uint32_t*>(b.oid.data())};
-  return FormatSnmpValue(oid, any);
+  return ReadableSnmpValue(oid, any).text;
+}
+
+// A binding's name: the short name with the instance decoded by its entry's
+// INDEX where that reads differently (readable_text.h), else as named above.
+std::string bindingName(const ber::Oid& oid) {
+  ReadableNames names;
+  if (!oid.empty() && oid.size() <= kMibMaxSubIds && ReadableInstanceNames(oid.data(), uint32_t(oid.size()), &names))
+    return names.shortName;
+  return nameOrNumber(oid);
 }
 
 }  // namespace
@@ -130,7 +140,7 @@ void DescribeTrap(const ber::Message& trap, CTrapRecord* record) {
   size_t characters = 0;
   for (const auto& b : trap.bindings) {
     if (characters > CTrapRecord::kMaxKeptBindings) break;
-    auto& [name, value] = record->bindings.emplace_back(CTrapRecord::CutText(nameOrNumber(b.oid)),
+    auto& [name, value] = record->bindings.emplace_back(CTrapRecord::CutText(bindingName(b.oid)),
                                                         CTrapRecord::CutText(valueText(b)));
     characters += name.size() + value.size();
     ++rendered;

@@ -2,7 +2,8 @@
 // trap's name from the MIB database (a version-1 generic trap by the
 // standard notification it stands for, a specific one as enterprise.0.n,
 // a version-2c one by snmpTrapOID.0), the enterprise, and the bindings
-// with names and values rendered as the Browser page renders them.
+// with names and values rendered as the Browser page renders them
+// (readable_text.h: identifier values by name, instances decoded).
 #pragma once
 
 #include <string>

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <utility>
 
 #include "agents/discovery/discovery_steps.h"
 #include "agents/discovery/status_monitor.h"
@@ -35,6 +37,27 @@ namespace {
 constexpr int kMargin = 6;
 constexpr int kFieldsHeight = 96;
 constexpr int kAddressLength = 15;
+
+// The status monitor's answers on their way to the GUI thread: the first
+// answer into an empty inbox posts its emptying, the ones that come before
+// that runs ride along, so a burst of answers (every answering row of a
+// cycle comes at once) costs the GUI thread one pass over the list, not one
+// event per row.
+struct StatusAnswerInbox {
+  std::mutex mutex;
+  std::vector<CAgentStatusAnswer> answers;
+
+  // True when the caller must post the emptying.
+  bool put(CAgentStatusAnswer answer) {
+    std::lock_guard lock(mutex);
+    answers.push_back(std::move(answer));
+    return answers.size() == 1;
+  }
+  std::vector<CAgentStatusAnswer> take() {
+    std::lock_guard lock(mutex);
+    return std::exchange(answers, {});
+  }
+};
 
 std::chrono::milliseconds millisecondsLeft(std::chrono::steady_clock::time_point deadline) {
   return std::max(std::chrono::milliseconds(0),
@@ -209,8 +232,10 @@ void CAutoDiscoveryPage::startStatusMonitor() {
   report.cycleStarted = [mailbox, this](int tally) {
     mailbox->Post([this, tally] { showOffline(tally); });
   };
-  report.answered = [mailbox, this](int row, std::string address, bool replied) {
-    mailbox->Post([this, row, address = std::move(address), replied] { model_->ApplyStatus(row, address, replied); });
+  auto inbox = std::make_shared<StatusAnswerInbox>();
+  report.answered = [mailbox, inbox, this](uint64_t key, std::string address, bool replied) {
+    if (inbox->put({key, std::move(address), replied}))
+      mailbox->Post([this, inbox] { model_->ApplyStatusAnswers(inbox->take()); });
   };
   report.failed = [mailbox](std::string message) {
     mailbox->Post([message = std::move(message)] { MessageService::instance().show(message, MessageIcon::Stop); });
@@ -223,7 +248,7 @@ void CAutoDiscoveryPage::publishStatusTargets() {
   std::vector<CStatusTarget> targets;
   targets.reserve(static_cast<size_t>(model_->rowCount()));
   for (int row = 0; row < model_->rowCount(); ++row)
-    targets.push_back({model_->Agent(row).m_strIPAddress, model_->Agent(row).m_nMonitor != 0});
+    targets.push_back({model_->Agent(row).m_strIPAddress, model_->Agent(row).m_nMonitor != 0, model_->Entry(row).key});
   status_->SetTargets(std::move(targets));
 }
 

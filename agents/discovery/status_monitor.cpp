@@ -67,7 +67,7 @@ struct CStatusMonitor::Shared {
       return [&](size_t index, bool replied) {
         if (!replied) offlineTally.fetch_add(1);
         const size_t row = rowsOf[index];
-        report.answered(static_cast<int>(row), std::move(rows[row].address), replied);
+        report.answered(rows[row].key, std::move(rows[row].address), replied);
       };
     };
     // The IPv6 rows at the same time, over their own socket.

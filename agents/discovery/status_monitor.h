@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@
 struct CStatusTarget {
   std::string address;
   bool monitor = false;
+  // Names the row to the page whatever happens to the list meanwhile
+  // (rows sorted, added or removed before the answer arrives).
+  uint64_t key = 0;
 };
 
 // Called on the monitor's thread; each passes its values on to the page's
@@ -30,8 +34,8 @@ struct CStatusTarget {
 struct CStatusReport {
   // A cycle starts; the tally of the one before (negative: none to show).
   std::function<void(int tally)> cycleStarted;
-  // The ping of the row's address answered or not.
-  std::function<void(int row, std::string address, bool replied)> answered;
+  // The ping of the address of the target with this key answered or not.
+  std::function<void(uint64_t key, std::string address, bool replied)> answered;
   // The monitor cannot run (the message for the operator); the thread ends.
   std::function<void(std::string message)> failed;
 };

@@ -142,11 +142,21 @@ std::string CAgentListModel::sortKey(const CAgentEntry& entry, int column) {
 void CAgentListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= kAgentColumnCount || entries_.size() < 2) return;
   const int count = rowCount();
+  // Addresses are parsed once each, not at every comparison.
   std::vector<std::string> keys;
-  keys.reserve(entries_.size());
-  for (const CAgentEntry& entry : entries_) keys.push_back(sortKey(entry, column));
+  std::vector<IpAddressOrderKey> addressKeys;
+  if (column == kColAddress) {
+    addressKeys.reserve(entries_.size());
+    for (const CAgentEntry& entry : entries_) addressKeys.push_back(IpAddressOrder(entry.agent.m_strIPAddress));
+  } else {
+    keys.reserve(entries_.size());
+    for (const CAgentEntry& entry : entries_) keys.push_back(sortKey(entry, column));
+  }
   auto compare = [&](int a, int b) {
-    if (column == kColAddress) return CompareIpAddresses(keys[a], keys[b]);
+    if (column == kColAddress) {
+      const auto c = addressKeys[a] <=> addressKeys[b];
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
     const int c = keys[a].compare(keys[b]);  // byte by byte, as unsigned characters
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   };
@@ -166,6 +176,7 @@ void CAgentListModel::sort(int column, Qt::SortOrder order) {
     reordered.push_back(std::move(entries_[sorted[to]]));
   }
   entries_ = std::move(reordered);
+  forgetKeyRows();
   const QModelIndexList before = persistentIndexList();
   QModelIndexList after;
   after.reserve(before.size());
@@ -193,15 +204,21 @@ int CAgentListModel::FindAddress(const std::string& address) const {
 void CAgentListModel::ResetEntries(std::vector<CAgentEntry> entries) {
   beginResetModel();
   entries_ = std::move(entries);
-  for (CAgentEntry& entry : entries_) entry.agent.m_nMonitor = entry.agent.m_nMonitor != 0 ? 1 : 0;
+  for (CAgentEntry& entry : entries_) {
+    entry.agent.m_nMonitor = entry.agent.m_nMonitor != 0 ? 1 : 0;
+    entry.key = ++lastKey_;
+  }
+  forgetKeyRows();
   endResetModel();
 }
 
 int CAgentListModel::AppendEntry(CAgentEntry entry) {
   const int row = rowCount();
   entry.agent.m_nMonitor = entry.agent.m_nMonitor != 0 ? 1 : 0;
+  entry.key = ++lastKey_;
   beginInsertRows(QModelIndex(), row, row);
   entries_.push_back(std::move(entry));
+  forgetKeyRows();
   endInsertRows();
   return row;
 }
@@ -209,6 +226,7 @@ int CAgentListModel::AppendEntry(CAgentEntry entry) {
 void CAgentListModel::SetEntry(int row, CAgentEntry entry) {
   if (row < 0 || row >= rowCount()) return;
   entry.agent.m_nMonitor = entry.agent.m_nMonitor != 0 ? 1 : 0;
+  entry.key = entries_[static_cast<size_t>(row)].key;
   entries_[static_cast<size_t>(row)] = std::move(entry);
   rowChanged(row, 0, kAgentColumnCount - 1);
 }
@@ -221,6 +239,7 @@ void CAgentListModel::RemoveEntries(std::vector<int> rows) {
     if (row < 0 || row >= rowCount()) continue;
     beginRemoveRows(QModelIndex(), row, row);
     entries_.erase(entries_.begin() + row);
+    forgetKeyRows();
     endRemoveRows();
   }
 }
@@ -252,16 +271,54 @@ void CAgentListModel::SetAllMonitoring(bool on) {
   }
 }
 
-bool CAgentListModel::ApplyStatus(int row, const std::string& address, bool replied) {
-  if (row < 0 || row >= rowCount()) return false;
-  CAgentEntry& entry = entries_[static_cast<size_t>(row)];
+bool CAgentListModel::takeAnswer(CAgentEntry& entry, const std::string& address, bool replied, bool* changed) {
+  *changed = false;
   if (entry.agent.m_strIPAddress != address || entry.agent.m_nMonitor == 0) return false;
   const AgentOnline state = replied ? AgentOnline::Online : AgentOnline::Offline;
   if (entry.online == state) return true;
   entry.online = state;
   entry.statusImage = replied ? kImageOnline : kImageOffline;
-  rowChanged(row, kColOnline, kColOnline);
+  *changed = true;
   return true;
+}
+
+bool CAgentListModel::ApplyStatus(int row, const std::string& address, bool replied) {
+  if (row < 0 || row >= rowCount()) return false;
+  bool changed = false;
+  if (!takeAnswer(entries_[static_cast<size_t>(row)], address, replied, &changed)) return false;
+  if (changed) rowChanged(row, kColOnline, kColOnline);
+  return true;
+}
+
+int CAgentListModel::RowOfKey(AgentRowKey key) const {
+  if (rowOfKey_.empty() && !entries_.empty()) {
+    rowOfKey_.reserve(entries_.size());
+    for (size_t row = 0; row < entries_.size(); ++row) rowOfKey_.emplace(entries_[row].key, static_cast<int>(row));
+  }
+  const auto found = rowOfKey_.find(key);
+  return found == rowOfKey_.end() ? -1 : found->second;
+}
+
+int CAgentListModel::ApplyStatusAnswers(const std::vector<CAgentStatusAnswer>& answers) {
+  std::vector<int> changedRows;
+  for (const CAgentStatusAnswer& answer : answers) {
+    const int row = RowOfKey(answer.key);
+    if (row < 0) continue;
+    bool changed = false;
+    takeAnswer(entries_[static_cast<size_t>(row)], answer.address, answer.replied, &changed);
+    if (changed) changedRows.push_back(row);
+  }
+  std::sort(changedRows.begin(), changedRows.end());
+  changedRows.erase(std::unique(changedRows.begin(), changedRows.end()), changedRows.end());
+  for (size_t at = 0; at < changedRows.size();) {
+    size_t end = at + 1;
+    while (end < changedRows.size() && changedRows[end] == changedRows[end - 1] + 1) ++end;
+    const int first = changedRows[at], last = changedRows[end - 1];
+    emit dataChanged(index(first, kColOnline), index(last, kColOnline));
+    emit headerDataChanged(Qt::Vertical, first, last);
+    at = end;
+  }
+  return static_cast<int>(changedRows.size());
 }
 
 void CAgentListModel::SetStoredText(int row, int column, const std::string& bytes) {

@@ -15,7 +15,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "workspace/snmp_agent.h"
@@ -24,11 +26,23 @@
 // "bOnline" column: "", "TRUE", "FALSE").
 enum class AgentOnline : quint8 { Unknown, Online, Offline };
 
+// Names a row of the list for as long as it is there, wherever sorts move
+// it: what the status monitor's answers are addressed to.
+using AgentRowKey = uint64_t;
+
 struct CAgentEntry {
   CSNMPAgent agent;  // m_nMonitor is 0 or 1
   AgentOnline online = AgentOnline::Unknown;
   int statusImage = -1;  // AgentImage of the row header, -1: none
   int agentImage = -1;   // AgentImage of the Agent column, -1: none
+  AgentRowKey key = 0;   // given by the model when the row is added
+};
+
+// The status monitor's answer for the row it pinged.
+struct CAgentStatusAnswer {
+  AgentRowKey key = 0;
+  std::string address;  // the row's address when it was pinged
+  bool replied = false;
 };
 
 enum AgentListRole {
@@ -65,7 +79,7 @@ class CAgentListModel : public QAbstractTableModel {
   void ResetEntries(std::vector<CAgentEntry> entries);
   // A new last row; gives its number.
   int AppendEntry(CAgentEntry entry);
-  // Replaces the whole row.
+  // Replaces the whole row (it keeps its key).
   void SetEntry(int row, CAgentEntry entry);
   // Removes the rows (any order, duplicates ignored), one removal each from
   // the last up.
@@ -81,6 +95,13 @@ class CAgentListModel : public QAbstractTableModel {
   // longer holds that address or is not watched (the rows may have been
   // sorted, removed or switched off since the ping); false then.
   bool ApplyStatus(int row, const std::string& address, bool replied);
+  // A batch of answers, each for the row of its key wherever that row is now
+  // (a sort since the ping moved it), ignored as ApplyStatus ignores them.
+  // The rows whose status changed are announced once per run of adjacent
+  // rows, not once each. Gives the number of rows that changed.
+  int ApplyStatusAnswers(const std::vector<CAgentStatusAnswer>& answers);
+  // The row of the key; -1 when it is gone.
+  int RowOfKey(AgentRowKey key) const;
   // The bytes of a text column of the row (the Read and Write Community,
   // what the operator edits and replaces).
   void SetStoredText(int row, int column, const std::string& bytes);
@@ -91,8 +112,16 @@ class CAgentListModel : public QAbstractTableModel {
   void rowChanged(int row, int firstColumn, int lastColumn);
   // The column's text as stored, the key of the byte-wise sort.
   static std::string sortKey(const CAgentEntry& entry, int column);
+  // Applies one answer to the row's entry; true when it was taken, with
+  // *changed telling whether the row's status changed.
+  static bool takeAnswer(CAgentEntry& entry, const std::string& address, bool replied, bool* changed);
+  // Rows moved, came or went: the rows of the keys are looked up anew.
+  void forgetKeyRows() { rowOfKey_.clear(); }
 
   std::vector<CAgentEntry> entries_;
+  AgentRowKey lastKey_ = 0;
+  // Built when first needed after the rows moved.
+  mutable std::unordered_map<AgentRowKey, int> rowOfKey_;
 };
 
 // The bytes of a text column of the record (nothing for the other columns).

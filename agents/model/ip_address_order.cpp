@@ -23,3 +23,16 @@ int CompareIpAddresses(const std::string& a, const std::string& b) {
   const uint32_t ka = IpAddressSortKey(a), kb = IpAddressSortKey(b);
   return ka < kb ? -1 : (ka > kb ? 1 : 0);
 }
+
+IpAddressOrderKey IpAddressOrder(const std::string& text) {
+  IpAddressOrderKey key{};
+  in6_addr six{};
+  if (::inet_pton(AF_INET6, text.c_str(), &six) == 1) {
+    key[0] = 1;  // after every IPv4 address
+    std::memcpy(key.data() + 1, &six, sizeof six);
+    return key;
+  }
+  const uint32_t four = IpAddressSortKey(text);
+  for (int i = 0; i < 4; ++i) key[1 + i] = static_cast<uint8_t>(four >> (24 - 8 * i));
+  return key;
+}

@@ -7,7 +7,11 @@
 //     the loopback, held by nobody). All are pinged at once: the cycle is
 //     the 1000 ms pause before it plus the tries of a silent address,
 //     3 x (100 ms + the 400 ms echo timeout). While it runs, the list is
-//     sorted and scrolled as an operator would.
+//     sorted and scrolled as an operator would, and the status images of
+//     440 rows change every cycle: 10.78.2.0/23 is black-holed and let
+//     through again in turns, so its rows go offline in one cycle and
+//     online in the next (status_changes_per_cycle counts them; the first
+//     cycle shows the state of every row).
 //   Sweep/254: Start to the page's return to idle over 10.77.0.1-254, of
 //     which 20 answer pings, 19 have names and 5 run snmpd. Against it,
 //     `fping -a -g` of the same range in the same network. The sweep waits
@@ -15,7 +19,11 @@
 //     an answering one then 100 ms, its lookup, 300 ms, 10 ms and its SNMP
 //     probes.
 //   longest_stall_ms: the longest event the GUI thread handled meanwhile;
-//   longest_unpainted_ms the same without the window's repaints.
+//   longest_unpainted_ms the same without the window's repaints;
+//   longest_event_cpu_ms the most processor time one event took (what the
+//   longest stall comes to on a machine with a core to spare);
+//   heartbeat_late_ms how late a 5 ms timer of the GUI thread fired at
+//   worst (events that queue behind one another add up here).
 //
 // Runs as root: the program moves into network and mount namespaces of its
 // own before main, so no packet leaves the machine.
@@ -33,12 +41,14 @@
 #include <QTimer>
 #include <arpa/inet.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
 #include "agents/grid/agent_columns.h"
@@ -52,6 +62,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+qint64 threadCpuNs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Times every event the GUI thread handles.
 class TimedApplication : public QApplication {
  public:
@@ -63,22 +79,53 @@ class TimedApplication : public QApplication {
       return handled;
     }
     timer_.start();
+    const qint64 cpuBefore = threadCpuNs();
     const bool handled = QApplication::notify(receiver, event);
     const qint64 ns = timer_.nsecsElapsed();
     longestNs = std::max(longestNs, ns);
+    longestCpuNs = std::max(longestCpuNs, threadCpuNs() - cpuBefore);
     if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint)
       longestUnpaintedNs = std::max(longestUnpaintedNs, ns);
     --depth_;
     return handled;
   }
-  void reset() { longestNs = longestUnpaintedNs = 0; }
+  void reset() { longestNs = longestUnpaintedNs = longestCpuNs = 0; }
   qint64 longestNs = 0;
+  // The most processor time one event took: the stall of a machine with a
+  // core to spare, whatever else runs on this one.
+  qint64 longestCpuNs = 0;
   // The same leaving out the repaints of the window (whose cost is the visible rows', whatever the list holds).
   qint64 longestUnpaintedNs = 0;
 
  private:
   int depth_ = 0;
   QElapsedTimer timer_;
+};
+
+// A timer of the GUI thread every 5 ms: its worst lateness is the longest
+// time the thread did not get round to it.
+class Heartbeat {
+ public:
+  Heartbeat() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      const qint64 ns = since_.nsecsElapsed();
+      since_.start();
+      worstLateNs = std::max(worstLateNs, ns - kPeriodMs * 1000000);
+    });
+  }
+  void start() {
+    since_.start();
+    timer_.start(kPeriodMs);
+  }
+  void stop() { timer_.stop(); }
+  double worstLateMs() const { return static_cast<double>(worstLateNs) / 1e6; }
+
+ private:
+  static constexpr int kPeriodMs = 5;
+  QTimer timer_;
+  QElapsedTimer since_;
+  qint64 worstLateNs = 0;
 };
 
 TimedApplication* timedApp() { return static_cast<TimedApplication*>(QCoreApplication::instance()); }
@@ -180,6 +227,33 @@ void BM_StatusCycle(benchmark::State& state) {
     ++step;
   });
   operatorTimer.start(50);
+  // Status images that change: a thread of its own (`ip` is a child program
+  // the GUI thread must not wait for) turns the black hole over
+  // 10.78.2.0/23 on and off in the pause after each cycle (1.8 s after its
+  // first echo, when its silent addresses have had their tries), so each
+  // cycle brings its changes.
+  std::atomic<bool> flipping{true};
+  std::jthread flipper([&] {
+    size_t seen = sent();
+    bool holed = false;
+    while (flipping) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (sent() == seen) continue;
+      seen = sent();
+      const auto flipAt = Clock::now() + std::chrono::milliseconds(1800);
+      while (flipping && Clock::now() < flipAt) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      holed = !holed;
+      agentstest::RunIp({"route", holed ? "add" : "del", "blackhole", "10.78.2.0/23", "table", "local"});
+    }
+    if (holed) agentstest::RunIp({"route", "del", "blackhole", "10.78.2.0/23", "table", "local"});
+  });
+  // Rows whose status image changed.
+  auto* model = page.findChild<QAbstractItemModel*>(QStringLiteral("model"));
+  long statusChanges = 0;
+  QObject::connect(model, &QAbstractItemModel::headerDataChanged,
+                   [&](Qt::Orientation, int first, int last) { statusChanges += last - first + 1; });
+  Heartbeat heartbeat;
+  heartbeat.start();
   timedApp()->reset();
   for (auto _ : state) {
     const size_t before = sent();
@@ -191,8 +265,15 @@ void BM_StatusCycle(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(sends[before] - sends[before - 1]).count());
   }
   operatorTimer.stop();
+  heartbeat.stop();
+  flipping = false;
+  flipper.join();
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
+  state.counters["longest_event_cpu_ms"] = static_cast<double>(timedApp()->longestCpuNs) / 1e6;
+  state.counters["heartbeat_late_ms"] = heartbeat.worstLateMs();
+  state.counters["status_changes_per_cycle"] =
+      static_cast<double>(statusChanges) / static_cast<double>(state.iterations());
   state.counters["offline"] = page.findChild<QLabel*>(QStringLiteral("offLineField"))->text().toDouble();
   state.counters["silent"] = silent;
   state.counters["predicted_ms"] = 1000.0 + 3 * (100.0 + 400.0);
@@ -244,6 +325,7 @@ void BM_Sweep(benchmark::State& state) {
   SettingDoc().m_strWriteCommunity = "private";
   double fpingTotal = 0;
   int fpingAlive = 0;
+  Heartbeat heartbeat;
   timedApp()->reset();
   for (auto _ : state) {
     AgentList().clear();
@@ -256,12 +338,15 @@ void BM_Sweep(benchmark::State& state) {
     page.findChild<QLineEdit*>(QStringLiteral("endAddressBox"))->setText("10.77.0.254");
     QSignalSpy ended(&page, &CAutoDiscoveryPage::sweepEnded);
     const auto start = Clock::now();
+    heartbeat.start();
     page.findChild<QPushButton*>(QStringLiteral("startButton"))->click();
     if (!waitFor([&] { return !ended.isEmpty(); }, 120000)) {
       state.SkipWithError("the sweep did not end");
       return;
     }
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    // fping runs with the GUI thread waiting for it: not the program's stall.
+    heartbeat.stop();
     if (page.AgentCount() != 19) state.SkipWithError("the sweep did not find the 19 named hosts");
     const double ms = fpingMs("10.77.0.1", "10.77.0.254", &fpingAlive);
     if (ms < 0) state.SkipWithError("fping did not run");
@@ -271,10 +356,12 @@ void BM_Sweep(benchmark::State& state) {
   state.counters["fping_alive"] = fpingAlive;
   state.counters["longest_stall_ms"] = static_cast<double>(timedApp()->longestNs) / 1e6;
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
+  state.counters["longest_event_cpu_ms"] = static_cast<double>(timedApp()->longestCpuNs) / 1e6;
+  state.counters["heartbeat_late_ms"] = heartbeat.worstLateMs();
   state.counters["predicted_ms"] = 100.0 + 2 * (100.0 + 300.0);
 }
 
-BENCHMARK(BM_StatusCycle)->Arg(1000)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatusCycle)->Arg(1000)->UseManualTime()->Iterations(4)->Repetitions(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sweep)->Arg(254)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

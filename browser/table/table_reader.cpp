@@ -8,7 +8,7 @@
 
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_util.h"
-#include "snmp/render/snmp_value_text.h"
+#include "snmp/render/readable_text.h"
 #include "snmp/request/agent_request.h"
 
 namespace {
@@ -142,7 +142,7 @@ int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, c
       }
       column.cursor.assign(b.name.ids, b.name.ids + b.name.idLength);
       Ids index(b.name.ids + column.prefix.size(), b.name.ids + b.name.idLength);
-      newRow(index).cells[size_t(&column - columns.data())] = FormatSnmpValue(b.name, b.value);
+      newRow(index).cells[size_t(&column - columns.data())] = ReadableSnmpValue(b.name, b.value).text;
     }
     if (!bulk && n != active.size()) return kTableReadError;
 

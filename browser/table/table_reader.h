@@ -6,7 +6,8 @@
 //
 // Runs on a worker thread of its own; rows go to the sink in blocks at most
 // every kRowInterval ms, texts already rendered (values as the Browser page
-// renders them, the index decoded by the entry's INDEX clause).
+// renders them, readable_text.h; the index decoded by the entry's INDEX
+// clause).
 #pragma once
 
 #include <cstdint>

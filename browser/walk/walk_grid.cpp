@@ -27,13 +27,15 @@ void CWalkGrid::SetUpGrid() {
   ResetGrid(kColumnCount, kBlockRows);
   SetColumnCaption(kColAccess, tr("Access"));
   SetColumnCaptions({tr("OID"), tr("Type"), tr("Full MIB Variable"), tr("MIB Variable"), tr("Get Value"),
-                     tr("Set Value")});
+                     tr("Set Value"), tr("Value Number")});
   SetColumnWidth(kColOid, 0);
   SetColumnWidth(kColType, 0);
   SetColumnWidth(kColFullName, 0);
   SetColumnWidth(kColName, kNameWidth);
   SetColumnWidth(kColGetValue, kGetValueWidth);
   SetColumnWidth(kColSetValue, kSetValueWidth);
+  SetColumnWidth(kColValueTip, 0);
+  SetColumnToolTipSource(kColGetValue, kColValueTip);
   SetFittedColumns({kColName, kColGetValue, kColSetValue});
   // Long and concise names share their beginning (.iso.org.dod...): a name
   // too long for the column keeps its end, which tells the rows apart, and
@@ -58,6 +60,19 @@ CGridCell CWalkGrid::ValueCell(const QString& shown, bool fromUtf8) {
   return cell;
 }
 
+CGridCell CWalkGrid::FullNameCell(const QString& fullName, const QString& shortName, bool decodedInstance) {
+  CGridCell cell = CGridCell::Text(fullName);
+  if (decodedInstance && fullName.endsWith(shortName)) cell.setValue(double(shortName.size()));
+  return cell;
+}
+
+QString CWalkGrid::MenuShortName(const CGridCell& fullNameCell) {
+  const QString full = fullNameCell.text();
+  const auto length = qsizetype(fullNameCell.number());
+  if (length > 0 && length <= full.size()) return full.right(length);
+  return FromStoredText(ShortNameOfFullName(ToStoredText(full)));
+}
+
 std::string CWalkGrid::SetValueBytes(int row) const {
   const QString typed = CellText(kColSetValue, row);
   const CGridCell current = Cell(kColGetValue, row);
@@ -71,7 +86,7 @@ std::string CWalkGrid::SetValueBytes(int row) const {
 // The hidden columns hold what Get, Set and the name styles need; the
 // operator cannot drag them open.
 bool CWalkGrid::CanSizeColumn(int column) const {
-  return column != kColOid && column != kColType && column != kColFullName;
+  return column != kColOid && column != kColType && column != kColFullName && column != kColValueTip;
 }
 
 bool CWalkGrid::CanEditCell(int column, int row) const { return column == kColSetValue && IsWritableRow(row); }

@@ -21,6 +21,7 @@
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
 #include "snmp/render/agent_text.h"
+#include "snmp/render/readable_text.h"
 #include "snmp/request/error_status.h"
 #include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
@@ -78,6 +79,15 @@ std::string walkLimitText(const WalkEnd& end, const WalkLimits& limits) {
                                                          : std::to_string(limits.maxTextBytes >> 10) + " KB");
   text += ", and the agent has more below " + end.fromOid + ". Select a smaller subtree in the MIB tree to walk the rest.";
   return text;
+}
+
+// A value read again (Get, or after a Set) in the row's "Get Value" cell,
+// with its tip.
+void showReadValue(CWalkGrid* grid, int row, const ReadableValue& shown) {
+  grid->SetCell(CWalkGrid::kColGetValue, row,
+                CWalkGrid::ValueCell(AgentTextToQString(shown.text), IsValidUtf8(shown.text)));
+  grid->SetCell(CWalkGrid::kColValueTip, row, CGridCell::Text(QString::fromStdString(shown.tip)));
+  grid->RedrawRow(row);
 }
 
 }  // namespace
@@ -220,8 +230,8 @@ void CWalkPage::OnWalkRows(uint64_t walkId, const WalkRowBlock& rows) {
         WalkDisplayName(m_nNameStyle, row.shortName.toStdString(), row.fullName.toStdString(), top));
     // Column "Set Value" is left as it is: empty until the operator types.
     cells.cells = {CGridCell::Text(row.oidText), CGridCell::Text(QString::number(row.type)),
-                   CGridCell::Text(row.fullName), CGridCell::Text(name),
-                   CWalkGrid::ValueCell(row.value, row.valueUtf8)};
+                   CWalkGrid::FullNameCell(row.fullName, row.shortName, row.decodedInstance), CGridCell::Text(name),
+                   CWalkGrid::ValueCell(row.value, row.valueUtf8), CGridCell(), CGridCell::Text(row.valueTip)};
     showMissingName(row.missingName, cells);
     block.push_back(std::move(cells));
   }
@@ -265,7 +275,7 @@ void CWalkPage::RefreshNameColumn(int style) {
     const std::string full = cellBytes(grid_, CWalkGrid::kColFullName, row);
     std::string name;
     switch (style) {
-      case kNameShort: name = ShortNameOfFullName(full); break;
+      case kNameShort: name = ToStoredText(CWalkGrid::MenuShortName(grid_->Cell(CWalkGrid::kColFullName, row))); break;
       case kNameLong: name = full; break;
       case kNameConcise: name = ConciseName(full, top); break;
       default: name = full; break;
@@ -397,8 +407,9 @@ void CWalkPage::getRow(int row) {
     SnmpAbandonScope abandon(stop);
     const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
     if (SnmpThreadAbandoned()) return {};  // the page is going away: the agent is not at fault
-    return [this, result, value = record.m_strValue, errorStatus = record.m_nErrorStatus,
-            problem = record.m_strAgentProblem, agent, row, generation] {
+    const ReadableValue shown = ReadableValueOfText(record.m_strOid, record.m_nType, record.m_strValue);
+    return [this, result, shown, errorStatus = record.m_nErrorStatus, problem = record.m_strAgentProblem, agent, row,
+            generation] {
       if (result != SNMP_RESULT_OK) {
         // An agent that answered with an error status is not silent, nor is
         // an SNMPv3 agent that turned the request away: the notice says what
@@ -411,8 +422,7 @@ void CWalkPage::getRow(int row) {
         ShowAgentNotResponding(agent, kNoticeBrowser, cause);
       }
       if (generation != gridGeneration_ || row >= grid_->RowCount()) return;
-      grid_->SetCell(CWalkGrid::kColGetValue, row, CWalkGrid::ValueCell(AgentTextToQString(value), IsValidUtf8(value)));
-      grid_->RedrawRow(row);
+      showReadValue(grid_, row, shown);
     };
   });
 }
@@ -457,8 +467,9 @@ void CWalkPage::setRow(int row) {
       readResult = SnmpRequest(readBack, SNMP_KIND_GET, SnmpRequestProfile::Browser);
       if (SnmpThreadAbandoned()) return {};
     }
+    const ReadableValue readValue = ReadableValueOfText(readBack.m_strOid, readBack.m_nType, readBack.m_strValue);
     return [this, result, errorStatus = record.m_nErrorStatus, value = record.m_strSetValue, type = record.m_nType,
-            problem = record.m_strAgentProblem, agent, variable, shownName, row, generation, readResult, readValue = readBack.m_strValue] {
+            problem = record.m_strAgentProblem, agent, variable, shownName, row, generation, readResult, readValue] {
       if (result == SNMP_RESULT_BAD_VALUE) {
         // Nothing was sent: the operator's value is wrong, not the agent.
         MessageService::instance().show("Cannot set \"" + value + "\": it is not a valid " + AsnTypeName(type) +
@@ -477,11 +488,8 @@ void CWalkPage::setRow(int row) {
         showStatus(tr("%1 was set; reading it back got no answer").arg(shownName));
         return;
       }
-      const QString shown = AgentTextToQString(readValue);
-      if (generation == gridGeneration_ && row < grid_->RowCount()) {
-        grid_->SetCell(CWalkGrid::kColGetValue, row, CWalkGrid::ValueCell(shown, IsValidUtf8(readValue)));
-        grid_->RedrawRow(row);
-      }
+      const QString shown = AgentTextToQString(readValue.text);
+      if (generation == gridGeneration_ && row < grid_->RowCount()) showReadValue(grid_, row, readValue);
       showStatus(tr("%1 was set; read back from the agent: %2").arg(shownName, shown));
     };
   });

@@ -33,7 +33,7 @@ struct CGridRow;
 class CWalkPage : public CTabPage, public WalkListener {
   Q_OBJECT
  public:
-  static constexpr int kGridColumns = 6;
+  static constexpr int kGridColumns = 7;
   static constexpr int kGridRows = 200;
   // Items of the grid's context menu.
   enum MenuItem : int {

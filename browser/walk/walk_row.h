@@ -13,7 +13,11 @@ struct WalkRow {
   int type = 0;       // ASN type byte of the value
   QString fullName;   // .iso.org.dod.internet.mgmt.mib-2.system.sysDescr.0
   QString shortName;  // the database's short form, sysDescr.0
-  QString value;      // the value as display text
+  // Both names carry the instance decoded by its entry's INDEX
+  // (vacmViewTreeFamilyStatus."_all_".1.1) where it reads differently.
+  bool decodedInstance = false;
+  QString value;      // the value as display text (readable_text.h)
+  QString valueTip;   // the tip over it: an identifier value's number
   bool valueUtf8 = false;  // that text was read from valid UTF-8 (see CWalkGrid::ValueCell)
   QString access;     // "R", "R/W", ... or "NF"
   // "hrSystemUptime.0 (HOST-RESOURCES-MIB, not in this database)" when the

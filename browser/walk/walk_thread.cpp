@@ -8,7 +8,7 @@
 #include "mibdb/db/mib_question.h"
 #include "platform/snmpmgr/snmp_util.h"
 #include "snmp/render/agent_text.h"
-#include "snmp/render/snmp_value_text.h"
+#include "snmp/render/readable_text.h"
 #include "workspace/shell_api/default_agent.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct WalkOutlet {
 // What a row's texts take on the GUI thread.
 int64_t textBytes(const WalkRow& row) {
   const qsizetype chars = row.oidText.size() + row.fullName.size() + row.shortName.size() + row.value.size() +
-                          row.access.size();
+                          row.valueTip.size() + row.access.size();
   return int64_t{2} * chars;
 }
 
@@ -123,21 +123,26 @@ class BlockSink : public WalkRowSink {
 
   static WalkRow buildRow(const AsnObjectIdentifier& oid, QString oidText, const AsnAny& value) {
     WalkNameFacts names;
-    std::string text;
+    ReadableNames decoded;
+    bool instanceDecoded = false;
+    ReadableValue shown;
     {
       // Names, access and value text of the row: one question to the
       // library, which checks the database's currency once for all of them.
       MibQuestion question;
       names = LookUpWalkNames(oid.ids, oid.idLength);
-      text = FormatSnmpValue(oid, value);
+      instanceDecoded = ReadableInstanceNames(oid.ids, oid.idLength, &decoded);
+      shown = ReadableSnmpValue(oid, value);
     }
     WalkRow row;
     row.oidText = std::move(oidText);
     row.type = value.asnType;
-    row.fullName = QString::fromStdString(names.fullName);
-    row.shortName = QString::fromStdString(names.shortName);
-    row.value = AgentTextToQString(text);
-    row.valueUtf8 = IsValidUtf8(text);
+    row.fullName = QString::fromStdString(instanceDecoded ? decoded.fullName : names.fullName);
+    row.shortName = QString::fromStdString(instanceDecoded ? decoded.shortName : names.shortName);
+    row.decodedInstance = instanceDecoded;
+    row.value = AgentTextToQString(shown.text);
+    row.valueUtf8 = IsValidUtf8(shown.text);
+    row.valueTip = QString::fromStdString(shown.tip);
     row.access = QString::fromStdString(names.access);
     row.missingName = QString::fromStdString(MissingObjectText(oid.ids, oid.idLength));
     return row;

@@ -74,9 +74,10 @@ std::string moduleOf(const std::string& name, const MibRecord& record) {
 
 }  // namespace
 
-std::string ReadableOidText(const uint32_t* ids, size_t count) {
+ReadableOidParts ReadableOidSplit(const uint32_t* ids, size_t count) {
+  ReadableOidParts parts;
   MibLockGuard guard(mib_lock());
-  if (count == 0 || count > kMibMaxSubIds) return numericText(ids, count);
+  if (count == 0 || count > kMibMaxSubIds) return parts;
   RecordHolder record;
   OidHolder matched;
   // The deepest node on the identifier: an arc no node has below an inner
@@ -88,12 +89,13 @@ std::string ReadableOidText(const uint32_t* ids, size_t count) {
       record.record = nullptr;
     }
   }
-  if (!record.record || matched.oid.count == 0) return numericText(ids, count);
-  std::string text = lastName(matched.oid);
-  if (text.empty()) return numericText(ids, count);
-  if (const std::string module = moduleOf(text, *record.record); !module.empty()) text = module + "::" + text;
+  if (!record.record || matched.oid.count == 0 || matched.oid.count > count) return parts;
+  parts.name = lastName(matched.oid);
+  if (parts.name.empty()) return parts;
+  parts.module = moduleOf(parts.name, *record.record);
   const size_t at = matched.oid.count;
-  if (at == count) return text;
+  parts.nodeCount = at;
+  if (at == count) return parts;
   // A column's instance is decoded by its entry's INDEX.
   MibOid parent{matched.oid.count - 1, matched.oid.ids};
   RecordHolder entry;
@@ -101,17 +103,30 @@ std::string ReadableOidText(const uint32_t* ids, size_t count) {
       entry.record->kind == MIB_KIND_SEQUENCE) {
     const char* entryModule = mib_module_name(int(entry.record->module));
     const std::string entryName = lastName(parent);
-    const auto& [found, parts] = indexOf(entryModule ? entryModule : "", entryName);
+    const auto& [found, indexParts] = indexOf(entryModule ? entryModule : "", entryName);
     std::string decoded;
-    if (found && DecodeTableIndex(parts, ids + at, count - at, &decoded, IndexTextStyle::kSnmpwalk))
-      return text + "." + decoded;
+    if (found && DecodeTableIndex(indexParts, ids + at, count - at, &decoded, IndexTextStyle::kSnmpwalk)) {
+      parts.instance = "." + decoded;
+      parts.decoded = true;
+      return parts;
+    }
   }
-  std::string instance;
-  for (size_t i = at; i < count; ++i) instance += "." + std::to_string(ids[i]);
-  return text + instance;
+  for (size_t i = at; i < count; ++i) parts.instance += "." + std::to_string(ids[i]);
+  return parts;
+}
+
+std::string ReadableOidText(const uint32_t* ids, size_t count) {
+  const ReadableOidParts parts = ReadableOidSplit(ids, count);
+  if (parts.name.empty()) return numericText(ids, count);
+  return (parts.module.empty() ? parts.name : parts.module + "::" + parts.name) + parts.instance;
 }
 
 std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value) {
+  const std::string label = ReadableEnumLabel(ids, count, value);
+  return label.empty() ? label : label + "(" + std::to_string(value) + ")";
+}
+
+std::string ReadableEnumLabel(const uint32_t* ids, size_t count, int64_t value) {
   MibLockGuard guard(mib_lock());
   MibOid oid{uint32_t(count), const_cast<uint32_t*>(ids)};
   RecordHolder record;
@@ -121,7 +136,7 @@ std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value) {
   auto labelIn = [value](const MibRecord* r) -> std::string {
     if (r->kind != MIB_KIND_ENUM || !r->items) return {};
     for (const MibEnumItem* item = r->items; item->name; ++item)
-      if (item->value == value) return std::string(item->name) + "(" + std::to_string(value) + ")";
+      if (item->value == value) return std::string(item->name);
     return {};
   };
   if (record.record->kind == MIB_KIND_ENUM) return labelIn(record.record);

@@ -24,7 +24,27 @@
 // no node of the database lies on it.
 std::string ReadableOidText(const uint32_t* ids, size_t count);
 
+// The pieces ReadableOidText joins, for names written in other styles:
+//   module    "SNMP-VIEW-BASED-ACM-MIB" (empty when the database names none)
+//   name      "vacmViewTreeFamilyStatus": the deepest node on the identifier
+//             (empty when there is none)
+//   nodeCount the sub-identifiers of that node
+//   instance  ".\"_all_\".1.1": what follows the node, decoded by the
+//             entry's INDEX when the node is a column and the sub-identifiers
+//             fit it, else in decimal; empty for the node itself
+//   decoded   whether the INDEX decoded it
+struct ReadableOidParts {
+  std::string module;
+  std::string name;
+  size_t nodeCount = 0;
+  std::string instance;
+  bool decoded = false;
+};
+ReadableOidParts ReadableOidSplit(const uint32_t* ids, size_t count);
+
 // "label(n)" for an integer value of the object (instance part ignored)
 // whose syntax, itself or through its textual conventions, enumerates n;
 // empty otherwise.
 std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value);
+// The label alone ("active"); empty when none.
+std::string ReadableEnumLabel(const uint32_t* ids, size_t count, int64_t value);

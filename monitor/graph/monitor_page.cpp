@@ -15,6 +15,7 @@
 #include "monitor/poll/poll_worker.h"
 #include "platform/messages/message_service.h"
 #include "snmp/notice/agent_notice.h"
+#include "snmp/render/readable_text.h"
 #include "snmp/request/request_abandon.h"
 #include "snmp/request/snmp_request.h"
 #include "workspace/mib_session/mib_objects.h"
@@ -56,7 +57,8 @@ AddAnswer readNewPoint(const CSNMPAgent& agent, const std::string& variable) {
       answer.answered = true;
       answer.multiInstance = instance[1] == '1';
       answer.type = record.m_nType;
-      answer.fullName = record.m_strResultOid;
+      // The instance as its entry's INDEX reads it (ipSystemStatsInReceives.ipv4).
+      answer.fullName = ReadableFullNameOf(record.m_strOid, record.m_strResultOid);
       return answer;
     }
     // An agent that turned the request away turns the next one away too.

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <algorithm>
 #include <memory>
 
 #include "agents/model/agent_columns.h"
@@ -169,6 +170,59 @@ TEST_F(AgentListModelTest, MonitorSwitchesAndPingAnswers) {
   EXPECT_EQ(model_->Agent(0).m_strHostName, "b");
   EXPECT_EQ(model_->FindAddress("127.0.0.3"), 0);
   EXPECT_EQ(model_->FindAddress("127.0.0.2"), -1);
+}
+
+// The status monitor's answers name rows by key: a sort, a removal or a
+// replaced row between the ping and its answer sends each answer to the row
+// it was meant for or drops it, and the rows that changed are announced once
+// per run of adjacent rows.
+TEST_F(AgentListModelTest, StatusAnswersFindTheirRowsAfterASort) {
+  model_->ResetEntries({entry("a", "10.0.0.1"), entry("b", "10.0.0.2"), entry("c", "10.0.0.3", 0, 0),
+                        entry("d", "10.0.0.4"), entry("e", "10.0.0.5"), entry("f", "10.0.0.6")});
+  std::vector<AgentRowKey> keys;
+  for (int row = 0; row < model_->rowCount(); ++row) keys.push_back(model_->Entry(row).key);
+  std::vector<AgentRowKey> distinct = keys;
+  std::sort(distinct.begin(), distinct.end());
+  ASSERT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "keys must differ";
+  for (int row = 0; row < model_->rowCount(); ++row) EXPECT_EQ(model_->RowOfKey(keys[row]), row);
+
+  // Between the ping and the answers: sorted (f e d c b a), "e" removed,
+  // "d" replaced by a record with another address, "g" added.
+  model_->sort(kColHost, Qt::DescendingOrder);
+  EXPECT_EQ(model_->RowOfKey(keys[0]), 5);
+  model_->RemoveEntries({1});
+  model_->SetEntry(1, entry("d", "10.0.0.40"));
+  model_->AppendEntry(entry("g", "10.0.0.1"));
+  EXPECT_EQ(model_->Entry(1).key, keys[3]) << "a replaced row keeps its key";
+  EXPECT_EQ(model_->RowOfKey(keys[4]), -1);
+  ASSERT_EQ(column(kColHost), (std::vector<std::string>{"f", "d", "c", "b", "a", "g"}));
+
+  QSignalSpy headers(model_.get(), &QAbstractItemModel::headerDataChanged);
+  QSignalSpy cells(model_.get(), &QAbstractItemModel::dataChanged);
+  const int changed = model_->ApplyStatusAnswers({
+      {keys[0], "10.0.0.1", true},   // a, now row 4
+      {keys[1], "10.0.0.2", false},  // b, now row 3
+      {keys[2], "10.0.0.3", true},   // c is not watched
+      {keys[3], "10.0.0.4", true},   // d holds another address now
+      {keys[4], "10.0.0.5", true},   // e is gone
+      {keys[5], "10.0.0.6", true},   // f, row 0
+  });
+  EXPECT_EQ(changed, 3);
+  const auto status = [&](int row) { return model_->headerData(row, Qt::Vertical, AgentImageRole).toInt(); };
+  const int expected[] = {kImageOnline, -1, -1, kImageOffline, kImageOnline, -1};
+  for (int row = 0; row < model_->rowCount(); ++row) EXPECT_EQ(status(row), expected[row]) << row;
+  EXPECT_EQ(model_->index(4, kColOnline).data().toString(), QStringLiteral("TRUE"));
+  EXPECT_EQ(model_->index(5, kColOnline).data().toString(), QString()) << "g shares a's address, not its row";
+  // Rows 0 and 3..4: two runs.
+  ASSERT_EQ(headers.count(), 2);
+  ASSERT_EQ(cells.count(), 2);
+  EXPECT_EQ(headers[0][1].toInt(), 0);
+  EXPECT_EQ(headers[0][2].toInt(), 0);
+  EXPECT_EQ(headers[1][1].toInt(), 3);
+  EXPECT_EQ(headers[1][2].toInt(), 4);
+  // The same answers again change nothing.
+  EXPECT_EQ(model_->ApplyStatusAnswers({{keys[0], "10.0.0.1", true}, {keys[5], "10.0.0.6", true}}), 0);
+  EXPECT_EQ(headers.count(), 2);
 }
 
 }  // namespace

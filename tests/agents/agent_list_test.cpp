@@ -3,7 +3,11 @@
 // and the round trip through a saved workspace.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +22,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "agents/grid/agent_columns.h"
 #include "agents/grid/agent_grid.h"
@@ -51,6 +59,63 @@ class GraphRecorder : public CGraphEntry {
     return true;
   }
   std::vector<std::pair<CSNMPAgent, int>> calls;
+};
+
+// Serves the telnet port of ::1 for one connection: records the peer's
+// address, greets it and hangs up.
+class TelnetGreeter {
+ public:
+  TelnetGreeter() {
+    listener_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_port = htons(23);
+    address.sin6_addr = in6addr_loopback;
+    listening_ = listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                 ::listen(listener_, 1) == 0;
+    if (listening_) thread_ = std::thread([this] { serve(); });
+  }
+  ~TelnetGreeter() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  bool listening() const { return listening_; }
+  std::string peer() {
+    std::lock_guard lock(mutex_);
+    return peer_;
+  }
+
+ private:
+  void serve() {
+    pollfd wait{listener_, POLLIN, 0};
+    while (!stop_) {
+      if (::poll(&wait, 1, 50) <= 0) continue;
+      sockaddr_in6 from{};
+      socklen_t length = sizeof from;
+      const int connection = ::accept(listener_, reinterpret_cast<sockaddr*>(&from), &length);
+      if (connection < 0) continue;
+      char text[INET6_ADDRSTRLEN] = {};
+      ::inet_ntop(AF_INET6, &from.sin6_addr, text, sizeof text);
+      {
+        std::lock_guard lock(mutex_);
+        peer_ = text;
+      }
+      static const char kGreeting[] = "six says hello\r\n";
+      (void)::send(connection, kGreeting, sizeof kGreeting - 1, MSG_NOSIGNAL);
+      ::close(connection);
+      return;
+    }
+  }
+
+  int listener_ = -1;
+  bool listening_ = false;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::string peer_;
 };
 
 class AgentListTest : public ::testing::Test {
@@ -347,10 +412,12 @@ TEST_F(AgentListTest, SetAsDefaultDoubleClickAndGraphs) {
 }
 
 // Telnet runs in the terminal emulator with the address as an argument of
-// its own, whatever its text. Where nothing listens (or the name is not
-// known), the window stays open with telnet's words until Enter is pressed.
-// The stand-in terminal runs its "-e" command with the test's pipe as the
-// keyboard.
+// its own, whatever its text, an IPv6 address as an IPv4 one. Where nothing
+// listens (or the name is not known), the window stays open with telnet's
+// words until Enter is pressed; a session the host ends closes it. The
+// stand-in terminal runs its "-e" command with the test's pipe as the
+// keyboard; the telnet port of ::1 (the test's own network) is served for a
+// moment by a listener that greets and hangs up.
 TEST_F(AgentListTest, TelnetRunsInTheTerminalAndStaysOpenWithTheError) {
   if (QStandardPaths::findExecutable(QStringLiteral("telnet")).isEmpty()) GTEST_SKIP() << "no telnet program";
   page().Pause();
@@ -359,6 +426,7 @@ TEST_F(AgentListTest, TelnetRunsInTheTerminalAndStaysOpenWithTheError) {
   const std::string hostile = "127.0.0.8;touch " + dir + "pwned;$(touch " + dir + "pwned)";
   driver_->addRow("router", "127.0.0.7");
   driver_->addRow("hostile", hostile);
+  driver_->addRow("six", "::1");
   {
     std::ofstream script(dir + "x-terminal-emulator");
     script << "#!/bin/sh\n"
@@ -373,27 +441,44 @@ TEST_F(AgentListTest, TelnetRunsInTheTerminalAndStaysOpenWithTheError) {
   const struct {
     int row;
     std::string address;
-    const char* said;  // by telnet
+    bool listening;     // the greeter serves ::1's telnet port
+    const char* said;   // by telnet
   } cases[] = {
-      {0, "127.0.0.7", "Unable to connect to remote host: Connection refused"},
-      {1, hostile, nullptr},
+      {0, "127.0.0.7", false, "Unable to connect to remote host: Connection refused"},
+      {1, hostile, false, nullptr},
+      {2, "::1", false, "Unable to connect to remote host: Connection refused"},
+      {2, "::1", true, "Connected to ::1."},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.address);
+    SCOPED_TRACE(c.address + (c.listening ? " listening" : ""));
     for (const char* file : {"args", "screen", "closed", "keys"}) std::remove((dir + file).c_str());
     ASSERT_EQ(::mkfifo((dir + "keys").c_str(), 0600), 0);
     // Held open for writing, so that the terminal's reading end opens at once.
     const int keys = ::open((dir + "keys").c_str(), O_RDWR);
     ASSERT_GE(keys, 0);
+    std::optional<TelnetGreeter> greeter;
+    if (c.listening) {
+      greeter.emplace();
+      ASSERT_TRUE(greeter->listening()) << "cannot listen on [::1]:23";
+    }
     driver_->clickCell(kColHost, c.row);
     driver_->rightClickCell(kColHost, c.row, "Telnet");
     const auto screen = [&] {
       std::ifstream in(dir + "screen");
       return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    const bool waiting =
-        waitUntil([&] { return screen().find("Press Enter to close this window.") != std::string::npos; }, 10000);
-    EXPECT_TRUE(waiting) << screen();
+    if (c.listening) {
+      // The host hangs up: telnet ends and the window closes by itself.
+      EXPECT_TRUE(waitUntil([&] { return QFile::exists(QString::fromStdString(dir + "closed")); }, 10000))
+          << screen();
+      EXPECT_EQ(greeter->peer(), "::1");
+      EXPECT_NE(screen().find("six says hello"), std::string::npos) << screen();
+      EXPECT_EQ(screen().find("Press Enter to close this window."), std::string::npos) << screen();
+    } else {
+      const bool waiting =
+          waitUntil([&] { return screen().find("Press Enter to close this window.") != std::string::npos; }, 10000);
+      EXPECT_TRUE(waiting) << screen();
+    }
     if (c.said) {
       EXPECT_NE(screen().find(c.said), std::string::npos) << screen();
     }
@@ -403,12 +488,14 @@ TEST_F(AgentListTest, TelnetRunsInTheTerminalAndStaysOpenWithTheError) {
     const std::string lines = got.str();
     EXPECT_EQ(lines.rfind("-e\n/bin/sh\n-c\n", 0), 0u) << lines;
     EXPECT_TRUE(lines.ends_with("\noidscope-telnet\n" + c.address + "\n")) << lines;
-    // Still open until a key: nothing to wait for, the point is that the
-    // window does not close by itself for a while.
-    QTest::qWait(100);
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "closed")));
-    ASSERT_EQ(::write(keys, "\n", 1), 1);
-    EXPECT_TRUE(waitUntil([&] { return QFile::exists(QString::fromStdString(dir + "closed")); }, 10000));
+    if (!c.listening) {
+      // Still open until a key: nothing to wait for, the point is that the
+      // window does not close by itself for a while.
+      QTest::qWait(100);
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "closed")));
+      ASSERT_EQ(::write(keys, "\n", 1), 1);
+      EXPECT_TRUE(waitUntil([&] { return QFile::exists(QString::fromStdString(dir + "closed")); }, 10000));
+    }
     ::close(keys);
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(dir + "pwned"))) << "the address ran as a command";

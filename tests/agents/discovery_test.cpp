@@ -4,6 +4,7 @@
 // other address of 10.77.0.0/24 stays silent.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,8 +19,11 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
+#include <limits>
+#include <mutex>
 #include <optional>
 
 #include "agents/grid/agent_columns.h"
@@ -289,6 +293,102 @@ TEST_F(DiscoveryTest, StatusMonitorPingsIpv6RowsBesideIpv4Ones) {
   ASSERT_TRUE(agentstest::RunIp({"-6", "addr", "del", "fd00:77::1/128", "dev", "lo"}));
   EXPECT_TRUE(waitUntil([&] { return driver_->text(kColOnline, 0) == "FALSE"; }));
   EXPECT_TRUE(waitUntil([&] { return FindChild<QLabel>(&page(), "offLineField")->text() == "2"; }));
+}
+
+// The status monitor held at its echo to one address: the nth echo to it
+// waits at the gate until the test has let n through, so a test knows that
+// a cycle took its copy of the rows (the first echo is waiting) and that it
+// has reported every answer (the next cycle's echo is waiting).
+class EchoGate {
+ public:
+  explicit EchoGate(const char* watched) : state_(std::make_shared<State>()) {
+    state_->watched = ::inet_addr(watched);
+  }
+  ~EchoGate() { allow(std::numeric_limits<int>::max()); }
+  void allow(int echoes) {
+    {
+      std::lock_guard lock(state_->mutex);
+      state_->allowed = echoes;
+    }
+    state_->changed.notify_all();
+  }
+  // Echoes to the watched address that reached the gate so far.
+  int arrived() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->arrived;
+  }
+  IcmpSocketFactory factory() {
+    return [state = state_](IcmpOpenFailure* failure) -> std::unique_ptr<IcmpSocket> {
+      auto real = OpenSystemIcmpSocket(failure);
+      if (!real) return nullptr;
+      return std::make_unique<Socket>(std::move(real), state);
+    };
+  }
+
+ private:
+  struct State {
+    uint32_t watched = 0;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    int arrived = 0;
+    int allowed = 0;
+  };
+  class Socket : public IcmpSocket {
+   public:
+    Socket(std::unique_ptr<IcmpSocket> real, std::shared_ptr<State> state)
+        : real_(std::move(real)), state_(std::move(state)) {}
+    bool send(uint32_t address, const uint8_t* message, size_t length) override {
+      if (address == state_->watched) {
+        std::unique_lock lock(state_->mutex);
+        const int number = ++state_->arrived;
+        state_->changed.wait(lock, [&] { return number <= state_->allowed; });
+      }
+      return real_->send(address, message, length);
+    }
+    long receive(uint8_t* buffer, size_t capacity, uint32_t* from, int timeoutMs) override {
+      return real_->receive(buffer, capacity, from, timeoutMs);
+    }
+    bool includesIpHeader() const override { return real_->includesIpHeader(); }
+    uint16_t identifier() const override { return real_->identifier(); }
+
+   private:
+    std::unique_ptr<IcmpSocket> real_;
+    std::shared_ptr<State> state_;
+  };
+  std::shared_ptr<State> state_;
+};
+
+// The operator sorts the list while a cycle's echoes are out: each answer
+// still reaches the row of the address it was for, wherever the sort put it.
+TEST_F(DiscoveryTest, StatusAnswersReachTheirRowsAfterASortDuringTheCycle) {
+  constexpr const char* kSilent = "10.77.0.99";
+  EchoGate gate(kAlpha);
+  makePage(10, gate.factory());
+  page().Pause();
+  driver_->addRow("alpha", kAlpha);
+  driver_->addRow("silent", kSilent);
+  driver_->addRow("gamma", kGamma);
+  page().Resume();
+  // The cycle has its copy of the rows and waits at its first echo.
+  ASSERT_TRUE(waitUntil([&] { return gate.arrived() == 1; }));
+  driver_->clickHeading(kColHost);
+  driver_->clickHeading(kColHost);
+  ASSERT_EQ(driver_->columnTexts(kColAddress), (std::vector<std::string>{kSilent, kGamma, kAlpha}));
+  gate.allow(1);
+  // The next cycle's first echo is at the gate: the whole cycle has been reported.
+  ASSERT_TRUE(waitUntil([&] { return gate.arrived() == 2; }));
+  QCoreApplication::sendPostedEvents();
+  const struct {
+    const char* address;
+    int image;
+    const char* online;
+  } rows[] = {{kSilent, kImageOffline, "FALSE"}, {kGamma, kImageOnline, "TRUE"}, {kAlpha, kImageOnline, "TRUE"}};
+  for (const auto& r : rows) {
+    const int row = rowOf(r.address);
+    EXPECT_EQ(driver_->image(-1, row), r.image) << r.address;
+    EXPECT_EQ(driver_->text(kColOnline, row), r.online) << r.address;
+  }
+  EXPECT_EQ(FindChild<QLabel>(&page(), "offLineField")->text(), QStringLiteral("1"));
 }
 
 TEST_F(DiscoveryTest, StartAndStopSwitchBusyAndIdle) {

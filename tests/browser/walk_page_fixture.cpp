@@ -101,7 +101,7 @@ std::vector<WalkPageTest::ListedRow> WalkPageTest::listedRows() const {
   for (int row = 0; row < page_->WalkRowCount(); ++row) {
     rows.push_back({cell(CWalkGrid::kColOid, row), std::stoi(cell(CWalkGrid::kColType, row)),
                     cell(CWalkGrid::kColName, row), cell(CWalkGrid::kColGetValue, row),
-                    cell(CWalkGrid::kColAccess, row)});
+                    cell(CWalkGrid::kColAccess, row), cell(CWalkGrid::kColValueTip, row)});
   }
   return rows;
 }

@@ -48,13 +48,18 @@ class WalkPageTest : public ::testing::Test {
   bool walk(int timeoutMs = 60000);
   bool waitIdle(int timeoutMs = 60000);
 
-  // The rows of the last walk: identifier, type, value, access.
+  // The rows of the last walk: identifier, type, value, access, and the
+  // value's tip (an identifier value's number).
   struct ListedRow {
     std::string oid;
     int type;
     std::string name;
     std::string value;
     std::string access;
+    std::string valueTip;
+    // The value as numbers, as the tools print it with -On: an identifier
+    // value's number (shown by name, its number the tip), else the text.
+    const std::string& numericValue() const { return valueTip.empty() ? value : valueTip; }
   };
   std::vector<ListedRow> listedRows() const;
   int rowOf(const std::string& oid) const;

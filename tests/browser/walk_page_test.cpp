@@ -115,7 +115,7 @@ TEST_F(WalkPageTest, WalkOfTheTreeSelectionListsWhatSnmpwalkLists) {
       EXPECT_EQ(ours[i].oid, theirs[i].oid);
       EXPECT_EQ(ours[i].type, theirs[i].type) << theirs[i].oid;
       if (!browsertest::IsVolatileType(theirs[i].type)) {
-        EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].value)) << theirs[i].oid << ": " << ours[i].value;
+        EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].numericValue())) << theirs[i].oid << ": " << ours[i].value;
       }
     }
     // The rest of the grid is empty, and the list was not grown.
@@ -159,7 +159,7 @@ TEST_F(WalkPageTest, AnIpv6AgentListsTheRowsOfAnIpv4One) {
         EXPECT_EQ(ours[i].oid, theirs[i].oid);
         EXPECT_EQ(ours[i].type, theirs[i].type) << theirs[i].oid;
         if (!browsertest::IsVolatileType(theirs[i].type)) {
-          EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].value)) << theirs[i].oid << ": " << ours[i].value;
+          EXPECT_TRUE(browsertest::SameValue(theirs[i], ours[i].numericValue())) << theirs[i].oid << ": " << ours[i].value;
         }
         listed.back().emplace_back(ours[i].oid, ours[i].type);
       }

@@ -31,6 +31,7 @@
 #include "monitor/chart/chart_template.h"
 #include "monitor/graph/monitor_page.h"
 #include "monitor/monitor_fixture.h"
+#include "mibdb/db/mib.h"
 #include "platform/worker/live_threads.h"
 #include "platform/worker/worker_thread.h"
 #include "snmp/probes/agent_probes.h"
@@ -201,6 +202,29 @@ TEST_F(MonitorPageTest, AnIpv6AgentsCounterIsPolledAsAnIpv4AgentsIs) {
   EXPECT_LT(tickValue, after);
   EXPECT_EQ(plotted[0], tickValue - primedValue);
   EXPECT_TRUE(dir_->messageTexts().empty());
+}
+
+// A variable of a table whose index is no plain number is named by its
+// instance as its entry's INDEX reads it, as snmpwalk prints it (the program
+// directory's user.bin with its definitions file).
+TEST_F(MonitorPageTest, ATableVariableIsNamedByItsDecodedInstance) {
+  auto& snmpd = SnmpdFixture::shared();
+  ASSERT_TRUE(snmpd.running()) << snmpd.error();
+  const char* programDir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  const std::string installed = std::string(programDir ? programDir : ".") + "/user.bin";
+  if (!QFile::exists(QString::fromStdString(installed)) || !QFile::exists(QString::fromStdString(installed + ".defs")))
+    GTEST_SKIP() << "no installed user.bin with its definitions file";
+  {
+    MibLockGuard lock(mib_lock());
+    ASSERT_EQ(mib_open_file(installed.c_str()), MIB_OK);
+  }
+  const char* const ipSystemStatsInReceives = ".1.3.6.1.2.1.4.31.1.1.3";  // INDEX { ipSystemStatsIPVersion }
+  const int row = addPoint(agentAt(snmpd.peer(), "loopback"), CGraphEntry::kFromMibTree, ipSystemStatsInReceives);
+  ASSERT_EQ(row, 0);
+  EXPECT_EQ(grid()->CellText(kColVariable, row), "ipSystemStatsInReceives.ipv4");
+  EXPECT_TRUE(grid()->CellText(kColFullName, row).endsWith(".ipSystemStatsEntry.ipSystemStatsInReceives.ipv4"))
+      << grid()->CellText(kColFullName, row).toStdString();
+  EXPECT_EQ(grid()->CellText(kColOid, row), ipSystemStatsInReceives);
 }
 
 TEST_F(MonitorPageTest, NetworkPerformanceOfSnmpdIsAMultiInstanceUtilizationRow) {

@@ -216,6 +216,35 @@ TEST_F(TableViewTest, TablesMatchSnmptable) {
   }
 }
 
+// Cells read as the Browser page shows values: identifier values by name,
+// enumerations also through their textual convention (RowStatus).
+TEST_F(TableViewTest, CellsShowIdentifiersByNameAndConventionLabels) {
+  useVersion(SNMP_VERSION_2C);
+  const struct {
+    const char* table;
+    const char* column;
+    const char* shown;  // every cell begins so
+  } cases[] = {
+      {"hrStorageTable", "hrStorageType", "HOST-RESOURCES-TYPES::hrStorage"},
+      {"vacmViewTreeFamilyTable", "vacmViewTreeFamilyStatus", "active (1)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    bool finished = false;
+    auto window = open(c.table, &finished);
+    ASSERT_TRUE(finished) << FindChild<QLabel>(window, "statusLine")->text().toStdString();
+    CGridList* grid = FindChild<CTableGrid>(window, "grid");
+    int column = -1;
+    for (int i = 0; i < grid->ColumnCount(); ++i)
+      if (grid->ColumnCaption(i) == QLatin1String(c.column)) column = i;
+    ASSERT_GE(column, 0) << c.column;
+    ASSERT_GT(grid->RowCount(), 0);
+    for (int r = 0; r < grid->RowCount(); ++r)
+      EXPECT_TRUE(grid->CellText(column, r).startsWith(QLatin1String(c.shown)))
+          << grid->CellText(-1, r).toStdString() << ": " << grid->CellText(column, r).toStdString();
+  }
+}
+
 // The columns of a table share all but the end of their long names: in every
 // name style of the Browser page, a column is headed by its short name, with
 // the whole name as the heading's tip, and each heading shows whole. The

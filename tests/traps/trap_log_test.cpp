@@ -157,7 +157,8 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
             0);
   ASSERT_TRUE(waitForRows(1));
   ASSERT_EQ(tool({"snmptrap", "-v2c", "-c", "public", target(), "4242", ".1.3.6.1.6.3.1.1.5.1",
-                  ".1.3.6.1.2.1.1.5.0", "s", "trap host"}),
+                  ".1.3.6.1.2.1.1.5.0", "s", "trap host", ".1.3.6.1.6.3.16.1.5.2.1.6.5.95.97.108.108.95.1.1", "i",
+                  "1"}),
             0);
   ASSERT_TRUE(waitForRows(2));
   ASSERT_EQ(tool({"snmpinform", "-v2c", "-c", "public", "-t", "2", "-r", "0", target(), "99",
@@ -201,6 +202,11 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   // renders TimeTicks; the database's SNMPv2-MIB names that node sysUpTimeInstance.
   EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find("sysUpTimeInstance = (4242) 0:00:42.42"), std::string::npos)
       << cell(CTrapGrid::kColBindings, 1);
+  // Readable as the Browser page shows them: the identifier value by name,
+  // the instance by its entry's INDEX, the enumeration of RowStatus.
+  for (const char* binding : {"snmpTrapOID.0 = SNMPv2-MIB::coldStart",
+                              "vacmViewTreeFamilyStatus.\"_all_\".1.1 = active (1)"})
+    EXPECT_NE(cell(CTrapGrid::kColBindings, 1).find(binding), std::string::npos) << cell(CTrapGrid::kColBindings, 1);
 
   // Selecting a row shows all of it and asks for the trap's definition.
   QSignalSpy describe(window_.get(), &CTrapLogWindow::describeRequested);
