@@ -9,6 +9,12 @@
 #      package without running its download script
 #   3. the npm package net-snmp (lib/mibs)
 #   4. Debian's erlang-snmp (its mibs/ folder, taken out of the package)
+#   5. the modules of other Debian packages that ship them (keepalived,
+#      squid, corosync, pacemaker, pcs, proftpd, kamailio, 389-ds-base),
+#      taken out of the packages
+# The document modules get the corrections the package itself carries for
+# modules published with mistakes (its rfcmibs.diff), applied with patch to
+# the extracted copies.
 # A module offered by several sources is taken from the copy with the newest
 # LAST-UPDATED that compiles (the first source's on a tie). A source that
 # cannot be had is skipped with a message. Downloads are cached beside the
@@ -131,6 +137,41 @@ fetch_mib_documents() {
     done
     touch "$documents/modules/.extracted"
   fi
+  if [ ! -f "$documents/modules/.corrected" ]; then
+    correct_documents "$cache/deb/snmp-mibs-downloader/etc/snmp-mibs-downloader/rfcmibs.diff"
+    touch "$documents/modules/.corrected"
+  fi
+}
+
+# The package's corrections of document modules: one diff per module file
+# (named by module), each applied to the extracted copy of that module.
+# Hunks that no longer fit (the copy already reads so) are left out.
+correct_documents() {
+  local diff=$1
+  [ -f "$diff" ] || return 0
+  if ! command -v patch >/dev/null 2>&1; then
+    say "patch is not installed; the corrections of the RFC modules are not applied"
+    return 0
+  fi
+  local parts="$work/rfcmibs-parts"
+  rm -rf "$parts"
+  mkdir -p "$parts"
+  awk -v dir="$parts" '
+    /^diff / { next }
+    /^--- \// { n = $2; sub(/.*\//, "", n); out = dir "/" n ".diff" }
+    out != "" { print > out }
+  ' "$diff"
+  local part mod target
+  for part in "$parts"/*.diff; do
+    [ -f "$part" ] || continue
+    mod=$(basename "$part" .diff)
+    for target in "$documents"/modules/*/"$mod.my"; do
+      [ -f "$target" ] || continue
+      patch -s -N -r - --no-backup-if-mismatch "$target" < "$part" >/dev/null 2>&1 ||
+        say "some corrections of $mod did not apply"
+    done
+  done
+  rm -rf "$parts"
 }
 
 fetch_npm() {
@@ -209,6 +250,18 @@ if fetch_deb erlang-snmp; then
   for f in "$erl"/*.mib "$erl"/v1/*.mib; do [ -f "$f" ] && candidate 5 "$f"; done
 fi
 
+# Debian packages that ship modules of their own (in /usr/share/snmp/mibs,
+# their documentation or data folders): vendor modules and a few IETF ones.
+for pkg in keepalived squid-common corosync-notifyd pacemaker-common pcs-snmp proftpd-mod-snmp \
+           kamailio-snmpstats-modules 389-ds-base; do
+  fetch_deb "$pkg" || continue
+  while IFS= read -r f; do
+    case $f in *.gz) continue ;; esac
+    candidate 6 "$f"
+  done < <(find "$cache/deb/$pkg" -type f \( -iname '*MIB*' -o -name 'KAMAILIO-TC' -o -path '*/squid/mib.txt' \) \
+             ! -path '*/man/*' ! -name '*.xsl' ! -name '*.html' ! -name '*.so*' | LC_ALL=C sort)
+done
+
 # One pass over every candidate: its module name and its first LAST-UPDATED
 # (the module identity's), a two-digit year taken as 19YY. Then the copies of
 # each module, newest first, the preferred source first on a tie.
@@ -278,10 +331,5 @@ END
 MIB
   offer "$standin" HCNUM-TC
 fi
-
-# Extra real modules for the tests: unpacked only, never put in the MIB folder.
-for pkg in keepalived squid-common corosync-notifyd pacemaker-common pcs-snmp proftpd-mod-snmp kamailio-snmpstats-modules; do
-  fetch_deb "$pkg" >/dev/null || true
-done
 
 echo "gather_mibs: ${#chosen[@]} modules in $mibdir" >&2

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev libgl-dev
   fonts-dejavu-core
-  snmpd snmp libsnmp-base smistrip
+  snmpd snmp libsnmp-base smistrip patch
   libssl-dev
   xvfb xauth xdotool
   dpkg-dev ca-certificates

@@ -87,13 +87,14 @@ with_imports() {
 # What everyday agents serve: MIB-II and its SMIv2 successors, the host,
 # entity, bridge and Ethernet modules, the notification log, the event and
 # schedule modules, the SNMP framework (RFC 3411 to 3418, 3584, 3826), IPv6,
-# and net-snmp's own modules.
+# the mail transfer agent module (net-snmp's agent serves it), and net-snmp's
+# own modules.
 everyday_set=(RFC1213-MIB SNMPv2-MIB IF-MIB IP-MIB IP-FORWARD-MIB TCP-MIB UDP-MIB
   HOST-RESOURCES-MIB HOST-RESOURCES-TYPES ENTITY-MIB ENTITY-SENSOR-MIB ENTITY-STATE-MIB
   BRIDGE-MIB Q-BRIDGE-MIB EtherLike-MIB NOTIFICATION-LOG-MIB DISMAN-EVENT-MIB DISMAN-SCHEDULE-MIB
   SNMP-FRAMEWORK-MIB SNMP-MPD-MIB SNMP-TARGET-MIB SNMP-NOTIFICATION-MIB SNMP-PROXY-MIB
   SNMP-USER-BASED-SM-MIB SNMP-VIEW-BASED-ACM-MIB SNMPv2-TM SNMP-COMMUNITY-MIB SNMP-USM-AES-MIB
-  IPV6-MIB IPV6-TC IPV6-ICMP-MIB IPV6-TCP-MIB IPV6-UDP-MIB IPV6-MLD-MIB)
+  IPV6-MIB IPV6-TC IPV6-ICMP-MIB IPV6-TCP-MIB IPV6-UDP-MIB IPV6-MLD-MIB MTA-MIB)
 for m in "${modules[@]}"; do
   case $m in NET-SNMP-*|UCD-*|LM-SENSORS-MIB) everyday_set+=("$m") ;; esac
 done

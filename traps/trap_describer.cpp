@@ -97,6 +97,13 @@ std::string bindingName(const ber::Oid& oid) {
   return nameOrNumber(oid);
 }
 
+// A variable's name in the log: from the MIB folder's index with its module
+// when the database lacks its object, else as the database names it.
+std::string bindingNameOrMissing(const ber::Oid& oid) {
+  const mibindex::MissingObject missing = mibindex::missingObjectOf(oid.data(), oid.size());
+  return missing.missing() ? missing.text() : bindingName(oid);
+}
+
 }  // namespace
 
 ber::Oid TrapIdentifier(const ber::Message& trap) {
@@ -140,7 +147,7 @@ void DescribeTrap(const ber::Message& trap, CTrapRecord* record) {
   size_t characters = 0;
   for (const auto& b : trap.bindings) {
     if (characters > CTrapRecord::kMaxKeptBindings) break;
-    auto& [name, value] = record->bindings.emplace_back(CTrapRecord::CutText(bindingName(b.oid)),
+    auto& [name, value] = record->bindings.emplace_back(CTrapRecord::CutText(bindingNameOrMissing(b.oid)),
                                                         CTrapRecord::CutText(valueText(b)));
     characters += name.size() + value.size();
     ++rendered;

@@ -185,6 +185,8 @@ void CTrapLogWindow::SetPaused(bool paused) {
   updateWidgets();
 }
 
+void CTrapLogWindow::SetModuleAdder(CMibModuleAdder* adder) { grid_->SetModuleAdder(adder); }
+
 void CTrapLogWindow::Clear() {
   rows_.clear();
   held_.clear();

@@ -37,6 +37,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QTimer;
+class CMibModuleAdder;
 class CTrapGrid;
 class CTrapReceiver;
 
@@ -65,6 +66,8 @@ class CTrapLogWindow : public QWidget {
   void SetPaused(bool paused);
   bool IsPaused() const { return paused_; }
   void Clear();
+  // What adds a module the database lacks to it (offered in the rows' menu).
+  void SetModuleAdder(CMibModuleAdder* adder);
 
   // Traps shown, and traps dropped because more than kMaxRows came (or the
   // receiver's mailbox overflowed).

@@ -58,6 +58,7 @@ void CTabHostDlg::Initialise(MibSession& session, CMibTreeHost* treeHost, CMibIn
   auto* compiler = new CCompilerPage(session, treeHost, tabs_);
   compiler->SetUp();
   handOutModuleAdder(session, treeHost, browser, compiler);
+  graph->SetModuleAdder(moduleAdder_);
 
   const NewPage pages[] = {{"Agents", "agentsPage", agents},
                            {"Browser", "browserPage", browser},

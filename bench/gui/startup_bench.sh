@@ -8,6 +8,7 @@
 #
 # Each configuration runs the program with a private program directory in
 # which the database is "user.bin" (the file start-up loads):
+#   user.bin       the installed database loaded at start-up (everyday modules)
 #   rfc.bin        the installed database of every standard module
 #   generated-50k  a generated database of 50,000 nodes (gui_tree_bench --write-db)
 # The local host is 127.0.0.1 inside a network namespace of the benchmark's
@@ -60,6 +61,7 @@ CONF
       "$name" "$n" "$(median "${startup[@]}")" "$(median "${wall[@]}")" "$(median "${rss[@]}")"
   }
 
+  one_config "user.bin (agent)" "$build/bin/user.bin" yes "$runs"
   one_config "rfc.bin (agent)" "$build/bin/rfc.bin" yes "$runs"
   one_config "generated-50k (agent)" "$work/generated-50k.bin" yes "$runs"
   one_config "rfc.bin (no agent)" "$build/bin/rfc.bin" no 3
@@ -68,7 +70,7 @@ fi
 
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-9}
-for needed in "$build/bin/oidscope" "$build/bin/rfc.bin" "$build/bench/gui_tree_bench"; do
+for needed in "$build/bin/oidscope" "$build/bin/user.bin" "$build/bin/rfc.bin" "$build/bench/gui_tree_bench"; do
   [ -e "$needed" ] || { echo "startup_bench: $needed is missing" >&2; exit 1; }
 done
 work=$(mktemp -d)

@@ -372,14 +372,21 @@ void CWalkPage::renameMissingRows() {
       if (!oid) continue;
       ids.assign(oid->ids, oid->ids + oid->count);
     }
-    const WalkNameFacts names = LookUpWalkNames(ids.data(), static_cast<uint32_t>(ids.size()));
-    const std::string missing = MissingObjectText(ids.data(), static_cast<uint32_t>(ids.size()));
+    const auto count = static_cast<uint32_t>(ids.size());
+    // Named as a walk names its rows (walk_thread.cpp).
+    const WalkNameFacts names = LookUpWalkNames(ids.data(), count);
+    ReadableNames decoded;
+    const bool decodedInstance = ReadableInstanceNames(ids.data(), count, &decoded);
+    const std::string full = decodedInstance ? decoded.fullName : names.fullName;
+    const std::string brief = decodedInstance ? decoded.shortName : names.shortName;
+    const std::string missing = MissingObjectText(ids.data(), count);
     CGridRow cells;
     cells.header = CGridCell::Text(QString::fromStdString(names.access));
     for (int column = 0; column < CWalkGrid::kColumnCount; ++column) cells.cells.push_back(grid_->Cell(column, row));
-    cells.cells[CWalkGrid::kColFullName] = CGridCell::Text(QString::fromStdString(names.fullName));
+    cells.cells[CWalkGrid::kColFullName] =
+        CWalkGrid::FullNameCell(QString::fromStdString(full), QString::fromStdString(brief), decodedInstance);
     cells.cells[CWalkGrid::kColName] =
-        CGridCell::Text(QString::fromStdString(WalkDisplayName(m_nNameStyle, names.shortName, names.fullName, top)));
+        CGridCell::Text(QString::fromStdString(WalkDisplayName(m_nNameStyle, brief, full, top)));
     showMissingName(QString::fromStdString(missing), cells);
     CGridRows one;
     one.push_back(std::move(cells));

@@ -1,5 +1,7 @@
 #include "compiler/smi/diagnostics.h"
 
+#include <algorithm>
+
 namespace smi {
 namespace {
 
@@ -60,6 +62,21 @@ Diagnostic& DiagnosticSink::report(DiagId id, DiagLocation where, std::vector<st
     case Severity::Note: break;
   }
   return diags_.back();
+}
+
+std::vector<Diagnostic> DiagnosticSink::takeSince(size_t mark) {
+  std::vector<Diagnostic> taken;
+  while (diags_.size() > mark) {
+    switch (diags_.back().severity()) {
+      case Severity::Error: --errors_; break;
+      case Severity::Warning: --warnings_; break;
+      case Severity::Note: break;
+    }
+    taken.push_back(std::move(diags_.back()));
+    diags_.pop_back();
+  }
+  std::reverse(taken.begin(), taken.end());
+  return taken;
 }
 
 static void renderOne(const Diagnostic& d, std::string& out) {

@@ -42,6 +42,9 @@ class DiagnosticSink {
   size_t errorCount() const { return errors_; }
   size_t warningCount() const { return warnings_; }
   bool hasErrors() const { return errors_ > 0; }
+  // Takes back the diagnostics reported since all() had `mark` entries, for
+  // a caller that reports them in another form.
+  std::vector<Diagnostic> takeSince(size_t mark);
 
  private:
   std::vector<Diagnostic> diags_;

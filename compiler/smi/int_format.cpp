@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -302,6 +303,10 @@ bool decodeIntModuleNames(std::string_view bytes, std::vector<std::string>* name
   return readHead(r, names, error);
 }
 
+// The most elements reserved ahead for one list of a compiled module; real
+// modules stay well below it, a longer list grows as it is read.
+constexpr uint32_t kMaxIntListReserve = 1u << 16;
+
 bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::string* error) {
   ByteReader r(bytes);
   std::vector<std::string> names;
@@ -316,11 +321,15 @@ bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::st
     m.smiV2 = r.flag() != 0;
     if (version >= 2) m.lastUpdated = r.str();
     uint32_t n = r.count(16);
+    // Reserving keeps a module's vectors at their size, without growth's
+    // slack; capped, so that a damaged count cannot reserve much.
+    m.imports.reserve(std::min<uint32_t>(n, kMaxIntListReserve));
     for (uint32_t k = 0; k < n && !r.failed(); ++k) {
       Import imp;
       imp.module = r.str();
       imp.where = r.pos();
       uint32_t ns = r.count(12);
+      imp.symbols.reserve(std::min<uint32_t>(ns, kMaxIntListReserve));
       for (uint32_t s = 0; s < ns && !r.failed(); ++s) {
         ImportedSymbol sym;
         sym.name = r.str();
@@ -330,6 +339,7 @@ bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::st
       m.imports.push_back(std::move(imp));
     }
     n = r.count(1 + 4 + 8);
+    m.definitions.reserve(std::min<uint32_t>(n, kMaxIntListReserve));
     for (uint32_t k = 0; k < n && !r.failed(); ++k) {
       Definition d;
       readDefinition(r, d);

@@ -185,6 +185,12 @@ bool Parser::parseMembers(std::vector<Syntax::Member>& members) {
     }
     Syntax::Member m;
     Token name = consume();
+    while (tok().is(TokenKind::Identifier) && !startsUpper(tok().spelling) && peek(1).is(TokenKind::Identifier)) {
+      // A word left over from a comment wrapped onto the next line
+      // ("-- smooth round trip" / "delay"): the member is the next name.
+      report(DiagId::warn_stray_member_word, name, {quoted(name.spelling)});
+      name = consume();
+    }
     checkName(name);
     m.name = std::string(name.spelling);
     m.syntax = std::make_unique<Syntax>();

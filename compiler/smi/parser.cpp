@@ -450,12 +450,25 @@ bool Parser::parseAssignment(Module& m) {
     } else if (w == "NOTIFICATION-GROUP") {
       d.kind = DefKind::NotificationGroup;
       ok = parseGroup(d, "NOTIFICATIONS");
-    } else if (w == "MODULE-COMPLIANCE") {
-      d.kind = DefKind::ModuleCompliance;
+    } else if (w == "MODULE-COMPLIANCE" || w == "AGENT-CAPABILITIES") {
+      d.kind = w == "MODULE-COMPLIANCE" ? DefKind::ModuleCompliance : DefKind::AgentCapabilities;
+      const size_t mark = diags_.all().size();
       ok = parseComplianceLike(d);
-    } else if (w == "AGENT-CAPABILITIES") {
-      d.kind = DefKind::AgentCapabilities;
-      ok = parseComplianceLike(d);
+      if (!ok) {
+        // A statement about what agents implement names nothing that other
+        // definitions build on: a fault in it costs that statement only.
+        bool first = true;
+        for (Diagnostic& f : diags_.takeSince(mark)) {
+          if (f.severity() != Severity::Error) {
+            diags_.report(f.id, f.where, f.args).notes = std::move(f.notes);
+          } else if (first) {
+            first = false;
+            diags_.report(DiagId::warn_statement_left_out, f.where,
+                          {std::string(w), quoted(d.name), quoted(m.name), f.message()});
+          }
+        }
+        return false;
+      }
     } else {  // TEXTUAL-CONVENTION without '::='
       pos_ -= 1;
       expected("'::=' before 'TEXTUAL-CONVENTION'");

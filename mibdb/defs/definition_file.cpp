@@ -170,8 +170,9 @@ bool readEntry(Reader& r, size_t moduleCount, DefinitionEntry* e) {
 
 std::string DefinitionFilePath(const std::string& databasePath) { return databasePath + ".defs"; }
 
-uint64_t DefinitionHash(std::string_view bytes) {
-  uint64_t h = 1469598103934665603ull;
+uint64_t DefinitionHash(std::string_view bytes) { return DefinitionHashMore(kDefinitionHashStart, bytes); }
+
+uint64_t DefinitionHashMore(uint64_t h, std::string_view bytes) {
   for (unsigned char c : bytes) {
     h ^= c;
     h *= 1099511628211ull;

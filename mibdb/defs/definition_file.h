@@ -116,6 +116,10 @@ inline constexpr uint32_t kDefinitionMaxList = 65536;
 std::string DefinitionFilePath(const std::string& databasePath);
 // FNV-1a, 64 bits.
 uint64_t DefinitionHash(std::string_view bytes);
+// The same hash over bytes given in pieces, in order: start from
+// kDefinitionHashStart and feed each piece its predecessor's result.
+inline constexpr uint64_t kDefinitionHashStart = 1469598103934665603ull;
+uint64_t DefinitionHashMore(uint64_t hash, std::string_view bytes);
 
 std::string EncodeDefinitionFile(const DefinitionFile& file);
 // False with a message ("truncated at byte 812", "unknown version 7", ...)

@@ -29,7 +29,8 @@ Store& store() {
   return s;
 }
 
-// Reads a whole file of at most maxSize bytes; *missing when there is none.
+// Reads a whole file of at most maxSize bytes into a buffer sized once;
+// *missing when there is none.
 bool readFile(const std::string& path, uint64_t maxSize, std::string* bytes, std::string* error,
               bool* missing = nullptr) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -39,72 +40,111 @@ bool readFile(const std::string& path, uint64_t maxSize, std::string* bytes, std
     return false;
   }
   struct stat st;
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && uint64_t(st.st_size) > maxSize) {
-    *error = "larger than " + std::to_string(maxSize) + " bytes";
+  if (::fstat(fd, &st) != 0 || uint64_t(st.st_size) > maxSize) {
+    *error = uint64_t(st.st_size) > maxSize ? "larger than " + std::to_string(maxSize) + " bytes" : std::strerror(errno);
     ::close(fd);
     return false;
   }
-  bytes->clear();
-  char buffer[65536];
-  while (ok) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+  // The size read at the start bounds the buffer; a file that grows
+  // meanwhile is read to that size and then found to differ by its hash.
+  bytes->assign(size_t(st.st_size), '\0');
+  size_t have = 0;
+  bool ok = true;
+  while (have < bytes->size()) {
+    ssize_t n = ::read(fd, bytes->data() + have, bytes->size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = std::strerror(errno);
       ok = false;
     }
     if (n <= 0) break;
-    bytes->append(buffer, size_t(n));
-    if (bytes->size() > maxSize) {
-      *error = "larger than " + std::to_string(maxSize) + " bytes";
-      ok = false;
-    }
+    have += size_t(n);
   }
+  bytes->resize(have);
   ::close(fd);
   return ok;
 }
 
-void readCompanion(Store& s, const std::string& databasePath) {
-  s.file.reset();
-  s.moduleIndex.clear();
-  s.report.clear();
-  s.reported = false;
-  if (databasePath.empty()) return;
+// Whether the file at path has `size` bytes with that hash, read in blocks
+// (the database is never held whole for it).
+bool fileMatches(const std::string& path, uint64_t size, uint64_t hash) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && uint64_t(st.st_size) == size;
+  uint64_t h = kDefinitionHashStart, seen = 0;
+  char buffer[65536];
+  while (ok) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    h = DefinitionHashMore(h, std::string_view(buffer, size_t(n)));
+    seen += uint64_t(n);
+  }
+  ::close(fd);
+  return ok && seen == size && h == hash;
+}
+
+// What reading the companion of one database gave: the file (null when
+// there is none to use) and the trouble to hand out.
+struct Companion {
+  std::unique_ptr<DefinitionFile> file;
+  std::unordered_map<std::string, uint32_t> moduleIndex;
+  std::string report;
+};
+
+// Reads and checks the companion of the database at databasePath. Touches
+// no shared state, so it runs without the library's lock.
+Companion readCompanion(const std::string& databasePath) {
+  Companion c;
+  if (databasePath.empty()) return c;
   const std::string path = DefinitionFilePath(databasePath);
   std::string bytes, error;
   bool missing = false;
   if (!readFile(path, kDefinitionMaxFile, &bytes, &error, &missing)) {
-    if (!missing) s.report = "The definitions file " + path + " cannot be read (" + error + ").";
-    return;
+    if (!missing) c.report = "The definitions file " + path + " cannot be read (" + error + ").";
+    return c;
   }
   auto file = std::make_unique<DefinitionFile>();
   if (!DecodeDefinitionFile(bytes, file.get(), &error)) {
-    s.report = "The definitions file " + path + " is damaged (" + error + ").";
-    return;
+    c.report = "The definitions file " + path + " is damaged (" + error + ").";
+    return c;
   }
-  std::string database;
-  if (!readFile(databasePath, UINT64_MAX, &database, &error) || database.size() != file->dbSize ||
-      DefinitionHash(database) != file->dbHash) {
-    s.report = "The definitions file " + path + " belongs to another build of " + databasePath + ".";
-    return;
+  bytes = std::string();
+  if (!fileMatches(databasePath, file->dbSize, file->dbHash)) {
+    c.report = "The definitions file " + path + " belongs to another build of " + databasePath + ".";
+    return c;
   }
-  for (uint32_t i = 0; i < file->modules.size(); ++i) s.moduleIndex.emplace(file->modules[i].name, i);
-  s.file = std::move(file);
+  for (uint32_t i = 0; i < file->modules.size(); ++i) c.moduleIndex.emplace(file->modules[i].name, i);
+  c.file = std::move(file);
+  return c;
+}
+
+void install(Store& s, Companion c) {
+  s.file = std::move(c.file);
+  s.moduleIndex = std::move(c.moduleIndex);
+  s.report = std::move(c.report);
+  s.reported = false;
+  if (!s.report.empty()) s.report += " The database is used without it.";
+}
+
+// The loaded database's path ("" when none is loaded); under the lock.
+std::string loadedDatabasePath() {
+  const int code = mib_ensure_loaded();
+  const char* loaded = mib_loaded_path();
+  return code == MIB_OK && loaded ? loaded : "";
 }
 
 // The store, current for the loaded database.
 Store& current() {
   Store& s = store();
-  const int code = mib_ensure_loaded();
-  const char* loaded = mib_loaded_path();
-  const std::string path = code == MIB_OK && loaded ? loaded : "";
+  const std::string path = loadedDatabasePath();
   if (!s.read || s.loadCount != mib_load_count() || s.databasePath != path) {
     s.read = true;
     s.loadCount = mib_load_count();
     s.databasePath = path;
-    readCompanion(s, path);
-    if (!s.report.empty()) s.report += " The database is used without it.";
+    install(s, readCompanion(path));
   }
   return s;
 }
@@ -114,6 +154,29 @@ Store& current() {
 void LoadDefinitionFile() {
   MibLockGuard guard(mib_lock());
   current();
+}
+
+void PrepareDefinitionFile() {
+  std::string path;
+  uint64_t loadCount = 0;
+  {
+    MibLockGuard guard(mib_lock());
+    Store& s = store();
+    path = loadedDatabasePath();
+    loadCount = mib_load_count();
+    if (s.read && s.loadCount == loadCount && s.databasePath == path) return;
+  }
+  Companion c = readCompanion(path);
+  MibLockGuard guard(mib_lock());
+  Store& s = store();
+  // Taken only while it is still the loaded database's and nobody read it meanwhile.
+  if (loadedDatabasePath() != path || mib_load_count() != loadCount ||
+      (s.read && s.loadCount == loadCount && s.databasePath == path))
+    return;
+  s.read = true;
+  s.loadCount = loadCount;
+  s.databasePath = path;
+  install(s, std::move(c));
 }
 
 bool FindDefinition(const std::string& module, const std::string& name, DefinitionEntry* entry) {

@@ -16,6 +16,10 @@
 // since the load (the GUI does this on its loading worker, so that a first
 // question does not wait for the file).
 void LoadDefinitionFile();
+// The same, with the reading and checking done without holding the
+// library's lock, so that questions meanwhile are answered (those about
+// definitions read the file themselves). For a worker after a load.
+void PrepareDefinitionFile();
 
 // The definition of `name` in module `module`; false when there is none.
 bool FindDefinition(const std::string& module, const std::string& name, DefinitionEntry* entry);

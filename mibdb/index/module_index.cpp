@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -192,6 +193,24 @@ MissingObject missingObjectOf(const uint32_t* ids, size_t count) {
   for (size_t i = e->oid.size(); i < count; ++i) missing.name += "." + std::to_string(ids[i]);
   missing.module = e->module;
   return missing;
+}
+
+MissingObject missingObjectOfText(const std::string& oidText) {
+  std::vector<uint32_t> ids;
+  if (!parseOid(oidText.empty() || oidText[0] != '.' ? oidText : std::string_view(oidText).substr(1), &ids)) return {};
+  return missingObjectOf(ids.data(), ids.size());
+}
+
+std::vector<std::string> modulesOfMissingTexts(std::string_view text) {
+  std::vector<std::string> modules;
+  for (size_t tail = text.find(kMissingTail); tail != std::string_view::npos; tail = text.find(kMissingTail, tail + 1)) {
+    const size_t open = text.rfind(" (", tail);
+    if (open == std::string_view::npos) continue;
+    std::string module(text.substr(open + 2, tail - open - 2));
+    if (module.empty() || module.find_first_of("(), ") != std::string::npos) continue;
+    if (std::find(modules.begin(), modules.end(), module) == modules.end()) modules.push_back(std::move(module));
+  }
+  return modules;
 }
 
 std::string moduleOfMissingText(std::string_view text) {

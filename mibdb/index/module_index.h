@@ -76,9 +76,13 @@ struct MissingObject {
 // loaded database holds on the identifier's way; empty otherwise (the
 // database knows the object, or nothing knows it). Takes mib_lock().
 MissingObject missingObjectOf(const uint32_t* ids, size_t count);
+// The same for dotted identifier text (".1.3.6.1.2.1.25.1.1.0").
+MissingObject missingObjectOfText(const std::string& oidText);
 
 // The module of a name written as describeMissing or MissingObject::text
 // write it; empty for any other text.
 std::string moduleOfMissingText(std::string_view text);
+// Every module named so within a longer text (a trap's variables), each once.
+std::vector<std::string> modulesOfMissingTexts(std::string_view text);
 
 }  // namespace mibindex

@@ -29,4 +29,5 @@ enum MonitorCommand : int {
   kCmdNameLong = 1011,
   kCmdNameConcise = 1012,
   kCmdPromExport = 1013,
+  kCmdAddModule = 1014,  // "Add MODULE to the Database"
 };

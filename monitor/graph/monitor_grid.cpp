@@ -7,10 +7,12 @@
 
 #include "monitor/graph/point_text.h"
 #include "monitor/poll/point_sampler.h"
+#include "mibdb/index/module_index.h"
 #include "platform/messages/message_service.h"
 #include "snmp/export/prom_export.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/mib_session/mib_session.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/shell_api/stored_text.h"
 
 namespace {
@@ -37,6 +39,10 @@ CMonitorGrid::CMonitorGrid(const MibSession& session, QWidget* parent) : CGridLi
   SetColumnWidth(kColVariable, 200);
   SetColumnWidth(kColInterface, 160);
   SetRowCount(0);
+  // A database loaded anew may hold the objects of rows named from the index.
+  connect(&session_, &MibSession::switched, this, [this](int result) {
+    if (result == 0) SetNameStyle(nameStyle_);
+  });
   setWhatsThis(tr("The monitored points: tick Graph for up to 8 of them to draw while polling. Choose "
                   "Utilization or Error ratio in MIB Variable to watch an interface, and the interface in "
                   "Interface. Right-click a row to remove it, the MIB Variable heading to choose the name "
@@ -102,7 +108,7 @@ void CMonitorGrid::fillPointRow(int row, const CMonitorPoint& p, std::optional<b
   if (p.performance) {
     SetCellDropDown(kColVariable, row, {kUtilization, kErrorRatio}, kUtilization);
   } else {
-    const QString name = nameOf(p.fullName);
+    const QString name = variableName(p.oid, p.multiInstance, p.fullName);
     SetCellDropDown(kColVariable, row, {name, kUtilization, kErrorRatio}, name);
   }
   if (p.performance || p.multiInstance) {
@@ -179,7 +185,7 @@ void CMonitorGrid::SetNameStyle(int style) {
     const CGridCell cell = Cell(kColVariable, row);
     QStringList entries = cell.entries();
     if (entries.size() != 3) continue;  // a performance row has no name
-    const QString name = nameOf(Text(kColFullName, row));
+    const QString name = variableName(Text(kColOid, row), Text(kColMulti, row) == "M", Text(kColFullName, row));
     const bool showsName = !isPerformanceText(cell.text());
     entries[0] = name;
     SetCellDropDown(kColVariable, row, entries, showsName ? name : cell.text());
@@ -216,6 +222,7 @@ void CMonitorGrid::OnMenuStart(int column, int row, int area, QMenu* menu) {
     QAction* promExport = menu->addAction(tr("Export for Prometheus..."));
     promExport->setData(static_cast<int>(kCmdPromExport));
     promExport->setStatusTip(tr("Write a Prometheus SNMP exporter module for the points of this row's agent"));
+    addModuleMenuItem(menu, row);
   }
 }
 
@@ -223,11 +230,36 @@ void CMonitorGrid::OnMenuCommand(int column, int row, int area, int id) {
   switch (id) {
     case kCmdRemove: RemovePointRow(row); break;
     case kCmdPromExport: ExportPointsForPrometheus(row); break;
+    case kCmdAddModule: addModuleOfRow(row); break;
     case kCmdNameShort:
     case kCmdNameLong:
     case kCmdNameConcise: SetNameStyle(id - kCmdNameShort + kNameShort); break;
     default: break;
   }
+}
+
+// ---- points whose object the database lacks ----
+
+QString CMonitorGrid::variableName(const std::string& oid, bool multiInstance, const std::string& fullName) const {
+  const mibindex::MissingObject missing = mibindex::missingObjectOfText(oid + (multiInstance ? ".1" : ".0"));
+  return missing.missing() ? FromStoredText(missing.text()) : nameOf(fullName);
+}
+
+std::string CMonitorGrid::moduleOfRow(int row) const {
+  const QStringList entries = Cell(kColVariable, row).entries();
+  return entries.isEmpty() ? std::string() : mibindex::moduleOfMissingText(ToStoredText(entries.first()));
+}
+
+void CMonitorGrid::addModuleMenuItem(QMenu* menu, int row) {
+  const std::string module = moduleAdder_ ? moduleOfRow(row) : std::string();
+  if (!module.empty())
+    menu->addAction(FromStoredText(AddModuleMenuText(module)))->setData(static_cast<int>(kCmdAddModule));
+}
+
+void CMonitorGrid::addModuleOfRow(int row) {
+  if (row < 0 || row >= RowCount() || !moduleAdder_) return;
+  const std::string module = moduleOfRow(row);
+  if (!module.empty()) moduleAdder_->AddModuleToDatabase(module);
 }
 
 std::vector<std::string> CMonitorGrid::PointObjects(const std::string& address) const {

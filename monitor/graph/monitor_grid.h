@@ -20,6 +20,7 @@
 #include "workspace/monitor_data.h"
 #include "workspace/snmp_agent.h"
 
+class CMibModuleAdder;
 class MibSession;
 
 // What adding a point learned about it from the agent.
@@ -68,6 +69,10 @@ class CMonitorGrid : public CGridList {
   int NameStyle() const { return nameStyle_; }
   void SetNameStyle(int style);
 
+  // What adds a module the database lacks to it (the row menu's "Add MODULE
+  // to the Database"); without one the item is not offered.
+  void SetModuleAdder(CMibModuleAdder* adder) { moduleAdder_ = adder; }
+
   // Texts of a row as stored bytes.
   std::string Text(int column, int row) const;
 
@@ -109,6 +114,14 @@ class CMonitorGrid : public CGridList {
   void fillAgentCells(int row, const CSNMPAgent& agent);
   void showInterfaceChoices(int row, const QString& current);
   QString nameOf(const std::string& fullName) const;
+  // The MIB Variable name of a point: "hrSystemUptime.0 (HOST-RESOURCES-MIB,
+  // not in this database)" when the database lacks its object and the MIB
+  // folder's index names it, else the full name in the name style.
+  QString variableName(const std::string& oid, bool multiInstance, const std::string& fullName) const;
+  void addModuleMenuItem(QMenu* menu, int row);
+  void addModuleOfRow(int row);
+  std::string moduleOfRow(int row) const;
+  CMibModuleAdder* moduleAdder_ = nullptr;
 
   std::vector<RowState> rows_;
   int nameStyle_ = 1;

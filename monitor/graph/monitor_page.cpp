@@ -117,6 +117,8 @@ CMonitorPage::CMonitorPage(MibSession& session, CPageHost* pageHost, QWidget* pa
   updateWidgets();
 }
 
+void CMonitorPage::SetModuleAdder(CMibModuleAdder* adder) { grid_->SetModuleAdder(adder); }
+
 CMonitorPage::~CMonitorPage() {
   timer_.stop();
   exportTemplate();

@@ -52,6 +52,8 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
 
   void SetUp() override;
   void TransferInitialValues() override;
+  // What adds a module the database lacks to it, offered in the rows' menu.
+  void SetModuleAdder(CMibModuleAdder* adder);
   // Stops polling, saves the chart settings and the list's name style.
   void ShutDown() override;
   int HelpTopic() const override;

@@ -339,6 +339,31 @@ TEST(LoaderFaultTest, BuildsWhatItCanAndReportsWhatItLeftOut) {
   mib_open_file("");
 }
 
+// Faults confined to compliance and capabilities statements (a misspelt
+// status, a missing value, a parent that no module defines) cost those
+// statements only: the module is written with its objects and groups.
+TEST(LoaderFaultTest, FaultyComplianceStatementsAloneAreLeftOut) {
+  mibtest::TempFolder dir;
+  compileInto("tolerated/BROKEN-COMPLIANCE-MIB.my", dir.path() + "module.int");
+  mibtest::writeFile(dir.path() + "mibbin.lst", "module.int\n");
+  rivirir::LoaderResult r = rivirir::runLoader(dir.path() + "mibbin.lst", dir.path() + "out.bin");
+  EXPECT_EQ(r.exitCode, 0) << r.messages;
+  EXPECT_EQ(rivirir::summaryLine(r), "1 module written, 0 left out\n");
+  std::string path = mibtest::fixture("tolerated/BROKEN-COMPLIANCE-MIB.my");
+  EXPECT_EQ(mibtest::compareDiagnostics(mibtest::readExpectations(path, true, dir.path()),
+                                        mibtest::parsePrinted(r.messages, path)),
+            "")
+      << r.messages;
+  MibLockGuard lock(mib_lock());
+  ASSERT_EQ(mib_open_file((dir.path() + "out.bin").c_str()), 0);
+  EXPECT_EQ(numeric(mib_name_to_oid("bcValue")), "1.3.6.1.4.1.99961.1.1");
+  EXPECT_EQ(numeric(mib_name_to_oid("bcGroup")), "1.3.6.1.4.1.99961.2.1");
+  EXPECT_EQ(numeric(mib_name_to_oid("bcCompliance")), "1.3.6.1.4.1.99961.2.3");
+  for (const char* absent : {"bcMisspelt", "bcUnfinished", "bcElsewhere", "bcAgent"})
+    EXPECT_EQ(mib_name_to_oid(absent), nullptr) << absent;
+  mib_open_file("");
+}
+
 // Without any SMI module source, the base nodes and types are known.
 TEST(LoaderFaultTest, BaseSmiNeedsNoSource) {
   mibtest::TempFolder dir;

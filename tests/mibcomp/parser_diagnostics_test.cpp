@@ -39,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ParserDiagnosticsTest,
                                          FixtureCase{"good/vendor-stuff.txt", true},
                                          FixtureCase{"tolerated/MISSING-END-MIB.my", true},
                                          FixtureCase{"tolerated/TOLERATED-MIB.my", true},
+                                         FixtureCase{"tolerated/BROKEN-COMPLIANCE-MIB.my", true},
                                          FixtureCase{"broken/BAD-SYNTAX-MIB.my", false},
                                          FixtureCase{"broken/UNTERMINATED-MIB.my", false},
                                          FixtureCase{"broken/NOT-A-MODULE.my", false},
@@ -192,7 +193,8 @@ TEST(ParserContentTest, ToleratedMistakesKeepTheirMeaning) {
   ASSERT_TRUE(find("txMode") && find("txSpeed") && find("txEntry") && find("TxEntry") && find("txEvent"));
   EXPECT_EQ(items(find("txMode")), "auto(1)manual(2)off(3)");
   EXPECT_EQ(items(find("txSpeed")), "10baseT(1)100baseTX(2)1000(3)");
-  EXPECT_EQ(find("TxEntry")->syntax->members.size(), 4u);
+  ASSERT_EQ(find("TxEntry")->syntax->members.size(), 4u);
+  EXPECT_EQ(find("TxEntry")->syntax->members[1].name, "txMode");
   ASSERT_EQ(find("txEntry")->index.size(), 2u);
   EXPECT_EQ(find("txEntry")->index[1].name, "txMode");
   EXPECT_EQ(find("txEvent")->objects, (std::vector<std::string>{"txMode", "txSpeed"}));

@@ -225,14 +225,14 @@ class NetSnmpAgreementTest : public RealModulesTest {
     fs::copy_file(folder_.path() + "all.lst", mibFolder() + "agreement-test.lst", fs::copy_options::overwrite_existing);
     rivirir::LoaderResult r = rivirir::runLoader(mibFolder() + "agreement-test.lst", folder_.path() + "all.bin");
     fs::remove(mibFolder() + "agreement-test.lst");
-    // Written; the modules that only some RFCs publish with errors (Modem-MIB,
-    // FIZBIN-MIB, HPR-IP-MIB without HPR-MIB) are left out, and only they.
+    // Written; FIZBIN-MIB, the example module of RFC 1902 placed under a
+    // parent it never defines ("xx", a number still to be assigned), is left
+    // out, and only it (Modem-MIB and HPR-MIB load with the package's
+    // corrections applied at set-up).
     ASSERT_LE(r.exitCode, 1) << r.messages;
     for (const auto& l : lines(r.messages)) {
       if (l.find("is left out of the database") == std::string::npos) continue;
-      EXPECT_TRUE(l.find("'Modem-MIB'") != std::string::npos || l.find("'FIZBIN-MIB'") != std::string::npos ||
-                  l.find("'HPR-IP-MIB'") != std::string::npos)
-          << l;
+      EXPECT_NE(l.find("'FIZBIN-MIB'"), std::string::npos) << l;
     }
     fs::create_directories(folder_.path() + "snmpconf");
   }
@@ -246,10 +246,12 @@ class NetSnmpAgreementTest : public RealModulesTest {
 
 TEST_F(NetSnmpAgreementTest, SameDescriptorsAtSameIdentifiers) {
   // Identifier -> (net-snmp's name, ours, why they differ).
-  const std::map<std::string, std::pair<std::string, std::string>> known = {
-      // RFC1158-MIB names 0.0 nullSpecific; SNMPv2-SMI (and our base) name it
-      // zeroDotZero. One node holds one descriptor; the first definition stays.
+  const std::multimap<std::string, std::pair<std::string, std::string>> known = {
+      // RFC1158-MIB names 0.0 nullSpecific and DLSW-MIB null; SNMPv2-SMI (and
+      // our base) name it zeroDotZero. One node holds one descriptor; the
+      // first definition stays, net-snmp shows one of the other two.
       {"0.0", {"nullSpecific", "zeroDotZero"}},
+      {"0.0", {"null", "zeroDotZero"}},
       // RFC1158-MIB (the first MIB-II) and RFC1213-MIB name these two nodes
       // differently; net-snmp shows the older name, we keep RFC1213-MIB's,
       // which comes first in the database (as rfc1213.int always does).
@@ -258,11 +260,20 @@ TEST_F(NetSnmpAgreementTest, SameDescriptorsAtSameIdentifiers) {
       // ISDN-MIB names this node twice (isdnMibTrapPrefix, then
       // isdnMibConformance); net-snmp shows the later name, we keep the first.
       {"1.3.6.1.2.1.10.20.2", {"isdnMibConformance", "isdnMibTrapPrefix"}},
-      // Modules of RFC 1696 and RFC 1902 as published, left out of our
-      // database for their errors: Modem-MIB places its module identity
-      // under itself, FIZBIN-MIB (an example) under a parent it never defines.
-      {"1.3.6.1.2.1.38", {"mdmMib", "(absent)"}},
+      // KAMAILIO-MIB places two objects at one node; the same rule.
+      {"1.3.6.1.4.1.34352.3.1.3.1.4.1.3.12", {"kamailioNetTcpAsyncWqBlkSize", "kamailioNetTcpAsyncWqMax"}},
+      // FIZBIN-MIB (the example of RFC 1902) is placed under a parent it never
+      // defines: left out of our database, at experimental.0 in net-snmp's.
       {"1.3.6.1.3.0", {"fizbin", "(absent)"}},
+      // PROFTPD-MIB names a node of its own 'snmp'. net-snmp places the
+      // generic traps of RFC-1215 (ENTERPRISE snmp) under the last node of
+      // that name; ours are where RFC-1215 puts them, under MIB-II's snmp.
+      {"1.3.6.1.4.1.17852.2.2.4.0.0", {"coldStart", "(absent)"}},
+      {"1.3.6.1.4.1.17852.2.2.4.0.1", {"warmStart", "(absent)"}},
+      {"1.3.6.1.4.1.17852.2.2.4.0.2", {"linkDown", "(absent)"}},
+      {"1.3.6.1.4.1.17852.2.2.4.0.3", {"linkUp", "(absent)"}},
+      {"1.3.6.1.4.1.17852.2.2.4.0.4", {"authenticationFailure", "(absent)"}},
+      {"1.3.6.1.4.1.17852.2.2.4.0.5", {"egpNeighborLoss", "(absent)"}},
   };
   auto tz = snmptranslate({"-Tz"});
   ASSERT_EQ(tz.status, 0) << tz.err;
@@ -285,8 +296,8 @@ TEST_F(NetSnmpAgreementTest, SameDescriptorsAtSameIdentifiers) {
     if (r) mib_free_record(r);
     mib_oid_release(&matched);
     mib_oid_release(&query);
-    auto k = known.find(oid);
-    if (k != known.end() && k->second == std::make_pair(name, ours)) continue;
+    auto [from, to] = known.equal_range(oid);
+    if (std::any_of(from, to, [&](const auto& k) { return k.second == std::make_pair(name, ours); })) continue;
     if (ours != name) differences += oid + ": net-snmp " + name + ", ours " + ours + "\n";
   }
   mib_open_file("");
@@ -391,12 +402,17 @@ TEST_F(RealModulesTest, UserDatabaseNamesTheVariablesOfAWholeAgentWalk) {
     ++total;
     MibOid query{};
     mib_oid_duplicate(&query, mib_parse_numeric_oid(oid.c_str()));
-    MibRecord* r = nullptr;
-    MibOid matched{};
-    bool isObject = mib_lookup_record(&query, &r, &matched) == 0 && r &&
-                    (r->kind < MIB_KIND_SEQUENCE || r->kind == MIB_KIND_TC) && matched.count < query.count;
-    if (r) mib_free_record(r);
-    mib_oid_release(&matched);
+    bool isObject = false;
+    // An instance may be a node of its own (sysUpTimeInstance, sysUpTime.0):
+    // then its object is the node above it.
+    for (uint32_t full = query.count; !isObject && query.count + 1 >= full && query.count > 0; --query.count) {
+      MibRecord* r = nullptr;
+      MibOid matched{};
+      isObject = mib_lookup_record(&query, &r, &matched) == 0 && r &&
+                 (r->kind < MIB_KIND_SEQUENCE || r->kind == MIB_KIND_TC) && matched.count < full;
+      if (r) mib_free_record(r);
+      mib_oid_release(&matched);
+    }
     mib_oid_release(&query);
     if (isObject) {
       ++named;
@@ -410,7 +426,7 @@ TEST_F(RealModulesTest, UserDatabaseNamesTheVariablesOfAWholeAgentWalk) {
   std::string missing;
   for (const auto& [prefix, n] : unnamed) missing += prefix + ": " + std::to_string(n) + "\n";
   ASSERT_GT(total, 1000u) << out.substr(0, 2000);
-  std::printf("user.bin names %zu of %zu variables\n", named, total);
+  std::printf("user.bin names %zu of %zu variables\n%s", named, total, missing.c_str());
   EXPECT_GE(named * 100, total * 99) << named << " of " << total << " named; not named, by subtree:\n" << missing;
 }
 

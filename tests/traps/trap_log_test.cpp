@@ -32,6 +32,7 @@
 #include "traps/trap_grid.h"
 #include "traps/trap_log_window.h"
 #include "traps/trap_settings.h"
+#include "workspace/shell_api/page_services.h"
 
 namespace {
 
@@ -220,12 +221,31 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
 
 // A notification of a compiled module that the database lacks is named from
 // the MIB folder's index, with its module (net-snmp's shutdown notification
-// is in no module of rfc.bin).
+// and its memory figures are in no module of rfc.bin), and the row's menu
+// offers to add each such module to the database.
 TEST_F(TrapLogTest, ANotificationOutsideTheDatabaseIsNamedFromTheIndex) {
   if (!std::filesystem::exists(programDir() + "mibindex.txt")) GTEST_SKIP() << "no index in the program directory";
-  ASSERT_EQ(tool({"snmptrap", "-v2c", "-c", "public", target(), "1", ".1.3.6.1.4.1.8072.4.0.2"}), 0);
+  struct RecordingAdder : CMibModuleAdder {
+    std::vector<std::string> added;
+    bool AddModuleToDatabase(const std::string& module) override {
+      added.push_back(module);
+      return true;
+    }
+    bool IsBusy() const override { return false; }
+  } adder;
+  window_->SetModuleAdder(&adder);
+  ASSERT_EQ(tool({"snmptrap", "-v2c", "-c", "public", target(), "1", ".1.3.6.1.4.1.8072.4.0.2",
+                  ".1.3.6.1.4.1.2021.4.5.0", "i", "4096"}),
+            0);
   ASSERT_TRUE(waitForRows(1));
   EXPECT_EQ(cell(CTrapGrid::kColTrap, 0), "nsNotifyShutdown (NET-SNMP-AGENT-MIB, not in this database)");
+  EXPECT_NE(cell(CTrapGrid::kColBindings, 0).find("memTotalReal.0 (UCD-SNMP-MIB, not in this database) = 4096"),
+            std::string::npos)
+      << cell(CTrapGrid::kColBindings, 0);
+  const QStringList items = rightClickRow(0, "Add UCD-SNMP-MIB to the Database");
+  EXPECT_TRUE(items.contains("Add NET-SNMP-AGENT-MIB to the Database")) << items.join(", ").toStdString();
+  EXPECT_EQ(adder.added, (std::vector<std::string>{"UCD-SNMP-MIB"}));
+  window_->SetModuleAdder(nullptr);
 }
 
 TEST_F(TrapLogTest, PauseHoldsRowsAndClearEmptiesTheList) {

@@ -64,7 +64,7 @@ MibDatabaseWriter::NodeId DatabaseBuilder::ensurePath(MibDatabaseWriter& w, cons
   return node;
 }
 
-MibWriterRecord DatabaseBuilder::recordFor(LoadedModule& m, const smi::Definition& d) {
+MibWriterRecord DatabaseBuilder::recordFor(LoadedModule& m, smi::Definition& d) {
   MibWriterRecord r;
   r.module = m.tableIndex;
   r.status = statusCode(d.status);
@@ -76,7 +76,7 @@ MibWriterRecord DatabaseBuilder::recordFor(LoadedModule& m, const smi::Definitio
       r.detail = std::move(k.detail);
       r.items = std::move(k.items);
       r.access = accessCode(d.access);
-      r.description = d.description;
+      r.description = std::move(d.description);
       r.reference = d.reference;
       r.units = d.units;
       return r;
@@ -86,7 +86,7 @@ MibWriterRecord DatabaseBuilder::recordFor(LoadedModule& m, const smi::Definitio
       return r;
     case smi::DefKind::ModuleIdentity:
       r.kind = MIB_KIND_MODULE_IDENTITY;
-      r.description = d.description;
+      r.description = std::move(d.description);
       return r;
     case smi::DefKind::NotificationType:
     case smi::DefKind::TrapType:
@@ -96,12 +96,12 @@ MibWriterRecord DatabaseBuilder::recordFor(LoadedModule& m, const smi::Definitio
       r.kind = MIB_KIND_OID_VALUE;
       break;
   }
-  r.description = d.description;
+  r.description = std::move(d.description);
   r.reference = d.reference;
   return r;
 }
 
-void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, const smi::Definition& d) {
+void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, smi::Definition& d) {
   const Placement* p = linker_.place(m, d);
   if (!p) return;
   MibDatabaseWriter::NodeId node = ensurePath(w, p->oid);
@@ -171,7 +171,7 @@ void DatabaseBuilder::addConventions(MibDatabaseWriter& w) {
   std::map<std::string, Entry> table;
   for (const auto& mp : catalog_.modules()) {
     LoadedModule& m = *mp;
-    for (const auto& d : m.ast.definitions) {
+    for (auto& d : m.ast.definitions) {
       if (!SyntaxKinds::isConventionEntry(m, d)) continue;
       bool tc = d.kind == smi::DefKind::TextualConvention;
       auto it = table.find(d.name);
@@ -186,7 +186,7 @@ void DatabaseBuilder::addConventions(MibDatabaseWriter& w) {
       e.record.items = std::move(k.items);
       e.record.access = MIB_ACCESS_NOT_ACCESSIBLE;
       e.record.status = statusCode(d.status);
-      e.record.description = d.description;
+      e.record.description = std::move(d.description);
       e.record.reference = d.reference;
       e.record.units = d.displayHint;
       e.record.module = m.tableIndex;
@@ -219,8 +219,8 @@ void DatabaseBuilder::build(MibDatabaseWriter& w) {
     w.setRecord(n, r);
   }
   for (const auto& m : catalog_.modules())
-    for (const auto& d : m->ast.definitions)
-      if (smi::DefinesIdentifier(d.kind)) placeDefinition(w, *m, d);
+    for (auto& d : m->ast.definitions)
+      if (smi::DefinesIdentifier(d.kind) && !m->unplacedStatements.count(&d)) placeDefinition(w, *m, d);
   noteReplacements();
   addConventions(w);
 }

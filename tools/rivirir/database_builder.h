@@ -35,8 +35,10 @@ class DatabaseBuilder {
     bool hasRecord = false;
   };
   MibDatabaseWriter::NodeId ensurePath(MibDatabaseWriter& w, const std::vector<uint32_t>& oid);
-  void placeDefinition(MibDatabaseWriter& w, LoadedModule& m, const smi::Definition& d);
-  MibWriterRecord recordFor(LoadedModule& m, const smi::Definition& d);
+  // Takes the definition's DESCRIPTION into the database (nothing reads it
+  // from the module afterwards), so that the text is held once.
+  void placeDefinition(MibDatabaseWriter& w, LoadedModule& m, smi::Definition& d);
+  MibWriterRecord recordFor(LoadedModule& m, smi::Definition& d);
   void addConventions(MibDatabaseWriter& w);
   void noteReplacements();
 

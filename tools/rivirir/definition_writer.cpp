@@ -1,6 +1,9 @@
 #include "tools/rivirir/definition_writer.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "compiler/smi/int_format.h"
@@ -137,15 +140,38 @@ void readModuleIdentity(const smi::Module& module, DefinitionModule& out) {
   }
 }
 
+// Size and hash of the database just written, read in blocks.
+bool hashDatabase(const std::string& path, uint64_t* size, uint64_t* hash, std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  uint64_t h = kDefinitionHashStart, n = 0;
+  char block[65536];
+  for (size_t got; (got = std::fread(block, 1, sizeof block, f)) > 0;) {
+    h = DefinitionHashMore(h, std::string_view(block, got));
+    n += got;
+  }
+  const bool ok = !std::ferror(f) && n <= kMaxDatabaseSize;
+  std::fclose(f);
+  if (!ok) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  *size = n;
+  *hash = h;
+  return true;
+}
+
 }  // namespace
 
 bool writeDefinitionFile(ModuleCatalog& catalog, const std::string& databasePath, std::string* error) {
   DefinitionFile file;
-  std::string database;
-  if (!smi::readWholeFile(databasePath, kMaxDatabaseSize, &database, error)) return false;
-  file.dbSize = database.size();
-  file.dbHash = DefinitionHash(database);
-  database.clear();
+  if (!hashDatabase(databasePath, &file.dbSize, &file.dbHash, error)) return false;
+  size_t definitions = 0;
+  for (const auto& mp : catalog.modules()) definitions += mp->ast.definitions.size();
+  file.entries.reserve(definitions);
 
   EntryBuilder builder(catalog);
   // Module 0 of the database is the built-in base; the companion lists the

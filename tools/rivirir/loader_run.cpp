@@ -36,14 +36,8 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
   result.listRead = true;
   smi::DiagnosticSink diags;
   auto catalogOwner = std::make_unique<ModuleCatalog>(folderOf(listPath), diags, options.importFolders);
-  auto writerOwner = std::make_unique<MibDatabaseWriter>();
   ModuleCatalog& catalog = *catalogOwner;
-  MibDatabaseWriter& writer = *writerOwner;
-  std::unique_ptr<DatabaseBuilder> builder;
-  if (!releaseMemory) {
-    (void)catalogOwner.release();
-    (void)writerOwner.release();
-  }
+  if (!releaseMemory) (void)catalogOwner.release();
   size_t unreadableFiles = 0;
   for (const auto& e : entries)
     if (!catalog.addListed(e, listPath)) ++unreadableFiles;
@@ -60,11 +54,19 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     result.exitCode = 2;
     return result;
   }
-  builder = std::make_unique<DatabaseBuilder>(catalog, diags);
-  builder->build(writer);
-  if (!releaseMemory) (void)builder.release();
-  result.messages = smi::renderAll(diags.all());
-  if (!writer.writeFile(output, &error)) {
+  bool written = false;
+  {
+    // The database's nodes and texts are let go once the file is written:
+    // the definitions file is built from the modules alone.
+    MibDatabaseWriter writer;
+    {
+      DatabaseBuilder builder(catalog, diags);
+      builder.build(writer);
+    }
+    result.messages = smi::renderAll(diags.all());
+    written = writer.writeFile(output, &error);
+  }
+  if (!written) {
     result.messages += output + ": error: " + error + "\n";
     result.exitCode = 2;
     return result;

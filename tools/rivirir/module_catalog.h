@@ -29,6 +29,9 @@ struct LoadedModule {
   std::unordered_map<std::string, const smi::Definition*> types;
   // Imported name -> the import clause that names it.
   std::unordered_map<std::string, const smi::Import*> importOf;
+  // Compliance and capabilities statements that cannot be placed: left out
+  // of the database on their own, the module stays.
+  std::unordered_set<const smi::Definition*> unplacedStatements;
 
   smi::DiagLocation at(const smi::Position& p) const { return {ast.sourcePath, p.line, p.column}; }
 };

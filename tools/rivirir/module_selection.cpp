@@ -37,7 +37,19 @@ class Selection {
       round.clear();
       for (const auto& m : catalog_.modules()) {
         for (const auto& d : m->ast.definitions) {
-          if (!smi::DefinesIdentifier(d.kind) || trial.place(*m, d)) continue;
+          if (!smi::DefinesIdentifier(d.kind) || m->unplacedStatements.count(&d)) continue;
+          const size_t mark = trialDiags.all().size();
+          if (trial.place(*m, d)) continue;
+          if (d.kind == smi::DefKind::ModuleCompliance || d.kind == smi::DefKind::AgentCapabilities) {
+            // Nothing else is placed under such a statement: it alone is left out.
+            m->unplacedStatements.insert(&d);
+            std::vector<smi::Diagnostic> why = trialDiags.takeSince(mark);
+            diags_.report(smi::DiagId::warn_statement_left_out, m->at(d.where),
+                          {d.kind == smi::DefKind::ModuleCompliance ? "MODULE-COMPLIANCE" : "AGENT-CAPABILITIES",
+                           smi::quoted(d.name), smi::quoted(m->ast.name),
+                           why.empty() ? std::string("it cannot be placed in the identifier tree") : why.front().message()});
+            continue;
+          }
           // Every definition is tried, so that each fault of the module is reported.
           add(round, m.get(), d.where, smi::quoted(d.name) + " cannot be placed in the identifier tree", nullptr);
         }

@@ -17,9 +17,21 @@ int MibSession::Open(const std::string& file) {
   const std::string path = ProgramEnv().ReadPath(file);
   ProgramEnv().mibDatabasePath = path;
   currentFile_ = file;
-  MibLockGuard lock(mib_lock());
-  const int result = mib_open_file(path.c_str());
-  if (result == MIB_OK) LoadDefinitionFile();
+  int result = MIB_UNREADABLE;
+  {
+    MibLockGuard lock(mib_lock());
+    result = mib_open_file(path.c_str());
+  }
+  // The definitions file is read on the worker, without the library's lock,
+  // so that start-up does not wait for it; a question about a definition
+  // asked before it is ready reads it itself. The body owns nothing of this
+  // object but through the mailbox (a switch started meanwhile replaces it).
+  if (result == MIB_OK) {
+    loader_.Start([this, mailbox = mailbox_](std::stop_token) {
+      PrepareDefinitionFile();
+      mailbox->Post([this] { emit definitionsRead(); });
+    });
+  }
   return result;
 }
 

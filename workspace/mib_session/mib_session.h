@@ -42,7 +42,8 @@ class MibSession : public QObject {
   // ---- the current database ----
 
   // Loads programDir + file now, on the calling thread (start-up): the file
-  // is the current one whatever the outcome. Returns the library's code.
+  // is the current one whatever the outcome. Returns the library's code. Its
+  // definitions file is read on the worker afterwards (definitionsRead()).
   int Open(const std::string& file);
   // Starts loading programDir + file as the current database on a worker
   // thread (a switch to the current file reloads it). The switch is in
@@ -81,6 +82,9 @@ class MibSession : public QObject {
   // The switch is no longer in progress on the session's part; whoever
   // rebuilds what referred to the old database holds a guard meanwhile.
   void switched(int result);
+  // The definitions file of the database opened at start-up has been read
+  // (or found missing or unusable) on the worker, after Open.
+  void definitionsRead();
 
  private:
   friend class MibSwitchGuard;

@@ -213,7 +213,11 @@ void CMainFrame::createStatusBar() {
     if (text.isEmpty()) bar->showMessage(tr("Ready"));
   });
   bar->showMessage(tr("Ready"));
-  showDefinitionsReport();
+  // Said when the start-up database's definitions file has been read (a
+  // switch begun meanwhile says it for its own database when it ends).
+  connect(&session_, &MibSession::definitionsRead, this, [this] {
+    if (!session_.SwitchInProgress()) showDefinitionsReport();
+  });
   connect(&session_, &MibSession::switched, this, &CMainFrame::showDefinitionsReport);
   objectPane_ = new QLabel(bar);
   objectPane_->setObjectName(QStringLiteral("selectedObject"));

@@ -17,6 +17,7 @@
 #include "app/shell/frame/toolbar_boxes.h"
 #include "app/shell/frame/window_placement.h"
 #include "app/tabhost/tab_host_dlg.h"
+#include "compiler/page/database_module_adder.h"
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/my_tree_view.h"
 #include "res/res_paths.h"
@@ -105,6 +106,7 @@ void CMainFrame::createMenus() {
   // The trap log listens from start-up until the program ends; the menu
   // only shows it. A selected trap's definition goes to the information pane.
   auto* trapLog = new CTrapLogWindow(ProgramEnv().programDir + CTrapSettings::kFileName, true, this);
+  trapLog->SetModuleAdder(tabHost_->ModuleAdder());
   connect(trapLog, &CTrapLogWindow::describeRequested, this, [this](const QString& oid) {
     if (infoPane_) infoPane_->ShowDescription(oid.toStdString());
   });
