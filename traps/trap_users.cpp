@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "mibdb/usm/usm_notification_receiver.h"
+#include "mibdb/usm/usm_engine_file.h"
 #include "snmp/request/usm_user_text.h"
 #include "workspace/file_io.h"
 
@@ -81,44 +81,18 @@ bool CTrapUsers::Save(const std::string& path, std::string* error) const {
   return usmtext::ReplaceOwnerOnlyFile(path, Serialize(users), error);
 }
 
-std::string CTrapEngine::Serialize() const {
-  return "engineID=" + usmtext::HexText(engineId) + "\nboots=" + std::to_string(boots) + "\n";
-}
+std::string CTrapEngine::Serialize() const { return usm::EngineStartFile{engineId, boots}.text(); }
 
 bool CTrapEngine::Parse(const std::string& text, CTrapEngine* out) {
-  if (text.size() > kMaxFileBytes) return false;
-  std::istringstream in(text);
-  std::string idLine, bootsLine, extra;
-  if (!std::getline(in, idLine) || !std::getline(in, bootsLine) || (in >> extra)) return false;
-  const std::string idKey = "engineID=", bootsKey = "boots=";
-  if (idLine.compare(0, idKey.size(), idKey) != 0 || bootsLine.compare(0, bootsKey.size(), bootsKey) != 0) return false;
-  CTrapEngine engine;
-  const std::string hex = idLine.substr(idKey.size());
-  if (hex.size() > 64 || !usmtext::FromHexText(hex, &engine.engineId)) return false;
-  if (engine.engineId.size() < 5 || engine.engineId.size() > 32) return false;
-  const std::string digits = bootsLine.substr(bootsKey.size());
-  if (digits.empty() || digits.size() > 10) return false;
-  int64_t boots = 0;
-  for (char c : digits) {
-    if (c < '0' || c > '9') return false;
-    boots = boots * 10 + (c - '0');
-  }
-  if (boots > kMaxBoots) return false;
-  engine.boots = static_cast<int32_t>(boots);
-  *out = std::move(engine);
+  usm::EngineStartFile read;
+  if (!usm::EngineStartFile::parse(text, &read)) return false;
+  out->engineId = std::move(read.engineId);
+  out->boots = read.boots;
   return true;
 }
 
 CTrapEngine CTrapEngine::Start(const std::string& path, std::string* error) {
-  CTrapEngine engine;
-  std::string bytes, readError;
-  if (ReadWholeFile(path, bytes, readError, kMaxFileBytes + 1) != FileReadStatus::kOk || !Parse(bytes, &engine)) {
-    engine.engineId = usm::randomEngineId();
-    if (engine.engineId.empty()) engine.engineId = usm::stableEngineId("oidscope");
-    engine.boots = 0;
-  }
-  if (engine.boots < kMaxBoots) ++engine.boots;
-  std::string message;
-  if (!ReplaceFile(path, engine.Serialize(), message) && error) *error = message;
-  return engine;
+  // The file keeps whichever engine ID it holds; a new one is made at random.
+  usm::EngineStartFile started = usm::EngineStartFile::countStart(path, std::string(), error);
+  return {std::move(started.engineId), started.boots};
 }

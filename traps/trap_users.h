@@ -11,7 +11,8 @@
 // CTrapEngine is "TrapEngine.Dat" beside it: the engine ID the receiver
 // answers informs with, made once and kept across runs, and the count of
 // starts (snmpEngineBoots), one more at each start, so that a sender that
-// remembers the receiver's clock learns that it restarted.
+// remembers the receiver's clock learns that it restarted. The file is
+// usm::EngineStartFile's, as zuzavi's traplisten keeps its own.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +46,6 @@ struct CTrapUsers {
 
 struct CTrapEngine {
   static constexpr const char* kFileName = "TrapEngine.Dat";
-  static constexpr size_t kMaxFileBytes = 4096;
-  static constexpr int32_t kMaxBoots = 2147483647;  // where snmpEngineBoots stays (RFC 3414 2.2.2)
 
   std::string engineId;
   int32_t boots = 0;

@@ -10,18 +10,21 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "snmp/request/usm_user_text.h"
 
 namespace {
 
-// Index 0 of each box is "none".
-const usm::AuthProtocol kTrapAuthProtocols[] = {
-    usm::AuthProtocol::None,   usm::AuthProtocol::Md5,    usm::AuthProtocol::Sha1,  usm::AuthProtocol::Sha224,
-    usm::AuthProtocol::Sha256, usm::AuthProtocol::Sha384, usm::AuthProtocol::Sha512};
-const usm::PrivProtocol kTrapPrivProtocols[] = {usm::PrivProtocol::None, usm::PrivProtocol::Des,
-                                                usm::PrivProtocol::Aes128, usm::PrivProtocol::Aes192,
-                                                usm::PrivProtocol::Aes256};
+// Index 0 of each protocol box is "none", then usm's lists.
+usm::AuthProtocol trapAuthAt(int index) {
+  return index > 0 && size_t(index) <= std::size(usm::kAuthProtocols) ? usm::kAuthProtocols[index - 1]
+                                                                       : usm::AuthProtocol::None;
+}
+usm::PrivProtocol trapPrivAt(int index) {
+  return index > 0 && size_t(index) <= std::size(usm::kPrivProtocols) ? usm::kPrivProtocols[index - 1]
+                                                                       : usm::PrivProtocol::None;
+}
 
 }  // namespace
 
@@ -51,12 +54,14 @@ CTrapUsersDialog::CTrapUsersDialog(const std::vector<usm::UsmUser>& users, QWidg
   user_->setMaxLength(static_cast<int>(usmtext::kMaxNameText));
   auth_ = new QComboBox(group);
   auth_->setObjectName(QStringLiteral("authProtocolBox"));
-  for (usm::AuthProtocol p : kTrapAuthProtocols) auth_->addItem(QString::fromLatin1(usm::authProtocolName(p)));
+  auth_->addItem(QString::fromLatin1(usm::authProtocolName(usm::AuthProtocol::None)));
+  for (usm::AuthProtocol p : usm::kAuthProtocols) auth_->addItem(QString::fromLatin1(usm::authProtocolName(p)));
   authPassword_ = new QLineEdit(group);
   authPassword_->setObjectName(QStringLiteral("authPasswordBox"));
   priv_ = new QComboBox(group);
   priv_->setObjectName(QStringLiteral("privProtocolBox"));
-  for (usm::PrivProtocol p : kTrapPrivProtocols) priv_->addItem(QString::fromLatin1(usm::privProtocolName(p)));
+  priv_->addItem(QString::fromLatin1(usm::privProtocolName(usm::PrivProtocol::None)));
+  for (usm::PrivProtocol p : usm::kPrivProtocols) priv_->addItem(QString::fromLatin1(usm::privProtocolName(p)));
   privPassword_ = new QLineEdit(group);
   privPassword_->setObjectName(QStringLiteral("privPasswordBox"));
   for (QLineEdit* box : {authPassword_, privPassword_}) box->setEchoMode(QLineEdit::Password);
@@ -158,9 +163,9 @@ void CTrapUsersDialog::AddUser() {
   QByteArray privPassword = privPassword_->text().toUtf8();
   const std::string name = user_->text().trimmed().toStdString();
   usm::UsmUser user = usm::makeUser(
-      name, auth ? kTrapAuthProtocols[auth_->currentIndex()] : usm::AuthProtocol::None,
+      name, trapAuthAt(auth ? auth_->currentIndex() : 0),
       auth ? std::string_view(authPassword.constData(), size_t(authPassword.size())) : std::string_view(),
-      priv ? kTrapPrivProtocols[priv_->currentIndex()] : usm::PrivProtocol::None,
+      trapPrivAt(priv ? priv_->currentIndex() : 0),
       priv ? std::string_view(privPassword.constData(), size_t(privPassword.size())) : std::string_view());
   // The passwords are not kept past this point.
   authPassword.fill('\0');

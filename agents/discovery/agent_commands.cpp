@@ -91,8 +91,7 @@ void CAutoDiscoveryPage::SetAgentVersion(int row, int version) {
   if (address.empty()) return;
   if (version == SNMP_VERSION_3) {
     // The dialog asks the user; the agent keeps what it had until OK.
-    const CAgentUsers::Profile current = CAgentUsers::Instance().Find(address);
-    auto* dialog = new CUsmUserDialog(QString::fromStdString(address), current.get(), this);
+    auto* dialog = new CUsmUserDialog(QString::fromStdString(address), CAgentUsers::Instance().Find(address), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [dialog, address] {
       if (CAgentUsers::Profile profile = dialog->Profile()) CAgentUsers::Instance().Set(address, std::move(profile));

@@ -3,12 +3,17 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "mibdb/db/mib.h"
@@ -20,6 +25,7 @@
 #include "mibdb/interp/request_engine.h"
 #include "mibdb/interp/zuzavi_messages.h"
 #include "mibdb/interp/zuzavi_output.h"
+#include "mibdb/usm/usm_engine_file.h"
 
 namespace {
 
@@ -148,11 +154,56 @@ void answerInform(ZuzaviEngineState& st, const ber::Message& inform, const UdpEn
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
 }
 
+// zuzavi's own state folder: $XDG_STATE_HOME/zuzavi, by default
+// ~/.local/state/zuzavi, made (its owner's only) when missing; empty when
+// neither variable names an absolute folder.
+std::string zuzaviStateFolder() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string base;
+  if (state && state[0] == '/') {
+    base = state;
+  } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+    base = std::string(home) + "/.local/state";
+  } else {
+    return {};
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(base, ec);
+  const std::string folder = base + "/zuzavi";
+  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+  return folder;
+}
+
+// The receiver of version-3 informs: the engine ID of this host, and
+// snmpEngineBoots one more than at the last start, kept in zuzavi's state
+// folder (its clock starts at 0 with this process).
+std::unique_ptr<usm::UsmNotificationReceiver> makeUsmReceiver() {
+  const std::string engineId = usm::stableEngineId("zuzavi");
+  const std::string folder = zuzaviStateFolder();
+  if (folder.empty()) {
+    zuzavi_warning(ZUZAVI_W_FILE, "No folder for zuzavi's state (set XDG_STATE_HOME or HOME): "
+                                  "SNMPv3 informs are answered with engine boots 1");
+    return std::make_unique<usm::UsmNotificationReceiver>(engineId, 1);
+  }
+  const std::string path = folder + "/" + kTrapEngineFileName;
+  std::string error;
+  const usm::EngineStartFile started = usm::EngineStartFile::countStart(path, engineId, &error);
+  if (!error.empty()) zuzavi_warning(ZUZAVI_W_FILE, "Could not keep the engine boots: %s", error.c_str());
+  return std::make_unique<usm::UsmNotificationReceiver>(started.engineId, started.boots);
+}
+
 // A version-3 message on the trap port: its answer (a discovery, a report,
 // an inform's response) goes back at once; true when it is a notification
 // to print.
 bool takeVersion3(ZuzaviEngineState& st, std::span<const uint8_t> packet, const UdpEndpoint& sender,
                   ber::Message* trap) {
+  // Made at the process's first version-3 message, so that a listener that
+  // only ever sees community traps counts no start; its clock runs on
+  // across listens.
+  if (!st.usmReceiver) {
+    st.usmReceiver = makeUsmReceiver();
+    st.usmReceiver->setUsers(zuzavi_settings().usm.trapUsers);
+  }
   const usm::UsmNotificationReceiver::Result r = st.usmReceiver->take(packet, trap);
   if (!r.reply.empty()) {
     zuzavi_dump_packet(true, r.reply, sender, zuzavi_settings().dumpStyle);
@@ -177,8 +228,7 @@ int zuzavi_trap_listen(uint16_t port) {
     st.trapSocketPort = port;
   }
   const ZuzaviSettings& settings = zuzavi_settings();
-  if (!st.usmReceiver) st.usmReceiver = std::make_unique<usm::UsmNotificationReceiver>(usm::stableEngineId("zuzavi"));
-  st.usmReceiver->setUsers(settings.usm.trapUsers);
+  if (st.usmReceiver) st.usmReceiver->setUsers(settings.usm.trapUsers);
   ber::Message trap;
   while (!zuzavi_stop_requested()) {
     size_t size = 0;

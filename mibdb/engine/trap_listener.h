@@ -29,6 +29,12 @@ ZuzaviTrapSummary zuzavi_trap_summary(const ber::Message& trap);
 std::string zuzavi_trap_line(const ber::Message& trap, long localTime, const std::string& senderAddress,
                              const std::string& senderName);
 
+// The file in zuzavi's state folder ($XDG_STATE_HOME/zuzavi, by default
+// ~/.local/state/zuzavi) that keeps the boots of the engine answering
+// version-3 informs (usm::EngineStartFile), one more at the first version-3
+// message of each process that listens.
+inline constexpr const char* kTrapEngineFileName = "trap-engine";
+
 // Listens on the port (0: the engine's trap port) until
 // zuzavi_stop_requested(); 3 when the socket cannot be opened.
 int zuzavi_trap_listen(uint16_t port = 0);

@@ -19,6 +19,13 @@ enum class PrivProtocol : uint8_t { None, Des, Aes128, Aes192, Aes256 };
 
 using Bytes = std::vector<uint8_t>;
 
+// The protocols an operator chooses from, in the order lists show them
+// (None not among them).
+inline constexpr AuthProtocol kAuthProtocols[] = {AuthProtocol::Md5,    AuthProtocol::Sha1,   AuthProtocol::Sha224,
+                                                  AuthProtocol::Sha256, AuthProtocol::Sha384, AuthProtocol::Sha512};
+inline constexpr PrivProtocol kPrivProtocols[] = {PrivProtocol::Des, PrivProtocol::Aes128, PrivProtocol::Aes192,
+                                                  PrivProtocol::Aes256};
+
 // The names net-snmp's tools take: MD5, SHA, SHA-224, SHA-256, SHA-384,
 // SHA-512; DES, AES, AES-192, AES-256 (AES-128 is taken for AES too). The
 // parse ignores case.

@@ -95,7 +95,9 @@ TEST_F(WalkPageTest, ReadableValuesAndInstancesAsSnmpwalkPrintsThem) {
       {"ifDescr", "an integer index"},
       {"vacmViewTreeFamilyStatus", "a string index; an enumeration through RowStatus"},
       {"vacmAccessContextMatch", "strings, an empty string and an enumerated index"},
+      {"mteEventNotification", "an IMPLIED string index; identifier values"},
       {"ipAdEntIfIndex", "an address index"},
+      {"ipAddressIfIndex", "an enumerated address type and an InetAddress"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + ": " + c.what);

@@ -5,7 +5,12 @@
 // and an agent that restarted is resynchronised.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +25,7 @@
 #include "engine/engine_fixture.h"
 #include "engine/tool_process.h"
 #include "engine/variable_listing.h"
+#include "mibdb/usm/usm_security.h"
 #include "support/snmpd_fixture.h"
 
 namespace {
@@ -310,6 +316,113 @@ TEST_F(V3ToolTest, TrapsAndInformsOfTheUsersGiven) {
   EXPECT_EQ(all.find("wrong protocol"), std::string::npos) << all;
   EXPECT_EQ(all.find("unknown user"), std::string::npos) << all;
   EXPECT_EQ(static_cast<size_t>(std::count(all.begin(), all.end(), '\n')), lines + 8) << all;
+}
+
+// A discovery as an inform's sender makes it, sent to the listener at the
+// port until it answers (it may still be binding): the engine ID and boots
+// of its report; false when no answer came.
+bool discoverListener(uint16_t port, std::string* engineId, int32_t* boots) {
+  const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0) return false;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ber::V3Header header;
+  header.msgId = 4711;
+  header.flags = ber::kFlagReportable;
+  ber::Message get;
+  get.version = ber::kVersion3;
+  get.type = ber::PduType::Get;
+  get.requestId = 17;
+  std::vector<uint8_t> scratch(2048), room(4096), answer(65536);
+  std::span<const uint8_t> out;
+  bool answered = false;
+  if (usm::sealMessage(header, {}, "", "", get, 0, scratch, room, &out) == ber::kAsnOk) {
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+      ::sendto(fd, out.data(), out.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 200) != 1) continue;
+      const ssize_t n = ::recv(fd, answer.data(), answer.size(), 0);
+      ber::Message report;
+      usm::OpenedMessage opened;
+      ber::AsnError error = ber::kAsnOk;
+      if (n > 0 &&
+          usm::openMessage({answer.data(), size_t(n)}, [](const ber::UsmParameters&) { return nullptr; }, &report,
+                           &opened, &error) == usm::OpenStatus::Opened &&
+          report.type == ber::PduType::Report) {
+        *engineId = opened.header.usm.engineId;
+        *boots = opened.header.usm.engineBoots;
+        answered = true;
+      }
+    }
+  }
+  ::close(fd);
+  return answered;
+}
+
+// traplisten answers informs as an engine of its own: the same engine ID at
+// every start, its boots one more at each (kept in zuzavi's state folder),
+// so that a sender that remembers them gets back into the time window after
+// a restart. A damaged state file starts the count again; at the highest
+// boots the count stays.
+TEST_F(V3ToolTest, InformBootsCountTheListenersStarts) {
+  const std::string state = dir_ + "/state";
+  const std::string file = state + "/zuzavi/trap-engine";
+  const User& u = userNamed("sha_aes");
+  const std::vector<std::string> env = {"SNMPCONFPATH=" + dir_ + "/conf", "SNMP_PERSISTENT_DIR=" + dir_ + "/conf"};
+  std::string engineId;  // of the first start
+  struct Start {
+    const char* what;
+    int damage;  // 0: the file as the last start left it; 1: damaged text; 2: too long; 3: at the highest boots
+    int32_t boots;
+  } starts[] = {
+      {"first start, no state folder", 0, 1},
+      {"second start", 0, 2},
+      {"third start", 0, 3},
+      {"damaged file", 1, 1},
+      {"after a damaged file", 0, 2},
+      {"too long file", 2, 1},
+      {"at the highest boots", 3, 2147483647},
+  };
+  for (const Start& s : starts) {
+    SCOPED_TRACE(s.what);
+    if (s.damage == 1) std::ofstream(file, std::ios::trunc) << "engineID=80zz\nboots=x\n";
+    if (s.damage == 2) std::ofstream(file, std::ios::trunc) << std::string(1 << 20, '\n');
+    if (s.damage == 3) {
+      std::string hex;
+      for (unsigned char c : engineId) {
+        char b[3];
+        std::snprintf(b, sizeof b, "%02x", c);
+        hex += b;
+      }
+      std::ofstream(file, std::ios::trunc) << "engineID=" << hex << "\nboots=2147483647\n";
+    }
+    const uint16_t port = testsupport::freeUdpPort();
+    enginetest::ToolProcess tool({"env", "XDG_STATE_HOME=" + state, "HOME=" + dir_, ZUZAVI_PROGRAM, "-n",
+                                  "usm " + u.usm() + "; traplisten " + std::to_string(port)},
+                                 dir_ + "/traps.txt");
+    std::string id;
+    int32_t boots = 0;
+    ASSERT_TRUE(discoverListener(port, &id, &boots)) << tool.output();
+    if (engineId.empty()) engineId = id;
+    EXPECT_EQ(id, engineId);
+    EXPECT_EQ(boots, s.boots);
+    // net-snmp's sender takes that clock and has its inform answered.
+    std::vector<std::string> argv = {"snmpinform", "-On", "-m", "", "-M", dir_ + "/conf", "-r", "1", "-t", "2"};
+    const auto security = u.netsnmp();
+    argv.insert(argv.end(), security.begin(), security.end());
+    argv.insert(argv.end(), {"127.0.0.1:" + std::to_string(port), "4242", ".1.3.6.1.6.3.1.1.5.3",
+                             ".1.3.6.1.2.1.1.5.0", "s", s.what});
+    std::string out;
+    EXPECT_EQ(runProgram(argv, &out, env), 0) << out;
+    ASSERT_TRUE(tool.waitForLines(2, std::chrono::milliseconds(5000))) << tool.output();
+    EXPECT_NE(tool.output().find(s.what), std::string::npos) << tool.output();
+    EXPECT_EQ(tool.interrupt(std::chrono::milliseconds(5000)), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
 }
 
 // The agent restarts between two requests of one engine: its boots go up,

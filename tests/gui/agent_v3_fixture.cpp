@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -90,22 +91,30 @@ void AgentV3UserTest::TearDown() {
   SnmpMgrSetSessionSettings(SnmpSessionSettingsFromEnvironment());
 }
 
-void AgentV3UserTest::setUserFromRowMenu(const char* user, const char* authPassword, const char* privPassword,
-                                         int authDowns) {
+QDialog* AgentV3UserTest::openUserDialog() {
   // The Agents page in front, where the operator finds the row.
   showTab(CTabHostDlg::kAgentsTab);
   auto* agents = frame_->TabHost()->AgentsPage();
-  ASSERT_TRUE(agents->isVisible());
+  EXPECT_TRUE(agents->isVisible());
   CAgentGrid* grid = FindChild<CAgentGrid>(agents, "agentGrid");
-  ASSERT_NE(grid, nullptr);
+  if (!grid) return nullptr;
   chooseFromRowMenu(grid, kColHost, 0, QStringLiteral("SNMP Version: 3..."));
   auto* dialog = FindChild<QDialog>(agents, "usmUserDialog");
+  if (dialog && !QTest::qWaitForWindowExposed(dialog)) ADD_FAILURE() << "the dialog did not show";
+  return dialog;
+}
+
+void AgentV3UserTest::setUserFromRowMenu(const char* user, const char* authPassword, const char* privPassword,
+                                         int authDowns) {
+  auto* agents = frame_->TabHost()->AgentsPage();
+  QDialog* dialog = openUserDialog();
   ASSERT_NE(dialog, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
   auto* ok = FindChild<QPushButton>(dialog, "okButton");
   auto* auth = FindChild<QComboBox>(dialog, "authProtocolBox");
   auto* name = FindChild<QLineEdit>(dialog, "userNameBox");
   ASSERT_TRUE(ok && auth && name);
+  // Opened again, the dialog shows the agent's user and keeps its keys.
+  const bool first = name->text().isEmpty();
   name->clear();
   QTest::keyClicks(name, QString::fromLatin1(user));
   EXPECT_EQ(FindChild<QComboBox>(dialog, "securityLevelBox")->currentText(), QStringLiteral("authPriv"));
@@ -114,7 +123,7 @@ void AgentV3UserTest::setUserFromRowMenu(const char* user, const char* authPassw
   for (int i = 0; i < authDowns; ++i) QTest::keyClick(auth, Qt::Key_Down);
   EXPECT_EQ(FindChild<QComboBox>(dialog, "privProtocolBox")->currentText(), QStringLiteral("AES"));
   QTest::keyClicks(FindChild<QLineEdit>(dialog, "authPasswordBox"), QString::fromLatin1(authPassword));
-  EXPECT_FALSE(ok->isEnabled()) << "OK without a privacy password";
+  if (first) EXPECT_FALSE(ok->isEnabled()) << "OK without a privacy password";
   QTest::keyClicks(FindChild<QLineEdit>(dialog, "privPasswordBox"), QString::fromLatin1(privPassword));
   ASSERT_TRUE(ok->isEnabled());
   QTest::mouseClick(ok, Qt::LeftButton);

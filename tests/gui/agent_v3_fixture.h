@@ -8,6 +8,8 @@
 #include <string>
 
 #include "main_window_fixture.h"
+
+class QDialog;
 #include "support/snmpd_fixture.h"
 
 namespace agent_v3 {
@@ -34,6 +36,8 @@ class AgentV3UserTest : public main_window_fixture::MainWindowTest {
   void PrepareProgramDir() override;
   void TearDown() override;
 
+  // Opens the first agent row's "SNMP Version: 3..." dialog from its menu.
+  QDialog* openUserDialog();
   // Gives the first agent row the user through "SNMP Version: 3..." of its
   // menu, at authPriv with AES; authDowns moves the authentication protocol
   // down from SHA. Fails the test when a step does not go as the operator

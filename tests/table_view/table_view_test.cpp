@@ -81,6 +81,29 @@ TEST(TableIndexTest, DecodesEachKindOfIndex) {
     EXPECT_EQ(DecodeTableIndex(c.parts, c.ids.data(), c.ids.size(), &text), c.ok) << c.text;
     EXPECT_EQ(text, c.text);
   }
+
+  // As net-snmp's tools write instances: an IMPLIED string in single
+  // quotes, an InetAddress by the address type before it.
+  CTableIndexPart type{"ipAddressAddrType", Kind::kInteger, false, 0, {{1, "ipv4"}, {2, "ipv6"}, {16, "dns"}}};
+  CTableIndexPart address = part(Kind::kString);
+  address.inetAddress = true;
+  const Case walkCases[] = {
+      {{part(Kind::kString, true)}, {'t', 'g', 't'}, true, "'tgt'"},
+      {{part(Kind::kString), part(Kind::kString, true)}, {2, 'o', 'w', 'l', 'n'}, true, "\"ow\".'ln'"},
+      {{type, address}, {1, 4, 127, 0, 0, 1}, true, "ipv4.\"127.0.0.1\""},
+      {{type, address},
+       {2, 16, 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+       true,
+       "ipv6.\"fe:80:00:00:00:00:00:00:00:00:00:00:00:00:00:01\""},
+      // Another type, or a length that does not fit it: the string's own form.
+      {{type, address}, {16, 2, 'a', 'b'}, true, "dns.\"ab\""},
+      {{type, address}, {1, 3, 10, 0, 1}, true, "ipv4.0a:00:01"},
+  };
+  for (const auto& c : walkCases) {
+    std::string text;
+    EXPECT_EQ(DecodeTableIndex(c.parts, c.ids.data(), c.ids.size(), &text, IndexTextStyle::kSnmpwalk), c.ok) << c.text;
+    EXPECT_EQ(text, c.text);
+  }
 }
 
 std::string programDir() {
