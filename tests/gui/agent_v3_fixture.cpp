@@ -123,7 +123,9 @@ void AgentV3UserTest::setUserFromRowMenu(const char* user, const char* authPassw
   for (int i = 0; i < authDowns; ++i) QTest::keyClick(auth, Qt::Key_Down);
   EXPECT_EQ(FindChild<QComboBox>(dialog, "privProtocolBox")->currentText(), QStringLiteral("AES"));
   QTest::keyClicks(FindChild<QLineEdit>(dialog, "authPasswordBox"), QString::fromLatin1(authPassword));
-  if (first) EXPECT_FALSE(ok->isEnabled()) << "OK without a privacy password";
+  if (first) {
+    EXPECT_FALSE(ok->isEnabled()) << "OK without a privacy password";
+  }
   QTest::keyClicks(FindChild<QLineEdit>(dialog, "privPasswordBox"), QString::fromLatin1(privPassword));
   ASSERT_TRUE(ok->isEnabled());
   QTest::mouseClick(ok, Qt::LeftButton);
