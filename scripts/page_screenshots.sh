@@ -172,6 +172,8 @@ cp "$bin"/*.bin "$home/"
 # The companion definition files, where the databases have them: instances
 # decoded by INDEX, whole definitions.
 cp "$bin"/*.bin.defs "$home/" 2>/dev/null || true
+# The index of the MIB folder, which names what the databases lack.
+cp "$bin/mibindex.txt" "$home/" 2>/dev/null || true
 # The Compiler page runs mibcomp and rivirir from the program directory.
 for tool in mibcomp rivirir zuzavi; do ln -s "$bin/$tool" "$home/$tool"; done
 # The compiler writes into the MIB folder, so the private directory has a copy.

@@ -142,7 +142,14 @@ int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, c
       }
       column.cursor.assign(b.name.ids, b.name.ids + b.name.idLength);
       Ids index(b.name.ids + column.prefix.size(), b.name.ids + b.name.idLength);
-      newRow(index).cells[size_t(&column - columns.data())] = ReadableSnmpValue(b.name, b.value).text;
+      CTableRowData& row = newRow(index);
+      const size_t at = size_t(&column - columns.data());
+      ReadableValue shown = ReadableSnmpValue(b.name, b.value);
+      row.cells[at] = std::move(shown.text);
+      if (!shown.tip.empty()) {
+        row.tips.resize(columns.size());
+        row.tips[at] = std::move(shown.tip);
+      }
     }
     if (!bulk && n != active.size()) return kTableReadError;
 

@@ -23,6 +23,9 @@ struct CTableRowData {
   std::vector<uint32_t> index;  // the index sub-identifiers
   std::string indexText;        // decoded, or dotted when they do not fit the clause
   std::vector<std::string> cells;
+  // The tip of each cell (an identifier value's number); empty when no
+  // cell of the row has one.
+  std::vector<std::string> tips;
 };
 
 enum TableReadResult : int {

@@ -102,6 +102,7 @@ CTableViewWindow::~CTableViewWindow() {
 
 void CTableViewWindow::SetHeadings() {
   grid_->ResetGrid(int(shape_.columns.size()), 0);
+  grid_->ClearCellTips();
   grid_->SetColumnCaption(-1, tr("Index"));
   // An index may be long (addresses, strings); its end tells the rows apart.
   grid_->SetColumnElideMode(-1, Qt::ElideMiddle);
@@ -163,6 +164,9 @@ void CTableViewWindow::AppendRows(std::vector<CTableRowData> rows) {
     widest = std::max(widest, metrics.horizontalAdvance(row.header.text()) + 2 * kHeadingMargin);
     row.cells.reserve(r.cells.size());
     for (const auto& text : r.cells) row.cells.push_back(CGridCell::Text(AgentTextToQString(text)));
+    std::vector<QString> tips;
+    for (const auto& tip : r.tips) tips.push_back(QString::fromStdString(tip));
+    grid_->AddRowTips(std::move(tips));
     block.push_back(std::move(row));
   }
   rowCount_ += int(block.size());

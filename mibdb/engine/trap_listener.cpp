@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -167,10 +166,14 @@ std::string zuzaviStateFolder() {
   } else {
     return {};
   }
-  std::error_code ec;
-  std::filesystem::create_directories(base, ec);
+  // Missing folders are made for their owner only, as the base directory
+  // convention asks.
   const std::string folder = base + "/zuzavi";
-  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (::mkdir(prefix.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+    if (slash == std::string::npos) break;
+  }
   return folder;
 }
 

@@ -239,17 +239,19 @@ TEST_F(TableViewTest, TablesMatchSnmptable) {
   }
 }
 
-// Cells read as the Browser page shows values: identifier values by name,
-// enumerations also through their textual convention (RowStatus).
+// Cells read as the Browser page shows values: identifier values by name
+// with the number as their tip, enumerations also through their textual
+// convention (RowStatus).
 TEST_F(TableViewTest, CellsShowIdentifiersByNameAndConventionLabels) {
   useVersion(SNMP_VERSION_2C);
   const struct {
     const char* table;
     const char* column;
     const char* shown;  // every cell begins so
+    const char* tip;    // and its tip (empty: none)
   } cases[] = {
-      {"hrStorageTable", "hrStorageType", "HOST-RESOURCES-TYPES::hrStorage"},
-      {"vacmViewTreeFamilyTable", "vacmViewTreeFamilyStatus", "active (1)"},
+      {"hrStorageTable", "hrStorageType", "HOST-RESOURCES-TYPES::hrStorage", ".1.3.6.1.2.1.25.2.1."},
+      {"vacmViewTreeFamilyTable", "vacmViewTreeFamilyStatus", "active (1)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
@@ -265,6 +267,22 @@ TEST_F(TableViewTest, CellsShowIdentifiersByNameAndConventionLabels) {
     for (int r = 0; r < grid->RowCount(); ++r)
       EXPECT_TRUE(grid->CellText(column, r).startsWith(QLatin1String(c.shown)))
           << grid->CellText(-1, r).toStdString() << ": " << grid->CellText(column, r).toStdString();
+    // The tip over the first row's cell, as the operator's mouse asks for it.
+    QTableView* view = grid->view();
+    const QModelIndex at = view->model()->index(0, CGridModel::ModelColumn(column));
+    view->scrollTo(at);
+    const QPoint point = view->visualRect(at).center();
+    QToolTip::hideText();
+    QHelpEvent tip(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(view->viewport(), &tip);
+    if (*c.tip) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::text().startsWith(QLatin1String(c.tip)); }, 2000))
+          << QToolTip::text().toStdString();
+    } else {
+      EXPECT_TRUE(FindChild<CTableGrid>(window, "grid")->CellTip(column, 0).isEmpty());
+      EXPECT_FALSE(at.data(Qt::ToolTipRole).isValid());
+    }
+    QToolTip::hideText();
   }
 }
 
