@@ -164,6 +164,15 @@ TEST_F(ModuleAdderTest, TheGoToBoxFindsANameOnlyTheIndexHoldsAndOffersItsModule)
   // No: nothing is rebuilt.
   EXPECT_FALSE(adder()->IsBusy());
   EXPECT_EQ(IntListDoc().List(1), (std::vector<std::string>{"IF-MIB.int"}));
+
+  // Yes: the module is added, and the box goes to the name in the rebuilt tree.
+  QSignalSpy added(adder(), &CDatabaseModuleAdder::finished);
+  dir_->answer({MessageAnswer::Yes});
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(added.wait(30000));
+  EXPECT_TRUE(added.first().at(0).toBool());
+  EXPECT_EQ(IntListDoc().List(1).at(1), "HOST-RESOURCES-MIB.int");
+  EXPECT_EQ(session().SelectedOid(), ".1.3.6.1.2.1.25.1.1");
 }
 
 TEST_F(ModuleAdderTest, ACompileWritesTheIndexOfTheMibFolderAnew) {
