@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures each page of the program at work against a real agent and writes
 # docs/agents_page.png, docs/graph_page.png, docs/compiler_page.png,
-# docs/table_view.png, docs/trap_log.png and docs/browser_page.png.
+# docs/table_view.png, docs/trap_log.png, docs/browser_page.png and
+# docs/browser_readable.png.
 #
 # The run moves into a network namespace of its own (unshare -n, as root):
 # there a private net-snmp snmpd answers on 127.0.0.1:161, the program finds
@@ -79,6 +80,19 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   sleep 4
   shot browser_page.png
 
+  # The same page on the agent's event tables, short names: instances of
+  # string indexes (an IMPLIED one in single quotes), identifier values by
+  # name and enumerations through textual conventions, as net-snmp's tools
+  # print them.
+  click 730 169 3
+  xdotool key --delay 150 Down Return
+  click 60 59
+  xdotool type --delay 60 mteEvent
+  sleep 0.3
+  click 523 134
+  sleep 4
+  shot browser_readable.png
+
   # Table View of ifTable: the tree's menu on the selected table.
   click 60 59
   xdotool type --delay 60 ifTable
@@ -155,6 +169,11 @@ fi
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 cp "$bin"/*.bin "$home/"
+# The companion definition files, where the databases have them: instances
+# decoded by INDEX, whole definitions.
+cp "$bin"/*.bin.defs "$home/" 2>/dev/null || true
+# The index of the MIB folder, which names what the databases lack.
+cp "$bin/mibindex.txt" "$home/" 2>/dev/null || true
 # The Compiler page runs mibcomp and rivirir from the program directory.
 for tool in mibcomp rivirir zuzavi; do ln -s "$bin/$tool" "$home/$tool"; done
 # The compiler writes into the MIB folder, so the private directory has a copy.

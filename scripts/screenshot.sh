@@ -55,6 +55,8 @@ trap 'rm -rf "$home"' EXIT
 cp "$bin"/*.bin "$home/"
 # The companion definition files, where the databases have them.
 cp "$bin"/*.bin.defs "$home/" 2>/dev/null || true
+# The index of the MIB folder, which names what the databases lack.
+cp "$bin/mibindex.txt" "$home/" 2>/dev/null || true
 [ -d "$bin/Mib Files" ] && ln -s "$bin/Mib Files" "$home/Mib Files"
 mkdir -p "$home/config" "$root/docs"
 # The program's own directory is the private one; the local host is the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "mibdb/db/mib.h"
 #include "mibdb/engine/trap_listener.h"
@@ -81,11 +82,11 @@ AsnAny asAny(const ber::Value& v, std::vector<uint8_t>& octets) {
   return a;
 }
 
-std::string valueText(const ber::VarBind& b) {
+ReadableValue valueText(const ber::VarBind& b) {
   std::vector<uint8_t> octets;
   AsnAny any = asAny(b.value, octets);
   AsnObjectIdentifier oid{static_cast<uint32_t>(b.oid.size()), const_cast<uint32_t*>(b.oid.data())};
-  return ReadableSnmpValue(oid, any).text;
+  return ReadableSnmpValue(oid, any);
 }
 
 // A binding's name: the short name with the instance decoded by its entry's
@@ -141,14 +142,21 @@ void DescribeTrap(const ber::Message& trap, CTrapRecord* record) {
   record->enterprise = summary.enterprise.empty() ? std::string() : nameOrNumber(summary.enterprise);
   record->upTime = "(" + std::to_string(summary.timeStamp) + ") " + FormatTimeTicksDuration(summary.timeStamp);
   record->bindings.clear();
+  record->valueNumbers.clear();
   // A datagram holds thousands of small variables at most; those beyond what
   // a record keeps are counted, not named and rendered.
   size_t rendered = 0;
   size_t characters = 0;
   for (const auto& b : trap.bindings) {
     if (characters > CTrapRecord::kMaxKeptBindings) break;
+    ReadableValue shown = valueText(b);
     auto& [name, value] = record->bindings.emplace_back(CTrapRecord::CutText(bindingNameOrMissing(b.oid)),
-                                                        CTrapRecord::CutText(valueText(b)));
+                                                        CTrapRecord::CutText(std::move(shown.text)));
+    // Only a value shown by name has a number; the list ends at the last one.
+    if (!shown.tip.empty()) {
+      record->valueNumbers.resize(record->bindings.size());
+      record->valueNumbers.back() = CTrapRecord::CutText(std::move(shown.tip));
+    }
     characters += name.size() + value.size();
     ++rendered;
   }

@@ -44,7 +44,9 @@ void CTrapRecord::Bound(size_t notRendered) {
     kept += name.size() + value.size();
     ++keptCount;
   }
+  for (std::string& number : valueNumbers) number = CutText(std::move(number));
   size_t dropped = bindings.size() - keptCount + notRendered;
+  if (valueNumbers.size() > keptCount) valueNumbers.resize(keptCount);
   if (dropped == 0) return;
   bindings.resize(keptCount);
   // A last line counts what went, within the bound too, so that bounding
@@ -56,8 +58,10 @@ void CTrapRecord::Bound(size_t notRendered) {
     bindings.pop_back();
     ++dropped;
   }
+  if (valueNumbers.size() > bindings.size()) valueNumbers.resize(bindings.size());
   bindings.emplace_back(name, note());
   bindings.shrink_to_fit();
+  valueNumbers.shrink_to_fit();
 }
 
 size_t CTrapRecord::KeptBytes() const {
@@ -67,6 +71,8 @@ size_t CTrapRecord::KeptBytes() const {
     bytes += bytesOf(*text) - sizeof(std::string);
   bytes += (bindings.capacity() - bindings.size()) * sizeof(bindings[0]);
   for (const auto& [name, value] : bindings) bytes += bytesOf(name) + bytesOf(value);
+  bytes += (valueNumbers.capacity() - valueNumbers.size()) * sizeof(std::string);
+  for (const std::string& number : valueNumbers) bytes += bytesOf(number);
   return bytes;
 }
 
@@ -90,6 +96,10 @@ std::string CTrapRecord::DetailText() const {
   text += user.empty() ? "Community: " + community + "\n" : "User: " + user + "\n";
   text += "Up Time: " + upTime + "\n";
   text += "Variable Bindings:\n";
-  for (const auto& [name, value] : bindings) text += "  " + name + " = " + value + "\n";
+  for (size_t i = 0; i < bindings.size(); ++i) {
+    const auto& [name, value] = bindings[i];
+    const bool numbered = i < valueNumbers.size() && !valueNumbers[i].empty();
+    text += "  " + name + " = " + value + (numbered ? " (" + valueNumbers[i] + ")" : "") + "\n";
+  }
   return text;
 }

@@ -36,6 +36,10 @@ struct CTrapRecord {
   std::string upTime;        // time stamp rendered as TimeTicks
   // Variable bindings: name in short form and value as the Browser page renders it.
   std::vector<std::pair<std::string, std::string>> bindings;
+  // The number of each binding's value that shows by name (an identifier
+  // value), in the bindings' order, empty for the others; the detail box
+  // shows it after the value. At most as many as the bindings.
+  std::vector<std::string> valueNumbers;
 
   // "name = value; name = value" for the grid's column, each value cut to
   // kMaxShownValue characters and the line to kMaxShownLine.

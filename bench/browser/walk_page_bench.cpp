@@ -43,7 +43,7 @@
 #include "engine/process_timing.h"
 #include "browser/walk/walk_agent.h"
 #include "browser/walk/walk_names.h"
-#include "snmp/render/snmp_value_text.h"
+#include "snmp/render/readable_text.h"
 #include "snmp/request/agent_versions.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
@@ -111,7 +111,10 @@ class TimingSink : public WalkRowSink {
     if (buildRows_) {
       MibQuestion question;  // as the page's walk thread asks
       WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
-      bytes_ += names.fullName.size() + names.access.size() + FormatSnmpValue(oid, value).size();
+      ReadableNames decoded;
+      if (ReadableInstanceNames(oid.ids, oid.idLength, &decoded)) names.fullName = decoded.fullName;
+      const ReadableValue shown = ReadableSnmpValue(oid, value);
+      bytes_ += names.fullName.size() + names.access.size() + shown.text.size() + shown.tip.size();
     }
     bytes_ += std::strlen(oidText);
     ++rows;

@@ -45,6 +45,8 @@ CONF
     local name=$1 db=$2 withAgent=$3 n=$4 home=$work/home-$1
     mkdir -p "$home/config"
     cp "$db" "$home/user.bin"
+    # Its definitions file too, as installed (read on a worker at start-up).
+    if [ -f "$db.defs" ]; then cp "$db.defs" "$home/user.bin.defs"; else rm -f "$home/user.bin.defs"; fi
     if [ "$withAgent" = no ]; then kill "$agent" 2>/dev/null || true; wait "$agent" 2>/dev/null || true; fi
     local startup=() wall=() rss=()
     for _ in $(seq "$n"); do

@@ -364,6 +364,7 @@ void CCompilerPage::SetModuleAdder(CDatabaseModuleAdder* adder) {
   moduleAdder_ = adder;
   if (!adder) return;
   adder->SetOtherRunBusy([this] { return run_ != Run::kNone || tool_->IsRunning(); });
+  connect(adder, &CDatabaseModuleAdder::started, this, [this] { updateWidgets(); });
   connect(adder, &CDatabaseModuleAdder::finished, this, [this](bool succeeded) { onModuleAdded(succeeded); });
 }
 

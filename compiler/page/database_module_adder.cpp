@@ -72,6 +72,7 @@ bool CDatabaseModuleAdder::AddModuleToDatabase(const std::string& module) {
     if (!row.empty()) rows.push_back(row);
   const CProgramEnv env = ProgramEnv();
   MibSession* session = &session_;
+  emit started(QString::fromStdString(module));
   calls_.Run([this, env, rows, module, file, session](std::stop_token stop) -> worker::BackgroundCalls::Continuation {
     auto outcome = std::make_shared<Outcome>();
     outcome->rows = rows;

@@ -39,6 +39,8 @@ class CDatabaseModuleAdder : public QObject, public CMibModuleAdder {
   void ShutDown();
 
  signals:
+  // A rebuild has started (the other runs of the tools wait for its end).
+  void started(const QString& module);
   // A rebuild has ended and the database is loaded again (or not).
   void finished(bool succeeded, const QString& module);
 

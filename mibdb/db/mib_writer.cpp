@@ -78,6 +78,21 @@ void encodeRecord(const MibWriterRecord& r, Image& out) {
   out.bytes().append(rec.bytes());
 }
 
+// The bytes encodeRecord appends for r.
+size_t encodedRecordSize(const MibWriterRecord& r) {
+  Image scratch;
+  encodeRecord(r, scratch);
+  return scratch.size();
+}
+
+// The bytes encodeTable appends for names, with a record offset each or not.
+template <typename Names>
+size_t tableSize(const Names& names, bool withRecords) {
+  size_t n = 4;
+  for (const std::string& name : names) n += 4 + (withRecords ? 4 : 0) + name.size() + 1;
+  return n;
+}
+
 // A table of names: offsets ended by a 0 word, then the entries. Each entry
 // is an optional record offset followed by the name.
 void encodeTable(const std::vector<std::pair<const std::string*, const uint32_t*>>& entries, Image& out) {
@@ -213,16 +228,18 @@ std::string MibDatabaseWriter::serialize() const {
   }
 
   // Records: one shared plain record for every node without its own, then
-  // the nodes' records, then those of the textual conventions.
-  Image records;
+  // the nodes' records, then those of the textual conventions. They are
+  // sized first, so that the image is allocated once at its final size and
+  // the records are encoded straight into it (a database's texts are most
+  // of it; they are held once more, not twice or thrice).
   MibWriterRecord plain;
-  encodeRecord(plain, records);
+  size_t recordsSize = encodedRecordSize(plain);
   std::vector<uint32_t> recordOf(nodes_.size(), 0);
   for (NodeId id : order) {
     const Node& n = nodes_[size_t(id)];
     if (!n.record) continue;
-    recordOf[size_t(id)] = checked32(records.size());
-    encodeRecord(*n.record, records);
+    recordOf[size_t(id)] = checked32(recordsSize);
+    recordsSize += encodedRecordSize(*n.record);
   }
   std::vector<size_t> tcOrder(tcs_.size());
   for (size_t i = 0; i < tcOrder.size(); ++i) tcOrder[i] = i;
@@ -231,11 +248,17 @@ std::string MibDatabaseWriter::serialize() const {
   });
   std::vector<uint32_t> tcRecord(tcs_.size());
   for (size_t i : tcOrder) {
-    tcRecord[i] = checked32(records.size());
-    encodeRecord(tcs_[i].second, records);
+    tcRecord[i] = checked32(recordsSize);
+    recordsSize += encodedRecordSize(tcs_[i].second);
   }
+  checked32(recordsSize);
+  std::vector<std::string> tcNames;
+  tcNames.reserve(tcs_.size());
+  for (const auto& tc : tcs_) tcNames.push_back(tc.first);
 
   Image out;
+  out.bytes().reserve(8 + 8 + kDirectoryUsed + nodeArea + tableSize(modules_, false) + tableSize(tcNames, true) +
+                      recordsSize);
   out.bytes().append(kMagic, 8);
   out.word(kDirectoryUsed);
   out.word(kHeaderSize);
@@ -244,7 +267,7 @@ std::string MibDatabaseWriter::serialize() const {
   // The first words of the directory are free for the writer: node count,
   // record area size, format revision.
   out.patch(dir + 0, checked32(nodes_.size()));
-  out.patch(dir + 4, checked32(records.size()));
+  out.patch(dir + 4, checked32(recordsSize));
   out.patch(dir + 8, 1);
 
   size_t nodesAt = out.size();
@@ -276,7 +299,13 @@ std::string MibDatabaseWriter::serialize() const {
   encodeTable(entries, out);
 
   size_t recordsAt = out.size();
-  out.bytes().append(records.bytes());
+  encodeRecord(plain, out);
+  for (NodeId id : order) {
+    const Node& n = nodes_[size_t(id)];
+    if (n.record) encodeRecord(*n.record, out);
+  }
+  for (size_t i : tcOrder) encodeRecord(tcs_[i].second, out);
+  if (out.size() - recordsAt != recordsSize) throw std::logic_error("MIB database records changed size while written");
   checked32(out.size());
 
   out.patch(dir + kDirRecordBase, checked32(recordsAt));

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -154,20 +153,6 @@ void answerInform(ZuzaviEngineState& st, const ber::Message& inform, const UdpEn
     zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
 }
 
-// A version-3 message on the trap port: its answer (a discovery, a report,
-// an inform's response) goes back at once; true when it is a notification
-// to print.
-bool takeVersion3(ZuzaviEngineState& st, std::span<const uint8_t> packet, const UdpEndpoint& sender,
-                  ber::Message* trap) {
-  const usm::UsmNotificationReceiver::Result r = st.usmReceiver->take(packet, trap);
-  if (!r.reply.empty()) {
-    zuzavi_dump_packet(true, r.reply, sender, zuzavi_settings().dumpStyle);
-    if (!st.trapSocket.send(sender, r.reply))
-      zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
-  }
-  return r.outcome == usm::UsmNotificationReceiver::Outcome::Notification;
-}
-
 // zuzavi's own state folder: $XDG_STATE_HOME/zuzavi, by default
 // ~/.local/state/zuzavi, made (its owner's only) when missing; empty when
 // neither variable names an absolute folder.
@@ -181,10 +166,14 @@ std::string zuzaviStateFolder() {
   } else {
     return {};
   }
-  std::error_code ec;
-  std::filesystem::create_directories(base, ec);
+  // Missing folders are made for their owner only, as the base directory
+  // convention asks.
   const std::string folder = base + "/zuzavi";
-  if (::mkdir(folder.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string prefix = folder.substr(0, slash);
+    if (::mkdir(prefix.c_str(), S_IRWXU) != 0 && errno != EEXIST) return {};
+    if (slash == std::string::npos) break;
+  }
   return folder;
 }
 
@@ -206,6 +195,27 @@ std::unique_ptr<usm::UsmNotificationReceiver> makeUsmReceiver() {
   return std::make_unique<usm::UsmNotificationReceiver>(started.engineId, started.boots);
 }
 
+// A version-3 message on the trap port: its answer (a discovery, a report,
+// an inform's response) goes back at once; true when it is a notification
+// to print.
+bool takeVersion3(ZuzaviEngineState& st, std::span<const uint8_t> packet, const UdpEndpoint& sender,
+                  ber::Message* trap) {
+  // Made at the process's first version-3 message, so that a listener that
+  // only ever sees community traps counts no start; its clock runs on
+  // across listens.
+  if (!st.usmReceiver) {
+    st.usmReceiver = makeUsmReceiver();
+    st.usmReceiver->setUsers(zuzavi_settings().usm.trapUsers);
+  }
+  const usm::UsmNotificationReceiver::Result r = st.usmReceiver->take(packet, trap);
+  if (!r.reply.empty()) {
+    zuzavi_dump_packet(true, r.reply, sender, zuzavi_settings().dumpStyle);
+    if (!st.trapSocket.send(sender, r.reply))
+      zuzavi_warning(ZUZAVI_W_SOCKET, "Error sending SNMP packet: %s", st.trapSocket.errorText().c_str());
+  }
+  return r.outcome == usm::UsmNotificationReceiver::Outcome::Notification;
+}
+
 }  // namespace
 
 int zuzavi_trap_listen(uint16_t port) {
@@ -221,9 +231,7 @@ int zuzavi_trap_listen(uint16_t port) {
     st.trapSocketPort = port;
   }
   const ZuzaviSettings& settings = zuzavi_settings();
-  // Made once per process: its clock runs on across listens.
-  if (!st.usmReceiver) st.usmReceiver = makeUsmReceiver();
-  st.usmReceiver->setUsers(settings.usm.trapUsers);
+  if (st.usmReceiver) st.usmReceiver->setUsers(settings.usm.trapUsers);
   ber::Message trap;
   while (!zuzavi_stop_requested()) {
     size_t size = 0;

@@ -31,8 +31,8 @@ std::string zuzavi_trap_line(const ber::Message& trap, long localTime, const std
 
 // The file in zuzavi's state folder ($XDG_STATE_HOME/zuzavi, by default
 // ~/.local/state/zuzavi) that keeps the boots of the engine answering
-// version-3 informs (usm::EngineStartFile), one more at each process's first
-// listen.
+// version-3 informs (usm::EngineStartFile), one more at the first version-3
+// message of each process that listens.
 inline constexpr const char* kTrapEngineFileName = "trap-engine";
 
 // Listens on the port (0: the engine's trap port) until

@@ -77,6 +77,41 @@ CTableIndexPart::Kind kindOf(const std::string& name, std::vector<std::pair<int6
   }
 }
 
+// Whether the object's syntax is the InetAddress convention itself.
+bool isInetAddress(const std::string& name) {
+  MibLockGuard guard(mib_lock());
+  const MibOid* oid = mib_name_to_oid(name.c_str());
+  if (!oid) return false;
+  MibOid copy{};
+  mib_oid_duplicate(&copy, oid);
+  MibRecord* record = nullptr;
+  bool inet = false;
+  if (mib_lookup_record(&copy, &record, nullptr) == MIB_OK && record) {
+    inet = record->kind == MIB_KIND_TC && record->detail && std::string(record->detail) == "InetAddress";
+    mib_free_record(record);
+  }
+  mib_oid_release(&copy);
+  return inet;
+}
+
+// An InetAddress of an address type as net-snmp's tools write it in an
+// instance; empty for other types and lengths.
+std::string inetAddressText(int64_t addressType, const std::vector<uint32_t>& bytes) {
+  std::string text;
+  if (addressType == 1 && bytes.size() == 4) {
+    for (size_t i = 0; i < 4; ++i) text += (i ? "." : "") + std::to_string(bytes[i]);
+  } else if (addressType == 2 && bytes.size() == 16) {
+    char piece[4];
+    for (size_t i = 0; i < 16; ++i) {
+      std::snprintf(piece, sizeof piece, i ? ":%02x" : "%02x", bytes[i]);
+      text += piece;
+    }
+  } else {
+    return {};
+  }
+  return "\"" + text + "\"";
+}
+
 // "(SIZE (6))" gives 6; ranges and lists give 0.
 size_t fixedSizeOf(const std::string& constraint) {
   static const std::regex fixed(R"(^\(\s*SIZE\s*\(\s*(\d{1,6})\s*\)\s*\)$)");
@@ -86,15 +121,17 @@ size_t fixedSizeOf(const std::string& constraint) {
   return n <= kMaxIndexString ? n : 0;
 }
 
-std::string quoted(const std::vector<uint32_t>& bytes) {
+// A printable string in quotes (net-snmp's tools write an IMPLIED one in
+// single quotes), others as hexadecimal bytes.
+std::string quoted(const std::vector<uint32_t>& bytes, char quote = '"') {
   bool printable = true;
-  for (uint32_t b : bytes) printable = printable && b >= 0x20 && b < 0x7f && b != '"';
+  for (uint32_t b : bytes) printable = printable && b >= 0x20 && b < 0x7f && b != uint32_t(quote);
   std::string text;
   char piece[4];
   if (printable) {
-    text = "\"";
+    text = std::string(1, quote);
     for (uint32_t b : bytes) text.push_back(static_cast<char>(b));
-    return text + "\"";
+    return text + quote;
   }
   for (size_t i = 0; i < bytes.size(); ++i) {
     std::snprintf(piece, sizeof piece, i ? ":%02x" : "%02x", bytes[i]);
@@ -125,6 +162,7 @@ bool FindTableIndex(const std::string& moduleName, const std::string& entryName,
     DefinitionEntry object;
     if (part.kind == CTableIndexPart::kString && findDefinitionFrom(moduleName, item.name, &object))
       part.fixedLength = fixedSizeOf(object.constraint);
+    part.inetAddress = part.kind == CTableIndexPart::kString && isInetAddress(item.name);
     parts->push_back(part);
   }
   return true;
@@ -135,6 +173,7 @@ bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t*
   std::string out;
   size_t pos = 0;
   bool ok = !parts.empty();
+  int64_t lastInteger = -1;  // the value of the integer part just decoded
   for (size_t p = 0; ok && p < parts.size(); ++p) {
     const CTableIndexPart& part = parts[p];
     const bool last = p + 1 == parts.size();
@@ -146,6 +185,7 @@ bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t*
     switch (part.kind) {
       case CTableIndexPart::kInteger: {
         const uint32_t value = ids[pos++];
+        lastInteger = value;
         std::string label;
         for (const auto& [number, name] : part.labels) {
           if (number == int64_t(value)) label = name;
@@ -154,6 +194,7 @@ bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t*
         break;
       }
       case CTableIndexPart::kIpAddress: {
+        lastInteger = -1;
         if (count - pos < 4) {
           ok = false;
           break;
@@ -183,7 +224,10 @@ bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t*
         pos += length;
         if (part.kind == CTableIndexPart::kString) {
           for (uint32_t b : items) ok = ok && b <= 255;
-          if (ok) out += quoted(items);
+          const std::string address =
+              ok && part.inetAddress && style == IndexTextStyle::kSnmpwalk ? inetAddressText(lastInteger, items) : "";
+          const char quote = part.implied && last && style == IndexTextStyle::kSnmpwalk ? '\'' : '"';
+          if (ok) out += address.empty() ? quoted(items, quote) : address;
         } else if (style == IndexTextStyle::kSnmpwalk) {
           std::string arcs = part.implied && last ? "" : std::to_string(length);
           for (uint32_t v : items) arcs += (arcs.empty() ? "" : ".") + std::to_string(v);
@@ -191,6 +235,7 @@ bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t*
         } else {
           for (uint32_t v : items) out += "." + std::to_string(v);
         }
+        lastInteger = -1;
         break;
       }
     }

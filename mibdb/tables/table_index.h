@@ -24,6 +24,9 @@ struct CTableIndexPart {
   size_t fixedLength = 0;  // strings of a fixed SIZE carry no length sub-identifier
   // An enumerated integer shows its label.
   std::vector<std::pair<int64_t, std::string>> labels;
+  // A string of the InetAddress convention: net-snmp's tools write it by the
+  // address type the index part before it gives (kSnmpwalk).
+  bool inetAddress = false;
 };
 
 // The INDEX parts of the entry named entryName in the module moduleName.
@@ -39,7 +42,10 @@ bool FindTableIndex(const std::string& moduleName, const std::string& entryName,
 // the parts (too few, too many, a length beyond what is there, a byte or
 // address octet above 255).
 // kSnmpwalk writes an object identifier part as net-snmp's tools do: its
-// sub-identifiers as they stand, the length first unless IMPLIED.
+// sub-identifiers as they stand, the length first unless IMPLIED; an
+// IMPLIED string in single quotes ('_linkDown'); and an
+// InetAddress after an address type of ipv4(1) or ipv6(2) in quotes, dotted
+// ("127.0.0.1") or as colon-separated bytes ("00:00:...:01").
 enum class IndexTextStyle { kTableView, kSnmpwalk };
 bool DecodeTableIndex(const std::vector<CTableIndexPart>& parts, const uint32_t* ids, size_t count,
                       std::string* text, IndexTextStyle style = IndexTextStyle::kTableView);

@@ -95,7 +95,9 @@ TEST_F(WalkPageTest, ReadableValuesAndInstancesAsSnmpwalkPrintsThem) {
       {"ifDescr", "an integer index"},
       {"vacmViewTreeFamilyStatus", "a string index; an enumeration through RowStatus"},
       {"vacmAccessContextMatch", "strings, an empty string and an enumerated index"},
+      {"mteEventNotification", "an IMPLIED string index; identifier values"},
       {"ipAdEntIfIndex", "an address index"},
+      {"ipAddressIfIndex", "an enumerated address type and an InetAddress"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + ": " + c.what);
@@ -153,6 +155,11 @@ TEST_F(WalkPageTest, ReadableValuesAndInstancesAsSnmpwalkPrintsThem) {
   EXPECT_EQ(cell(CWalkGrid::kColName, all), top == std::string::npos ? fullName : fullName.substr(top));
   rightClickHeading(CWalkGrid::kColName, "Short");
   EXPECT_EQ(cell(CWalkGrid::kColName, all), shortName);
+  // Get reads an enumeration through its convention again as the walk did.
+  grid()->SetCell(CWalkGrid::kColGetValue, all, CGridCell());
+  rightClickCell(CWalkGrid::kColName, all, "Get");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !cell(CWalkGrid::kColGetValue, all).empty(); }, 10000));
+  EXPECT_EQ(cell(CWalkGrid::kColGetValue, all), "active (1)");
   clickCell(CWalkGrid::kColName, all);
   rightClickCell(CWalkGrid::kColName, all, "Copy");
   const std::string copied = QApplication::clipboard()->text().toStdString();

@@ -115,11 +115,15 @@ TEST_F(ModuleAdderTest, AddingTheModuleOfAWalkedRowRebuildsTheDatabaseAndTheRowG
   const QStringList items = RunRowMenu(grid, row, "Add HOST-RESOURCES-MIB to the Database");
   EXPECT_TRUE(items.contains("Add HOST-RESOURCES-MIB to the Database")) << items.join(", ").toStdString();
   QSignalSpy added(adder(), &CDatabaseModuleAdder::finished);
+  // One run of the tools at a time: the Compiler page waits for this one.
+  EXPECT_TRUE(adder()->IsBusy());
+  EXPECT_FALSE(pageButton("saveButton")->isEnabledTo(page_));
   // The rebuild runs while the window goes on: the spy's wait turns the
   // event loop.
   ASSERT_TRUE(added.wait(30000));
   EXPECT_TRUE(added.first().at(0).toBool());
   EXPECT_TRUE(messageTexts().empty()) << messageTexts().front();
+  EXPECT_TRUE(pageButton("saveButton")->isEnabledTo(page_));
 
   // The module and what it imports joined the list after what it held.
   const std::vector<std::string> list = IntListDoc().List(1);
@@ -160,6 +164,15 @@ TEST_F(ModuleAdderTest, TheGoToBoxFindsANameOnlyTheIndexHoldsAndOffersItsModule)
   // No: nothing is rebuilt.
   EXPECT_FALSE(adder()->IsBusy());
   EXPECT_EQ(IntListDoc().List(1), (std::vector<std::string>{"IF-MIB.int"}));
+
+  // Yes: the module is added, and the box goes to the name in the rebuilt tree.
+  QSignalSpy added(adder(), &CDatabaseModuleAdder::finished);
+  dir_->answer({MessageAnswer::Yes});
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(added.wait(30000));
+  EXPECT_TRUE(added.first().at(0).toBool());
+  EXPECT_EQ(IntListDoc().List(1).at(1), "HOST-RESOURCES-MIB.int");
+  EXPECT_EQ(session().SelectedOid(), ".1.3.6.1.2.1.25.1.1");
 }
 
 TEST_F(ModuleAdderTest, ACompileWritesTheIndexOfTheMibFolderAnew) {

@@ -423,6 +423,12 @@ TEST_F(V3ToolTest, InformBootsCountTheListenersStarts) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
   }
+  // The folders it made are its owner's only.
+  for (const std::string& folder : {state, state + "/zuzavi"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
 }
 
 // The agent restarts between two requests of one engine: its boots go up,

@@ -23,6 +23,7 @@
 #include <QChartView>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -40,6 +41,8 @@
 #include "support/snmpd_fixture.h"
 #include "widgets/grid/grid_model.h"
 #include "workspace/mib_session/mib_session.h"
+#include "workspace/monitor_data.h"
+#include "workspace/shell_api/page_services.h"
 #include "workspace/snmp_setting_doc.h"
 #include "workspace/tessel_doc.h"
 
@@ -163,6 +166,44 @@ TEST_F(MonitorPageTest, ScalarCounterOfSnmpdIsASingleInstanceRowPlottedAsIncreas
   const double tickValue = grid()->CellText(kColValue, row).toDouble();
   EXPECT_GT(tickValue, primedValue);  // our own requests count
   EXPECT_EQ(plotted[0], tickValue - primedValue);
+}
+
+// An agent at an IPv6 address (as the Agents page keeps one) is graphed as
+// one at an IPv4 address: its counter read between two reads of snmpget
+// over IPv6, and its increase plotted.
+TEST_F(MonitorPageTest, AnIpv6AgentsCounterIsPolledAsAnIpv4AgentsIs) {
+  SnmpdFixture six;
+  SnmpdFixture::Options options;
+  options.ipv6 = true;
+  if (!six.start(options)) GTEST_SKIP() << "no snmpd on ::1: " << six.error();
+  sessions_.setDefaultPort(six.port());
+  const auto snmpget = [&six] {
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram({"snmpget", "-v2c", "-c", "public", "-Oqv", "-m", "", six.peer(),
+                                       std::string(testoid::kSnmpInPkts) + ".0"},
+                                      &out, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="}),
+              0)
+        << out;
+    return std::strtod(out.c_str(), nullptr);
+  };
+  const int row = addPoint(agentAt("::1", "six"), CGraphEntry::kFromMibTree, testoid::kSnmpInPkts);
+  ASSERT_EQ(row, 0);
+  EXPECT_EQ(grid()->CellText(kColAddress, row), "::1");
+  EXPECT_EQ(grid()->CellText(kColVariable, row), "snmpInPkts.0");
+
+  const double before = snmpget();
+  start(QStringLiteral("10000"));
+  const double primedValue = grid()->CellText(kColValue, row).toDouble();
+  const double between = snmpget();
+  const std::vector<double> plotted = tick();
+  const double tickValue = grid()->CellText(kColValue, row).toDouble();
+  const double after = snmpget();
+  EXPECT_LT(before, primedValue);
+  EXPECT_LT(primedValue, between);
+  EXPECT_LT(between, tickValue);
+  EXPECT_LT(tickValue, after);
+  EXPECT_EQ(plotted[0], tickValue - primedValue);
+  EXPECT_TRUE(dir_->messageTexts().empty());
 }
 
 // A variable of a table whose index is no plain number is named by its
@@ -833,3 +874,40 @@ TEST_F(MonitorPageTest, ChartSettingsAreKeptInUserDefCht) {
 }
 
 }  // namespace
+
+// A point whose object the database lacks (kept in a workspace of another
+// database) is named from the MIB folder's index with its module, and its
+// row menu offers to add that module to the database.
+TEST_F(MonitorPageTest, APointOutsideTheDatabaseIsNamedFromTheIndexWithItsModule) {
+  const char* installedDir = std::getenv("OIDSCOPE_PROGRAM_DIR");
+  const QString index = QString::fromStdString(std::string(installedDir ? installedDir : ".") + "/mibindex.txt");
+  if (!QFile::exists(index)) GTEST_SKIP() << "no index in the installed program directory";
+  ASSERT_TRUE(QFile::copy(index, QString::fromStdString(dir_->file("mibindex.txt"))));
+  struct RecordingAdder : CMibModuleAdder {
+    std::vector<std::string> added;
+    bool AddModuleToDatabase(const std::string& module) override {
+      added.push_back(module);
+      return true;
+    }
+    bool IsBusy() const override { return false; }
+  } adder;
+  page_->SetModuleAdder(&adder);
+  CMonitorData record;
+  record.m_strOid = ".1.3.6.1.4.1.2021.4.5";  // memTotalReal of UCD-SNMP-MIB
+  record.m_nType = 2;
+  record.m_strMultiInstance = "S";
+  record.m_strHostName = "localhost";
+  record.m_strIPAddress = "127.0.0.1";
+  record.m_strReadCommunity = "public";
+  record.m_strFullVariable = ".1.3.6.1.4.1.2021.4.5.0";
+  record.m_strVariable = "memTotalReal.0";
+  record.m_strInterface = "None";
+  ASSERT_EQ(grid()->AddRecordRow(record), 0);
+  EXPECT_EQ(grid()->CellText(kColVariable, 0), "memTotalReal.0 (UCD-SNMP-MIB, not in this database)");
+  // Every name style shows it so.
+  ASSERT_TRUE(chooseMenuItem(grid(), kColVariable, -1, QStringLiteral("Long")));
+  EXPECT_EQ(grid()->CellText(kColVariable, 0), "memTotalReal.0 (UCD-SNMP-MIB, not in this database)");
+  ASSERT_TRUE(chooseMenuItem(grid(), kColHost, 0, QStringLiteral("Add UCD-SNMP-MIB to the Database")));
+  EXPECT_EQ(adder.added, (std::vector<std::string>{"UCD-SNMP-MIB"}));
+  page_->SetModuleAdder(nullptr);
+}

@@ -81,6 +81,29 @@ TEST(TableIndexTest, DecodesEachKindOfIndex) {
     EXPECT_EQ(DecodeTableIndex(c.parts, c.ids.data(), c.ids.size(), &text), c.ok) << c.text;
     EXPECT_EQ(text, c.text);
   }
+
+  // As net-snmp's tools write instances: an IMPLIED string in single
+  // quotes, an InetAddress by the address type before it.
+  CTableIndexPart type{"ipAddressAddrType", Kind::kInteger, false, 0, {{1, "ipv4"}, {2, "ipv6"}, {16, "dns"}}};
+  CTableIndexPart address = part(Kind::kString);
+  address.inetAddress = true;
+  const Case walkCases[] = {
+      {{part(Kind::kString, true)}, {'t', 'g', 't'}, true, "'tgt'"},
+      {{part(Kind::kString), part(Kind::kString, true)}, {2, 'o', 'w', 'l', 'n'}, true, "\"ow\".'ln'"},
+      {{type, address}, {1, 4, 127, 0, 0, 1}, true, "ipv4.\"127.0.0.1\""},
+      {{type, address},
+       {2, 16, 0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+       true,
+       "ipv6.\"fe:80:00:00:00:00:00:00:00:00:00:00:00:00:00:01\""},
+      // Another type, or a length that does not fit it: the string's own form.
+      {{type, address}, {16, 2, 'a', 'b'}, true, "dns.\"ab\""},
+      {{type, address}, {1, 3, 10, 0, 1}, true, "ipv4.0a:00:01"},
+  };
+  for (const auto& c : walkCases) {
+    std::string text;
+    EXPECT_EQ(DecodeTableIndex(c.parts, c.ids.data(), c.ids.size(), &text, IndexTextStyle::kSnmpwalk), c.ok) << c.text;
+    EXPECT_EQ(text, c.text);
+  }
 }
 
 std::string programDir() {
@@ -120,12 +143,15 @@ class TableViewTest : public ::testing::Test {
     CAgentVersions::Instance().Force("127.0.0.1", version);
   }
 
-  // snmptable's rows of the table: index text to the cells by heading.
-  static std::map<std::string, std::map<std::string, std::string>> reference(const std::string& table) {
+  // snmptable's rows of the table: index text to the cells by heading; of
+  // the shared agent unless another agent is named (as net-snmp's tools name it).
+  static std::map<std::string, std::map<std::string, std::string>> reference(const std::string& table,
+                                                                            const std::string& peer = {}) {
     auto& agent = testsupport::SnmpdFixture::shared();
     std::string output;
     EXPECT_EQ(testsupport::runProgram({"snmptable", "-v2c", "-c", agent.readCommunity(), "-Cb", "-Ci", "-Cf", "|",
-                                       "-m", "ALL", "-M", programDir() + "Mib Files", agent.peer(), table},
+                                       "-m", "ALL", "-M", programDir() + "Mib Files",
+                                       peer.empty() ? agent.peer() : peer, table},
                                       &output, {"SNMPCONFPATH=/nonexistent"}),
               0);
     std::istringstream lines(output);
@@ -213,17 +239,19 @@ TEST_F(TableViewTest, TablesMatchSnmptable) {
   }
 }
 
-// Cells read as the Browser page shows values: identifier values by name,
-// enumerations also through their textual convention (RowStatus).
+// Cells read as the Browser page shows values: identifier values by name
+// with the number as their tip, enumerations also through their textual
+// convention (RowStatus).
 TEST_F(TableViewTest, CellsShowIdentifiersByNameAndConventionLabels) {
   useVersion(SNMP_VERSION_2C);
   const struct {
     const char* table;
     const char* column;
     const char* shown;  // every cell begins so
+    const char* tip;    // and its tip (empty: none)
   } cases[] = {
-      {"hrStorageTable", "hrStorageType", "HOST-RESOURCES-TYPES::hrStorage"},
-      {"vacmViewTreeFamilyTable", "vacmViewTreeFamilyStatus", "active (1)"},
+      {"hrStorageTable", "hrStorageType", "HOST-RESOURCES-TYPES::hrStorage", ".1.3.6.1.2.1.25.2.1."},
+      {"vacmViewTreeFamilyTable", "vacmViewTreeFamilyStatus", "active (1)", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
@@ -239,6 +267,22 @@ TEST_F(TableViewTest, CellsShowIdentifiersByNameAndConventionLabels) {
     for (int r = 0; r < grid->RowCount(); ++r)
       EXPECT_TRUE(grid->CellText(column, r).startsWith(QLatin1String(c.shown)))
           << grid->CellText(-1, r).toStdString() << ": " << grid->CellText(column, r).toStdString();
+    // The tip over the first row's cell, as the operator's mouse asks for it.
+    QTableView* view = grid->view();
+    const QModelIndex at = view->model()->index(0, CGridModel::ModelColumn(column));
+    view->scrollTo(at);
+    const QPoint point = view->visualRect(at).center();
+    QToolTip::hideText();
+    QHelpEvent tip(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(view->viewport(), &tip);
+    if (*c.tip) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::text().startsWith(QLatin1String(c.tip)); }, 2000))
+          << QToolTip::text().toStdString();
+    } else {
+      EXPECT_TRUE(FindChild<CTableGrid>(window, "grid")->CellTip(column, 0).isEmpty());
+      EXPECT_FALSE(at.data(Qt::ToolTipRole).isValid());
+    }
+    QToolTip::hideText();
   }
 }
 
@@ -351,6 +395,35 @@ TEST_F(TableViewTest, RowMenuRefreshesAndCopies) {
   ASSERT_TRUE(spy.wait(10000));
   EXPECT_EQ(spy.at(0).at(0).toInt(), kTableReadComplete);
   grid->SetMenuRunner(nullptr);
+}
+
+// An agent at an IPv6 address (as the Agents page keeps one) gives its
+// table as snmptable reads it over IPv6.
+TEST_F(TableViewTest, AnIpv6AgentsTableMatchesSnmptable) {
+  testsupport::SnmpdFixture six;
+  testsupport::SnmpdFixture::Options options;
+  options.ipv6 = true;
+  if (!six.start(options)) GTEST_SKIP() << "no snmpd on ::1: " << six.error();
+  sessions_.setDefaultPort(six.port());
+  CSNMPAgent record;
+  record.m_strIPAddress = six.host();
+  record.m_strReadCommunity = six.readCommunity();
+  DefaultAgents().Clear();
+  SetDefaultAgent(record);
+  bool finished = false;
+  auto window = open("ifTable", &finished);
+  ASSERT_TRUE(finished) << FindChild<QLabel>(window, "statusLine")->text().toStdString();
+  EXPECT_TRUE(FindChild<QLabel>(window, "statusLine")->text().startsWith(QStringLiteral("::1 - ")));
+  const auto expected = reference("ifTable", six.peer());
+  auto got = shown(*window, std::strlen("if"));
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(got.size(), expected.size());
+  for (const auto& [index, cells] : expected) {
+    ASSERT_TRUE(got.count(index)) << "index " << index;
+    for (const char* column : {"Index", "Mtu", "Speed"})
+      EXPECT_EQ(got[index][column], cells.at(column)) << index << " " << column;
+  }
+  EXPECT_TRUE(MessageService::instance().history().empty());
 }
 
 TEST_F(TableViewTest, ObjectsOutsideTablesAndMissingAgentsAreRefused) {

@@ -214,6 +214,8 @@ TEST_F(TrapLogTest, TrapsOfEveryKindBecomeRowsWithNamesAndBindings) {
   clickRow(1);
   const std::string detail = FindChild<QPlainTextEdit>(window_, "detailBox")->toPlainText().toStdString();
   EXPECT_NE(detail.find("Trap: coldStart (.1.3.6.1.6.3.1.1.5.1)"), std::string::npos) << detail;
+  // An identifier value is followed by its number there.
+  EXPECT_NE(detail.find("  snmpTrapOID.0 = SNMPv2-MIB::coldStart (.1.3.6.1.6.3.1.1.5.1)\n"), std::string::npos) << detail;
   EXPECT_NE(detail.find("Community: public"), std::string::npos) << detail;
   ASSERT_EQ(describe.count(), 1);
   EXPECT_EQ(describe.at(0).at(0).toString(), ".1.3.6.1.6.3.1.1.5.1");
