@@ -137,12 +137,15 @@ void CMyTreeView::OnInitialUpdate() {
   if (initialised_) return;
   initialised_ = true;
   MibLockGuard lock(mib_lock());
+  // The tree opens on the first module; the whole tree is filled only when
+  // that module has no node of its own (a large database takes a while).
+  // (A reload noticed on the way has rebuilt it on the root already.)
+  if (mib_root() && (RerootByModule(mib_root(), 1) == 0 || model_->itemCount() > 0)) return;
   const MibNode* root = mib_root();
   if (root)
     fillTree(root->child, root, QStringLiteral("Root"));
   else
     model_->Clear();
-  RerootByModule(mib_root(), 1);
 }
 
 void CMyTreeView::RerootTree(const MibNode* node) {

@@ -61,7 +61,8 @@ CEditList::CEditList(QWidget* parent)
 }
 
 QAction* CEditList::makeAction(Command command, const QString& text, const QString& prompt, int icon) {
-  auto* action = new QAction(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)), text, this);
+  auto* action = new QAction(text, this);
+  icons_[command] = icon;
   action->setStatusTip(prompt.section(QLatin1Char('\n'), 0, 0));
   action->setToolTip(prompt.section(QLatin1Char('\n'), 1));
   // The keys work while the list (or its editor) has the focus, not page-wide.
@@ -70,6 +71,18 @@ QAction* CEditList::makeAction(Command command, const QString& text, const QStri
   toolBar_->addAction(action);
   actions_[command] = action;
   return action;
+}
+
+void CEditList::showEvent(QShowEvent* event) {
+  loadIcons();
+  QWidget::showEvent(event);
+}
+
+void CEditList::loadIcons() {
+  if (iconsLoaded_) return;
+  iconsLoaded_ = true;
+  for (int command = 0; command < kCommandCount; ++command)
+    actions_[command]->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icons_[command])));
 }
 
 QList<int> CEditList::SelectedRows() const {

@@ -58,15 +58,21 @@ class CEditList : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QAction* makeAction(Command command, const QString& text, const QString& prompt, int icon);
   void moveCurrent(int delta);
   void updateActions();
   void tellDuplicate();
+  void loadIcons();
 
   CEditListModel* model_;
   QListView* view_;
   QToolBar* toolBar_;
   QAction* actions_[kCommandCount] = {};
+  // The style's standard icon of each command, given to the actions when the
+  // list is first shown (looking them up costs start-up time on a hidden page).
+  int icons_[kCommandCount] = {};
+  bool iconsLoaded_ = false;
 };
