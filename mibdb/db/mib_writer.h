@@ -33,6 +33,15 @@ struct MibWriterRecord {
   uint32_t module = 0;
 };
 
+// Where a database image goes, in pieces and in file order.
+class MibImageSink {
+ public:
+  virtual ~MibImageSink() = default;
+  // The image's whole size, told once before the first piece.
+  virtual void reserve(size_t) {}
+  virtual void append(const std::string& bytes) = 0;
+};
+
 class MibDatabaseWriter {
  public:
   using NodeId = int;
@@ -70,6 +79,9 @@ class MibDatabaseWriter {
   size_t nodeCount() const { return nodes_.size(); }
 
  private:
+  // Lays the image out, then hands it to sink piece by piece. Throws
+  // std::length_error, before anything is handed on, when it would not fit.
+  void writeImage(MibImageSink& sink) const;
   struct Node {
     std::string name;
     uint32_t arc = 0;
