@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "agents/discovery/auto_discovery_page.h"
@@ -82,15 +83,23 @@ class TimedApplication : public QApplication {
     const qint64 cpuBefore = threadCpuNs();
     const bool handled = QApplication::notify(receiver, event);
     const qint64 ns = timer_.nsecsElapsed();
-    longestNs = std::max(longestNs, ns);
+    if (ns > longestNs) {
+      longestNs = ns;
+      longestWhat = std::string(receiver->metaObject()->className()) + " " + std::to_string(event->type());
+    }
     longestCpuNs = std::max(longestCpuNs, threadCpuNs() - cpuBefore);
     if (event->type() != QEvent::UpdateRequest && event->type() != QEvent::Paint)
       longestUnpaintedNs = std::max(longestUnpaintedNs, ns);
     --depth_;
     return handled;
   }
-  void reset() { longestNs = longestUnpaintedNs = longestCpuNs = 0; }
+  void reset() {
+    longestNs = longestUnpaintedNs = longestCpuNs = 0;
+    longestWhat.clear();
+  }
   qint64 longestNs = 0;
+  // The receiver's class and the event type of the longest.
+  std::string longestWhat;
   // The most processor time one event took: the stall of a machine with a
   // core to spare, whatever else runs on this one.
   qint64 longestCpuNs = 0;
@@ -272,6 +281,7 @@ void BM_StatusCycle(benchmark::State& state) {
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
   state.counters["longest_event_cpu_ms"] = static_cast<double>(timedApp()->longestCpuNs) / 1e6;
   state.counters["heartbeat_late_ms"] = heartbeat.worstLateMs();
+  state.SetLabel("longest: " + timedApp()->longestWhat);
   state.counters["status_changes_per_cycle"] =
       static_cast<double>(statusChanges) / static_cast<double>(state.iterations());
   state.counters["offline"] = page.findChild<QLabel*>(QStringLiteral("offLineField"))->text().toDouble();
@@ -358,6 +368,7 @@ void BM_Sweep(benchmark::State& state) {
   state.counters["longest_unpainted_ms"] = static_cast<double>(timedApp()->longestUnpaintedNs) / 1e6;
   state.counters["longest_event_cpu_ms"] = static_cast<double>(timedApp()->longestCpuNs) / 1e6;
   state.counters["heartbeat_late_ms"] = heartbeat.worstLateMs();
+  state.SetLabel("longest: " + timedApp()->longestWhat);
   state.counters["predicted_ms"] = 100.0 + 2 * (100.0 + 300.0);
 }
 

@@ -55,7 +55,8 @@ struct SessionCloser {
 
 }  // namespace
 
-int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, const RowsSink& sink) {
+int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, const RowsSink& sink,
+                       std::string* agentProblem) {
   std::unique_ptr<SnmpMgrSession, SessionCloser> session(
       SnmpMgrOpen(request.agent.c_str(), request.community.c_str(), request.timeoutMs, request.retries));
   if (!session) return kTableReadNoSession;
@@ -109,7 +110,10 @@ int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, c
     }
     firstRequest = false;
     if (stop.stop_requested()) return kTableReadStopped;
-    if (!answered) return kTableReadNoAnswer;
+    if (!answered) {
+      if (agentProblem) *agentProblem = SnmpMgrLastProblem(session.get());
+      return kTableReadNoAnswer;
+    }
     if (errorStatus == SNMP_ERRORSTATUS_TOOBIG && bulk && repetitions > 1) {
       repetitions = std::max(1, repetitions / 2);
       continue;
@@ -187,6 +191,8 @@ int CTableReader::Read(const CTableReadRequest& request, std::stop_token stop, c
 
 void CTableReader::Start(CTableReadRequest request, RowsSink rows, EndSink end) {
   thread_.Start([request = std::move(request), rows = std::move(rows), end = std::move(end)](std::stop_token stop) {
-    end(Read(request, stop, rows));
+    std::string agentProblem;
+    const int result = Read(request, stop, rows, &agentProblem);
+    end(result, std::move(agentProblem));
   });
 }

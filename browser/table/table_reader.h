@@ -57,7 +57,9 @@ class CTableReader {
   static constexpr int kMaxRepetitions = 50;
 
   using RowsSink = std::function<void(std::vector<CTableRowData>)>;
-  using EndSink = std::function<void(int result)>;
+  // agentProblem: why an SNMPv3 agent turned the read away (kTableReadNoAnswer
+  // only; SnmpMgrLastProblem), empty otherwise.
+  using EndSink = std::function<void(int result, std::string agentProblem)>;
 
   CTableReader() = default;
   ~CTableReader() { Stop(); }
@@ -74,8 +76,10 @@ class CTableReader {
   bool Running() const { return !thread_.Finished(); }
 
   // The whole read on the calling thread (the thread's body); it ends as
-  // stopped once a stop is requested on the token.
-  static int Read(const CTableReadRequest& request, std::stop_token stop, const RowsSink& rows);
+  // stopped once a stop is requested on the token. *agentProblem as for the
+  // end sink.
+  static int Read(const CTableReadRequest& request, std::stop_token stop, const RowsSink& rows,
+                  std::string* agentProblem = nullptr);
 
  private:
   worker::WorkerThread thread_;

@@ -142,7 +142,10 @@ void CTableViewWindow::Refresh() {
       [this, mailbox = mailbox_](std::vector<CTableRowData> rows) {
         mailbox->Deliver(std::move(rows), [this](std::vector<CTableRowData> block) { AppendRows(std::move(block)); });
       },
-      [this, mailbox = mailbox_](int result) { mailbox->Deliver(result, [this](int code) { ReadEnded(code); }); });
+      [this, mailbox = mailbox_](int result, std::string agentProblem) {
+        mailbox->Deliver(std::make_pair(result, std::move(agentProblem)),
+                         [this](std::pair<int, std::string> end) { ReadEnded(end.first, end.second); });
+      });
   updateWidgets();
 }
 
@@ -178,7 +181,7 @@ void CTableViewWindow::AppendRows(std::vector<CTableRowData> rows) {
   updateWidgets();
 }
 
-void CTableViewWindow::ReadEnded(int result) {
+void CTableViewWindow::ReadEnded(int result, const std::string& agentProblem) {
   reading_ = false;
   const qint64 ms = clock_.elapsed();
   switch (result) {
@@ -192,8 +195,9 @@ void CTableViewWindow::ReadEnded(int result) {
       break;
     case kTableReadNoSession:
     case kTableReadNoAnswer:
-      endText_ = tr("The agent did not answer");
-      ShowAgentNotResponding(agent_, kNoticeBrowser);
+      // An SNMPv3 agent that turned the read away did answer: the line says why.
+      endText_ = agentProblem.empty() ? tr("The agent did not answer") : fromBytes(AgentProblemCause(agentProblem));
+      ShowAgentNotResponding(agent_, kNoticeBrowser, AgentProblemCause(agentProblem));
       break;
     default: endText_ = tr("The agent answered with an error after %1 rows").arg(rowCount_); break;
   }

@@ -56,7 +56,7 @@ class CTableViewWindow : public QWidget {
 
  private:
   void AppendRows(std::vector<CTableRowData> rows);
-  void ReadEnded(int result);
+  void ReadEnded(int result, const std::string& agentProblem);
   void SetHeadings();
   void updateWidgets();
 

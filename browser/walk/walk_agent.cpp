@@ -63,7 +63,10 @@ int walkLoop(LPSNMP_MGR_SESSION session, const std::string& agent, const AsnObje
       case CSubtreeWalk::Step::Failed:
         // An abandoned request is a stop, not a silent agent.
         if (sink.StopRequested()) return WALK_RESULT_OK;
-        if (failure) *failure = failureOf(rows);
+        if (failure) {
+          *failure = failureOf(rows);
+          if (failure->kind == WalkFailure::kNoAnswer) failure->agentProblem = SnmpMgrLastProblem(session);
+        }
         return WALK_RESULT_NO_ANSWER;
     }
     OidText text;

@@ -51,6 +51,9 @@ struct WalkFailure {
   int errorIndex = 0;
   std::string askedAfter;  // kErrorStatus, kNotAdvancing: the name the request asked after
   std::string answered;    // kNotAdvancing: the name the agent answered with
+  // kNoAnswer: why an SNMPv3 agent turned the request away (SnmpMgrLastProblem);
+  // empty when it was simply silent.
+  std::string agentProblem;
 };
 
 // Timing of the walk's session.

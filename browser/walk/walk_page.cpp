@@ -63,6 +63,7 @@ std::string walkFailureCause(const WalkEnd& end) {
              ", as it would never end.";
     case WalkFailure::kEmptyAnswer:
       return "The agent answered without any variable: the walk ended after " + rowsText(end.rows) + ".";
+    case WalkFailure::kNoAnswer: return AgentProblemCause(f.agentProblem);
     default: return {};
   }
 }
@@ -414,11 +415,13 @@ void CWalkPage::getRow(int row) {
     const int result = SnmpRequest(record, SNMP_KIND_GET, SnmpRequestProfile::Browser);
     if (SnmpThreadAbandoned()) return {};  // the page is going away: the agent is not at fault
     const ReadableValue shown = ReadableValueOfText(record.m_strOid, record.m_nType, record.m_strValue);
-    return [this, result, shown, errorStatus = record.m_nErrorStatus, agent, row, generation] {
+    return [this, result, shown, errorStatus = record.m_nErrorStatus, problem = record.m_strAgentProblem, agent, row,
+            generation] {
       if (result != SNMP_RESULT_OK) {
-        // An agent that answered with an error status is not silent: the
-        // notice says what it answered.
-        std::string cause;
+        // An agent that answered with an error status is not silent, nor is
+        // an SNMPv3 agent that turned the request away: the notice says what
+        // it answered.
+        std::string cause = AgentProblemCause(problem);
         if (errorStatus != 0 && generation == gridGeneration_ && row < grid_->RowCount()) {
           cause = "The agent answered the request for " + rowVariable(row) + " with error status " +
                   SnmpErrorStatusName(errorStatus) + " (" + std::to_string(errorStatus) + ").";
@@ -473,7 +476,7 @@ void CWalkPage::setRow(int row) {
     }
     const ReadableValue readValue = ReadableValueOfText(readBack.m_strOid, readBack.m_nType, readBack.m_strValue);
     return [this, result, errorStatus = record.m_nErrorStatus, value = record.m_strSetValue, type = record.m_nType,
-            agent, variable, shownName, row, generation, readResult, readValue] {
+            problem = record.m_strAgentProblem, agent, variable, shownName, row, generation, readResult, readValue] {
       if (result == SNMP_RESULT_BAD_VALUE) {
         // Nothing was sent: the operator's value is wrong, not the agent.
         MessageService::instance().show("Cannot set \"" + value + "\": it is not a valid " + AsnTypeName(type) +
@@ -485,7 +488,7 @@ void CWalkPage::setRow(int row) {
         if (errorStatus != 0)
           ShowAgentRefused(agent, kNoticeBrowser, "set", variable, errorStatus);
         else
-          ShowAgentNotResponding(agent, kNoticeBrowser);
+          ShowAgentNotResponding(agent, kNoticeBrowser, AgentProblemCause(problem));
         return;
       }
       if (readResult != SNMP_RESULT_OK) {

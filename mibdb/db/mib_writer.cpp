@@ -31,6 +31,7 @@ class Image {
   }
   void patch(size_t at, uint32_t v) { put32(reinterpret_cast<unsigned char*>(bytes_.data() + at), v); }
   std::string& bytes() { return bytes_; }
+  void clear() { bytes_.clear(); }
 
  private:
   std::string bytes_;
@@ -163,7 +164,7 @@ void MibDatabaseWriter::addTextualConvention(const std::string& name, MibWriterR
   tcs_.emplace_back(name, std::move(record));
 }
 
-std::string MibDatabaseWriter::serialize() const {
+void MibDatabaseWriter::writeImage(MibImageSink& sink) const {
   // Nodes in depth-first order, so that a subtree lies together in the file.
   std::vector<NodeId> order;
   order.reserve(nodes_.size());
@@ -256,9 +257,27 @@ std::string MibDatabaseWriter::serialize() const {
   tcNames.reserve(tcs_.size());
   for (const auto& tc : tcs_) tcNames.push_back(tc.first);
 
+  // Where each area starts, known before anything is written: the image
+  // goes out in pieces, in file order, without being held whole.
+  const size_t nodesAt = size_t(kHeaderSize) + kDirectoryUsed;
+  const size_t modulesAt = nodesAt + nodeArea;
+  const size_t tcsAt = modulesAt + tableSize(modules_, false);
+  const size_t recordsAt = tcsAt + tableSize(tcNames, true);
+  const size_t total = recordsAt + recordsSize;
+  checked32(total);
+  sink.reserve(total);
+
+  // Pieces are collected in `out` and handed on whenever it has grown past a
+  // block, so that at most about one block is held besides the sink's.
+  constexpr size_t kPiece = 64 * 1024;
   Image out;
-  out.bytes().reserve(8 + 8 + kDirectoryUsed + nodeArea + tableSize(modules_, false) + tableSize(tcNames, true) +
-                      recordsSize);
+  size_t written = 0;
+  auto handOn = [&](bool always) {
+    if (!always && out.size() < kPiece) return;
+    written += out.size();
+    sink.append(out.bytes());
+    out.clear();
+  };
   out.bytes().append(kMagic, 8);
   out.word(kDirectoryUsed);
   out.word(kHeaderSize);
@@ -269,8 +288,15 @@ std::string MibDatabaseWriter::serialize() const {
   out.patch(dir + 0, checked32(nodes_.size()));
   out.patch(dir + 4, checked32(recordsSize));
   out.patch(dir + 8, 1);
+  out.patch(dir + kDirRecordBase, checked32(recordsAt));
+  out.patch(dir + kDirNodeSize, checked32(modulesAt - nodesAt));
+  out.patch(dir + kDirNodeOffset, checked32(nodesAt));
+  out.patch(dir + kDirModuleSize, checked32(tcsAt - modulesAt));
+  out.patch(dir + kDirModuleOffset, checked32(modulesAt));
+  out.patch(dir + kDirTcSize, checked32(recordsAt - tcsAt));
+  out.patch(dir + kDirTcOffset, checked32(tcsAt));
+  if (out.size() != nodesAt) throw std::logic_error("MIB database header is not where it belongs");
 
-  size_t nodesAt = out.size();
   auto link = [&](NodeId id) { return id < 0 ? kNone : offset[size_t(id)]; };
   std::vector<NodeId> nextOf(nodes_.size(), -1);
   for (const Node& n : nodes_) {
@@ -286,36 +312,77 @@ std::string MibDatabaseWriter::serialize() const {
     out.word(recordOf[size_t(id)]);
     out.word(n.arc);
     out.text(nameOf[size_t(id)]);
+    handOn(false);
   }
 
-  size_t modulesAt = out.size();
   std::vector<std::pair<const std::string*, const uint32_t*>> entries;
   for (const std::string& m : modules_) entries.push_back({&m, nullptr});
   encodeTable(entries, out);
+  handOn(false);
 
-  size_t tcsAt = out.size();
   entries.clear();
   for (size_t i : tcOrder) entries.push_back({&tcs_[i].first, &tcRecord[i]});
   encodeTable(entries, out);
+  handOn(false);
 
-  size_t recordsAt = out.size();
   encodeRecord(plain, out);
   for (NodeId id : order) {
     const Node& n = nodes_[size_t(id)];
-    if (n.record) encodeRecord(*n.record, out);
+    if (!n.record) continue;
+    encodeRecord(*n.record, out);
+    handOn(false);
   }
-  for (size_t i : tcOrder) encodeRecord(tcs_[i].second, out);
-  if (out.size() - recordsAt != recordsSize) throw std::logic_error("MIB database records changed size while written");
-  checked32(out.size());
+  for (size_t i : tcOrder) {
+    encodeRecord(tcs_[i].second, out);
+    handOn(false);
+  }
+  handOn(true);
+  if (written != total) throw std::logic_error("MIB database areas changed size while written");
+}
 
-  out.patch(dir + kDirRecordBase, checked32(recordsAt));
-  out.patch(dir + kDirNodeSize, checked32(modulesAt - nodesAt));
-  out.patch(dir + kDirNodeOffset, checked32(nodesAt));
-  out.patch(dir + kDirModuleSize, checked32(tcsAt - modulesAt));
-  out.patch(dir + kDirModuleOffset, checked32(modulesAt));
-  out.patch(dir + kDirTcSize, checked32(recordsAt - tcsAt));
-  out.patch(dir + kDirTcOffset, checked32(tcsAt));
-  return std::move(out.bytes());
+namespace {
+
+class ImageStringSink : public MibImageSink {
+ public:
+  explicit ImageStringSink(std::string& s) : s_(s) {}
+  void reserve(size_t total) override { s_.reserve(total); }
+  void append(const std::string& bytes) override { s_.append(bytes); }
+
+ private:
+  std::string& s_;
+};
+
+// Writes to a file descriptor; the first failure is kept and what follows
+// is dropped.
+class ImageFileSink : public MibImageSink {
+ public:
+  explicit ImageFileSink(int fd) : fd_(fd) {}
+  void append(const std::string& bytes) override {
+    size_t done = 0;
+    while (error_ == 0 && done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error_ = n < 0 ? errno : EIO;
+        break;
+      }
+      done += size_t(n);
+    }
+  }
+  int error() const { return error_; }
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+}  // namespace
+
+std::string MibDatabaseWriter::serialize() const {
+  std::string image;
+  ImageStringSink sink(image);
+  writeImage(sink);
+  return image;
 }
 
 bool MibDatabaseWriter::writeFile(const std::string& path, std::string* error) const {
@@ -323,28 +390,24 @@ bool MibDatabaseWriter::writeFile(const std::string& path, std::string* error) c
     if (error) *error = what + ": " + std::strerror(errno);
     return false;
   };
-  std::string image;
-  try {
-    image = serialize();
-  } catch (const std::exception& e) {
-    if (error) *error = e.what();
-    return false;
-  }
   std::string temp = path + ".XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return fail("cannot create " + temp);
-  size_t done = 0;
-  while (done < image.size()) {
-    ssize_t n = ::write(fd, image.data() + done, image.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int saved = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      errno = saved;
-      return fail("cannot write " + temp);
-    }
-    done += size_t(n);
+  // Written as it is encoded: the image is never held whole.
+  ImageFileSink sink(fd);
+  try {
+    writeImage(sink);
+  } catch (const std::exception& e) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    if (error) *error = e.what();
+    return false;
+  }
+  if (sink.error() != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    errno = sink.error();
+    return fail("cannot write " + temp);
   }
   bool flushed = ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
   int saved = errno;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ struct MibWriterRecord {
   std::optional<std::string> reference;
   std::optional<std::string> units;     // units, or display hint of a textual convention
   uint32_t module = 0;
+};
+
+// Where a database image goes, in pieces and in file order.
+class MibImageSink {
+ public:
+  virtual ~MibImageSink() = default;
+  // The image's whole size, told once before the first piece.
+  virtual void reserve(size_t) {}
+  virtual void append(const std::string& bytes) = 0;
 };
 
 class MibDatabaseWriter {
@@ -70,6 +80,9 @@ class MibDatabaseWriter {
   size_t nodeCount() const { return nodes_.size(); }
 
  private:
+  // Lays the image out, then hands it to sink piece by piece. Throws
+  // std::length_error, before anything is handed on, when it would not fit.
+  void writeImage(MibImageSink& sink) const;
   struct Node {
     std::string name;
     uint32_t arc = 0;
@@ -77,7 +90,9 @@ class MibDatabaseWriter {
     std::vector<NodeId> children;  // kept sorted by arc
     std::optional<MibWriterRecord> record;
   };
-  std::vector<Node> nodes_;
+  // A deque grows in blocks: no doubling's slack and no moment with the old
+  // and the new array both held, which for a large database is megabytes.
+  std::deque<Node> nodes_;
   std::vector<std::string> modules_;
   std::vector<std::pair<std::string, MibWriterRecord>> tcs_;
 };

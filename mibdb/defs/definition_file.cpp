@@ -180,7 +180,7 @@ uint64_t DefinitionHashMore(uint64_t h, std::string_view bytes) {
   return h;
 }
 
-std::string EncodeDefinitionFile(const DefinitionFile& file) {
+std::string EncodeDefinitionHead(const DefinitionFile& file, uint32_t entryCount) {
   Writer w;
   w.bytes().append(kDefinitionMagic, sizeof kDefinitionMagic);
   w.u32(kDefinitionVersion);
@@ -193,9 +193,20 @@ std::string EncodeDefinitionFile(const DefinitionFile& file) {
     w.str(m.organization);
     w.u8(m.smiV2 ? 1 : 0);
   }
-  w.u32(uint32_t(file.entries.size()));
-  for (const auto& e : file.entries) writeEntry(w, e);
+  w.u32(entryCount);
   return w.take();
+}
+
+void EncodeDefinitionEntry(const DefinitionEntry& entry, std::string* out) {
+  Writer w;
+  writeEntry(w, entry);
+  out->append(w.bytes());
+}
+
+std::string EncodeDefinitionFile(const DefinitionFile& file) {
+  std::string bytes = EncodeDefinitionHead(file, uint32_t(file.entries.size()));
+  for (const auto& e : file.entries) EncodeDefinitionEntry(e, &bytes);
+  return bytes;
 }
 
 bool DecodeDefinitionFile(std::string_view bytes, DefinitionFile* file, std::string* error) {

@@ -122,6 +122,11 @@ inline constexpr uint64_t kDefinitionHashStart = 1469598103934665603ull;
 uint64_t DefinitionHashMore(uint64_t hash, std::string_view bytes);
 
 std::string EncodeDefinitionFile(const DefinitionFile& file);
+// The same bytes in pieces, for a writer that does not hold every entry at
+// once: the head (everything before the first entry, with entryCount
+// entries announced; file.entries is not read), then each entry in order.
+std::string EncodeDefinitionHead(const DefinitionFile& file, uint32_t entryCount);
+void EncodeDefinitionEntry(const DefinitionEntry& entry, std::string* out);
 // False with a message ("truncated at byte 812", "unknown version 7", ...)
 // when the bytes are no companion file of this version or are damaged.
 bool DecodeDefinitionFile(std::string_view bytes, DefinitionFile* file, std::string* error);

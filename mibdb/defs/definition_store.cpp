@@ -121,7 +121,7 @@ Companion readCompanion(const std::string& databasePath) {
   return c;
 }
 
-void install(Store& s, Companion c) {
+void installCompanion(Store& s, Companion c) {
   s.file = std::move(c.file);
   s.moduleIndex = std::move(c.moduleIndex);
   s.report = std::move(c.report);
@@ -144,7 +144,7 @@ Store& current() {
     s.read = true;
     s.loadCount = mib_load_count();
     s.databasePath = path;
-    install(s, readCompanion(path));
+    installCompanion(s, readCompanion(path));
   }
   return s;
 }
@@ -176,7 +176,7 @@ void PrepareDefinitionFile() {
   s.read = true;
   s.loadCount = loadCount;
   s.databasePath = path;
-  install(s, std::move(c));
+  installCompanion(s, std::move(c));
 }
 
 bool FindDefinition(const std::string& module, const std::string& name, DefinitionEntry* entry) {

@@ -42,6 +42,7 @@ struct AddAnswer {
   bool multiInstance = false;
   int32_t type = 0;
   std::string fullName;
+  std::string agentProblem;  // not answered: why an SNMPv3 agent turned the request away
 };
 
 // Reads variable.0, else variable.1 (runs on a background thread).
@@ -60,6 +61,9 @@ AddAnswer readNewPoint(const CSNMPAgent& agent, const std::string& variable) {
       answer.fullName = ReadableFullNameOf(record.m_strOid, record.m_strResultOid);
       return answer;
     }
+    // An agent that turned the request away turns the next one away too.
+    answer.agentProblem = record.m_strAgentProblem;
+    if (!answer.agentProblem.empty()) break;
   }
   return answer;
 }
@@ -177,7 +181,7 @@ bool CMonitorPage::AddMonitoredVariable(const CSNMPAgent& agent, int mode) {
     return [this, agent, variable, performance, answer, key] {
       if (!performance) addsUnderWay_.erase(key);
       if (!answer.answered) {
-        ShowAgentNotResponding(agent, kNoticeGraph);
+        ShowAgentNotResponding(agent, kNoticeGraph, AgentProblemCause(answer.agentProblem));
         emit pointAdded(-1);
         return;
       }
@@ -327,6 +331,18 @@ void CMonitorPage::OnTimerTick() {
   worker_->Submit(std::move(tick));
 }
 
+// Why SNMPv3 agents turned the tick's requests away, once per agent and
+// cause: "10.1.1.1: SNMPv3: Wrong digest: check the authentication password."
+QStringList CMonitorPage::agentProblemNotes(const CPollResult& result) const {
+  QStringList notes;
+  for (const PointResult& point : result.points) {
+    if (point.agentProblem.empty() || point.row < 0 || point.row >= grid_->RowCount()) continue;
+    const QString note = FromStoredText(grid_->Text(kColAddress, point.row) + ": " + AgentProblemCause(point.agentProblem));
+    if (!notes.contains(note)) notes << note;
+  }
+  return notes;
+}
+
 QString CMonitorPage::gapNote(const CPollResult& result) const {
   // At most this many points are named; the others are counted.
   constexpr int kNamed = 3;
@@ -351,6 +367,7 @@ QString CMonitorPage::gapNote(const CPollResult& result) const {
   if (!restarted.isEmpty())
     notes << tr("The agent of %1 restarted%2 (its sysUpTime or the counter went back): the line breaks there")
                  .arg(names(restarted), at);
+  notes << agentProblemNotes(result);
   return notes.join(QStringLiteral(" - "));
 }
 

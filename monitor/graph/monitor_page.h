@@ -11,6 +11,7 @@
 // status bar says which and why.
 #pragma once
 
+#include <QStringList>
 #include <QTimer>
 #include <set>
 #include <string>
@@ -107,6 +108,7 @@ class CMonitorPage : public CTabPage, public CWorkspaceGraphPage, public CGraphE
   // The status-bar note on the points of a result that plot no value (no
   // reading, or a restarted agent); empty when every point has one.
   QString gapNote(const CPollResult& result) const;
+  QStringList agentProblemNotes(const CPollResult& result) const;
   void showStatus(const QString& text);
   // Says so and gives true when the variable of the tree is on the page for
   // the agent already, or being added.

@@ -159,6 +159,7 @@ int readWithUpTime(CSNMPObject& record, CCounterHistory& h, std::optional<uint32
   AsnInteger32 errorIndex = 0;
   const bool answered =
       SnmpAgentRequest(session.get(), record.m_strAgent, SNMP_PDU_GET, vars.get(), &errorStatus, &errorIndex);
+  if (!answered) record.m_strAgentProblem = SnmpMgrLastProblem(session.get());
   const bool closed = session.close();
   if (!answered) return SNMP_RESULT_NO_ANSWER;
   if (errorStatus != 0) {
@@ -203,6 +204,7 @@ PointResult SamplePoint(const PointJob& job) {
                                                                                : result.sample.m_nRestartInOctets != 0;
     if (failed) {
       result.gap = PointGap::NoReading;
+      result.agentProblem = record.m_strAgentProblem;
       return result;
     }
     result.plotted = figure;
@@ -223,5 +225,6 @@ PointResult SamplePoint(const PointJob& job) {
   result.plotted = plotted.value;
   result.gap = plotted.gap;
   if (plotted.gap != PointGap::NoReading) result.valueText = record.m_strValue;
+  if (plotted.gap == PointGap::NoReading) result.agentProblem = record.m_strAgentProblem;
   return result;
 }

@@ -66,6 +66,9 @@ struct PointResult {
   std::optional<double> plotted;  // none: a gap in the line
   PointGap gap = PointGap::None;
   std::string valueText;      // for the Get Value cell; empty when not read
+  // A gap because an SNMPv3 agent turned the request away: why, readable
+  // (SnmpMgrLastProblem); empty otherwise.
+  std::string agentProblem;
   CMibData sample;            // the updated sample state
   CHcTrafficSample hc;
   CCounterHistory counter;

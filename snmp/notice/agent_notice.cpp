@@ -24,6 +24,10 @@ std::string AgentNotRespondingText(const CSNMPAgent& agent, int pageIndex, const
   return text;
 }
 
+std::string AgentProblemCause(const std::string& problem) {
+  return problem.empty() ? std::string() : "SNMPv3: " + problem;
+}
+
 int ShowAgentNotResponding(const CSNMPAgent& agent, int pageIndex, const std::string& cause) {
   MessageService::instance().show(AgentNotRespondingText(agent, pageIndex, cause), MessageIcon::Exclamation,
                                   MessageButtons::Ok);

@@ -20,6 +20,11 @@ enum AgentNoticePage : int {
 // did answer but not as a walk can go on) follows after a space.
 std::string AgentNotRespondingText(const CSNMPAgent& agent, int pageIndex, const std::string& cause = {});
 
+// The cause of a request an SNMPv3 agent turned away, for the notices above
+// ("SNMPv3: Wrong digest: check the authentication password."), from the
+// session's readable problem (SnmpMgrLastProblem); empty for none.
+std::string AgentProblemCause(const std::string& problem);
+
 // Shows that text with the exclamation icon and an OK button through the
 // message service; gives 1.
 int ShowAgentNotResponding(const CSNMPAgent& agent, int pageIndex, const std::string& cause = {});

@@ -45,6 +45,10 @@ class CSNMPObject : public CObject {
   // that status and its index; 0 when it answered without one, or not at all.
   int32_t m_nErrorStatus = 0;
   int32_t m_nErrorIndex = 0;
+  // After a request that got no answer because the agent turned it away
+  // (an SNMPv3 report: unknown user, wrong digest, ...): why, readable, as
+  // SnmpMgrLastProblem gives it; empty otherwise. Never a key or password.
+  std::string m_strAgentProblem;
   // Identifier texts of a list request, in request order.
   std::vector<std::string> m_arrOids;
   // Value texts returned by a list request, in the order of the response.

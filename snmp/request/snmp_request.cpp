@@ -15,8 +15,11 @@ int exchange(CSNMPObject& record, LPSNMP_MGR_SESSION session, int kind, SnmpVarL
   AsnInteger32 errorIndex = 0;
   record.m_nErrorStatus = 0;
   record.m_nErrorIndex = 0;
-  if (!SnmpAgentRequest(session, record.m_strAgent, pduTypeOfKind(kind), vars.get(), &errorStatus, &errorIndex))
+  record.m_strAgentProblem.clear();
+  if (!SnmpAgentRequest(session, record.m_strAgent, pduTypeOfKind(kind), vars.get(), &errorStatus, &errorIndex)) {
+    record.m_strAgentProblem = SnmpMgrLastProblem(session);
     return SNMP_RESULT_NO_ANSWER;
+  }
   if (errorStatus != 0) {
     // Answered, but refused: the callers may say so rather than call the
     // agent silent.

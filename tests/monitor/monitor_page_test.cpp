@@ -23,6 +23,7 @@
 #include <QChartView>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -165,6 +166,44 @@ TEST_F(MonitorPageTest, ScalarCounterOfSnmpdIsASingleInstanceRowPlottedAsIncreas
   const double tickValue = grid()->CellText(kColValue, row).toDouble();
   EXPECT_GT(tickValue, primedValue);  // our own requests count
   EXPECT_EQ(plotted[0], tickValue - primedValue);
+}
+
+// An agent at an IPv6 address (as the Agents page keeps one) is graphed as
+// one at an IPv4 address: its counter read between two reads of snmpget
+// over IPv6, and its increase plotted.
+TEST_F(MonitorPageTest, AnIpv6AgentsCounterIsPolledAsAnIpv4AgentsIs) {
+  SnmpdFixture six;
+  SnmpdFixture::Options options;
+  options.ipv6 = true;
+  if (!six.start(options)) GTEST_SKIP() << "no snmpd on ::1: " << six.error();
+  sessions_.setDefaultPort(six.port());
+  const auto snmpget = [&six] {
+    std::string out;
+    EXPECT_EQ(testsupport::runProgram({"snmpget", "-v2c", "-c", "public", "-Oqv", "-m", "", six.peer(),
+                                       std::string(testoid::kSnmpInPkts) + ".0"},
+                                      &out, {"SNMPCONFPATH=/nonexistent", "MIBS=", "MIBDIRS="}),
+              0)
+        << out;
+    return std::strtod(out.c_str(), nullptr);
+  };
+  const int row = addPoint(agentAt("::1", "six"), CGraphEntry::kFromMibTree, testoid::kSnmpInPkts);
+  ASSERT_EQ(row, 0);
+  EXPECT_EQ(grid()->CellText(kColAddress, row), "::1");
+  EXPECT_EQ(grid()->CellText(kColVariable, row), "snmpInPkts.0");
+
+  const double before = snmpget();
+  start(QStringLiteral("10000"));
+  const double primedValue = grid()->CellText(kColValue, row).toDouble();
+  const double between = snmpget();
+  const std::vector<double> plotted = tick();
+  const double tickValue = grid()->CellText(kColValue, row).toDouble();
+  const double after = snmpget();
+  EXPECT_LT(before, primedValue);
+  EXPECT_LT(primedValue, between);
+  EXPECT_LT(between, tickValue);
+  EXPECT_LT(tickValue, after);
+  EXPECT_EQ(plotted[0], tickValue - primedValue);
+  EXPECT_TRUE(dir_->messageTexts().empty());
 }
 
 // A variable of a table whose index is no plain number is named by its

@@ -257,6 +257,46 @@ TEST_F(PromExportGuiTest, EveryPlaceWritesWhatZuzaviWrites) {
   }
 }
 
+// The file the GUI writes for an agent with an SNMPv3 user is what the
+// exporter, started on the loopback address with it, speaks to the agent
+// with: it scrapes the agent's counters as that user.
+TEST_F(PromExportGuiTest, TheExporterScrapesAsTheAgentsSnmpV3User) {
+  testsupport::SnmpdFixture agent;
+  testsupport::SnmpdFixture::Options options;
+  options.extraConfig.push_back("createUser prom-scrape SHA-256 scrape-auth-pw AES scrape-priv-pw");
+  options.extraConfig.push_back("rouser prom-scrape priv");
+  ASSERT_TRUE(agent.start(options)) << agent.error();
+  CAgentUsers::Instance().Set(agent_.m_strIPAddress,
+                              CAgentUsers::MakeProfile("prom-scrape", usm::AuthProtocol::Sha256, "scrape-auth-pw",
+                                                       usm::PrivProtocol::Aes128, "scrape-priv-pw", ""));
+  MibSession session;
+  CMyTreeView tree(session);
+  tree.OnInitialUpdate();
+  ASSERT_EQ(tree.GoTo("ifTable"), CMyTreeView::GoToResult::kSelected);
+  const std::string path = dir_ + "scrape.yml";
+  answerDialog("scrape", QString::fromStdString(path), [&] { tree.ContextAction(ID_CTX_PROM_EXPORT)->trigger(); },
+               "scrape-auth-pw", "scrape-priv-pw");
+
+  promtest::BackgroundProgram exporter;
+  const uint16_t port = promtest::freeTcpPort();
+  exporter.start({"prometheus-snmp-exporter", "--config.file=" + path,
+                  "--web.listen-address=127.0.0.1:" + std::to_string(port)},
+                 dir_ + "exporter.log", dir_);
+  ASSERT_TRUE(promtest::waitForListener(port, 10000)) << exporter.log();
+  std::string body;
+  int status = 0;
+  ASSERT_TRUE(promtest::httpGet(port, "/snmp?target=" + agent.peer() + "&module=scrape", &body, &status));
+  EXPECT_EQ(status, 200) << body;
+  int counters = 0;
+  for (const promtest::Sample& sample : promtest::parseSamples(body)) {
+    if (sample.name != "ifInOctets") continue;
+    ++counters;
+    EXPECT_FALSE(sample.labels.at("ifDescr").empty());
+  }
+  EXPECT_GT(counters, 0) << body;
+  exporter.stop();
+}
+
 // A second export into the same file keeps the first module; one of the
 // same name is replaced; a bad module name keeps the dialog open.
 TEST_F(PromExportGuiTest, TheFileKeepsItsOtherModules) {

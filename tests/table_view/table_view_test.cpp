@@ -143,12 +143,15 @@ class TableViewTest : public ::testing::Test {
     CAgentVersions::Instance().Force("127.0.0.1", version);
   }
 
-  // snmptable's rows of the table: index text to the cells by heading.
-  static std::map<std::string, std::map<std::string, std::string>> reference(const std::string& table) {
+  // snmptable's rows of the table: index text to the cells by heading; of
+  // the shared agent unless another agent is named (as net-snmp's tools name it).
+  static std::map<std::string, std::map<std::string, std::string>> reference(const std::string& table,
+                                                                            const std::string& peer = {}) {
     auto& agent = testsupport::SnmpdFixture::shared();
     std::string output;
     EXPECT_EQ(testsupport::runProgram({"snmptable", "-v2c", "-c", agent.readCommunity(), "-Cb", "-Ci", "-Cf", "|",
-                                       "-m", "ALL", "-M", programDir() + "Mib Files", agent.peer(), table},
+                                       "-m", "ALL", "-M", programDir() + "Mib Files",
+                                       peer.empty() ? agent.peer() : peer, table},
                                       &output, {"SNMPCONFPATH=/nonexistent"}),
               0);
     std::istringstream lines(output);
@@ -392,6 +395,35 @@ TEST_F(TableViewTest, RowMenuRefreshesAndCopies) {
   ASSERT_TRUE(spy.wait(10000));
   EXPECT_EQ(spy.at(0).at(0).toInt(), kTableReadComplete);
   grid->SetMenuRunner(nullptr);
+}
+
+// An agent at an IPv6 address (as the Agents page keeps one) gives its
+// table as snmptable reads it over IPv6.
+TEST_F(TableViewTest, AnIpv6AgentsTableMatchesSnmptable) {
+  testsupport::SnmpdFixture six;
+  testsupport::SnmpdFixture::Options options;
+  options.ipv6 = true;
+  if (!six.start(options)) GTEST_SKIP() << "no snmpd on ::1: " << six.error();
+  sessions_.setDefaultPort(six.port());
+  CSNMPAgent record;
+  record.m_strIPAddress = six.host();
+  record.m_strReadCommunity = six.readCommunity();
+  DefaultAgents().Clear();
+  SetDefaultAgent(record);
+  bool finished = false;
+  auto window = open("ifTable", &finished);
+  ASSERT_TRUE(finished) << FindChild<QLabel>(window, "statusLine")->text().toStdString();
+  EXPECT_TRUE(FindChild<QLabel>(window, "statusLine")->text().startsWith(QStringLiteral("::1 - ")));
+  const auto expected = reference("ifTable", six.peer());
+  auto got = shown(*window, std::strlen("if"));
+  ASSERT_FALSE(expected.empty());
+  ASSERT_EQ(got.size(), expected.size());
+  for (const auto& [index, cells] : expected) {
+    ASSERT_TRUE(got.count(index)) << "index " << index;
+    for (const char* column : {"Index", "Mtu", "Speed"})
+      EXPECT_EQ(got[index][column], cells.at(column)) << index << " " << column;
+  }
+  EXPECT_TRUE(MessageService::instance().history().empty());
 }
 
 TEST_F(TableViewTest, ObjectsOutsideTablesAndMissingAgentsAreRefused) {

@@ -1,10 +1,15 @@
 #include "tools/rivirir/definition_writer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include "compiler/smi/int_format.h"
 #include "compiler/smi/lexer.h"
@@ -164,39 +169,106 @@ bool hashDatabase(const std::string& path, uint64_t* size, uint64_t* hash, std::
   return true;
 }
 
+
+// Whether a definition has an entry of its own in the definitions file.
+bool hasEntry(const smi::Definition& d) {
+  if (d.kind == smi::DefKind::Macro) return false;
+  return d.kind != smi::DefKind::TypeAssignment || (d.syntax && d.syntax->form == smi::Syntax::Form::Named);
+}
+
+// A file written in pieces under a temporary name, put in place by commit().
+class PieceFile {
+ public:
+  explicit PieceFile(std::string path) : path_(std::move(path)), temp_(path_ + ".tmp" + std::to_string(::getpid())) {
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd_ < 0) error_ = "cannot create '" + temp_ + "': " + std::strerror(errno);
+  }
+  ~PieceFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+  PieceFile(const PieceFile&) = delete;
+  PieceFile& operator=(const PieceFile&) = delete;
+
+  void write(std::string_view bytes) {
+    size_t done = 0;
+    while (error_.empty() && done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) error_ = "cannot write '" + temp_ + "': " + std::strerror(n < 0 ? errno : EIO);
+      else done += size_t(n);
+    }
+  }
+  bool commit(std::string* error) {
+    if (error_.empty() && ::fsync(fd_) != 0) error_ = "cannot write '" + temp_ + "': " + std::strerror(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && error_.empty())
+      error_ = "cannot write '" + temp_ + "': " + std::strerror(errno);
+    if (error_.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0)
+      error_ = "cannot replace '" + path_ + "': " + std::strerror(errno);
+    committed_ = error_.empty();
+    if (!committed_) *error = error_;
+    return committed_;
+  }
+
+ private:
+  std::string path_, temp_, error_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
 }  // namespace
 
 bool writeDefinitionFile(ModuleCatalog& catalog, const std::string& databasePath, std::string* error) {
-  DefinitionFile file;
-  if (!hashDatabase(databasePath, &file.dbSize, &file.dbHash, error)) return false;
-  size_t definitions = 0;
-  for (const auto& mp : catalog.modules()) definitions += mp->ast.definitions.size();
-  file.entries.reserve(definitions);
-
-  EntryBuilder builder(catalog);
-  // Module 0 of the database is the built-in base; the companion lists the
-  // loaded modules only, found by name.
+  DefinitionFile head;
+  if (!hashDatabase(databasePath, &head.dbSize, &head.dbHash, error)) return false;
+  // First the modules and how many entries follow (one per name and
+  // module), then each module's entries, built and written one module at a
+  // time: the file's entries are never all held at once.
+  size_t entryCount = 0;
   for (const auto& mp : catalog.modules()) {
-    LoadedModule& m = *mp;
+    const LoadedModule& m = *mp;
     DefinitionModule module;
     module.name = m.ast.name;
     module.smiV2 = m.ast.smiV2;
     readModuleIdentity(m.ast, module);
-    const uint32_t index = uint32_t(file.modules.size());
-    file.modules.push_back(std::move(module));
+    head.modules.push_back(std::move(module));
+    std::set<std::string_view> names;
+    for (const auto& d : m.ast.definitions)
+      if (hasEntry(d)) names.insert(d.name);
+    entryCount += names.size();
+  }
+  if (entryCount > UINT32_MAX) {
+    *error = "too many definitions";
+    return false;
+  }
+  PieceFile out(DefinitionFilePath(databasePath));
+  out.write(EncodeDefinitionHead(head, uint32_t(entryCount)));
+
+  EntryBuilder builder(catalog);
+  std::string piece;
+  // Module 0 of the database is the built-in base; the companion lists the
+  // loaded modules only, found by name.
+  uint32_t index = 0;
+  for (const auto& mp : catalog.modules()) {
+    LoadedModule& m = *mp;
     std::map<std::string, DefinitionEntry> byName;  // the first definition of a name stays
     for (const auto& d : m.ast.definitions) {
-      if (d.kind == smi::DefKind::Macro) continue;
-      if (d.kind == smi::DefKind::TypeAssignment && !(d.syntax && d.syntax->form == smi::Syntax::Form::Named))
-        continue;
-      if (byName.count(d.name)) continue;
+      if (!hasEntry(d) || byName.count(d.name)) continue;
       DefinitionEntry e = builder.entryFor(m, d);
       e.module = index;
       byName.emplace(d.name, std::move(e));
     }
-    for (auto& [name, e] : byName) file.entries.push_back(std::move(e));
+    for (const auto& [name, e] : byName) EncodeDefinitionEntry(e, &piece);
+    if (piece.size() >= 64 * 1024) {
+      out.write(piece);
+      piece.clear();
+    }
+    ++index;
   }
-  return smi::writeFileReplacing(DefinitionFilePath(databasePath), EncodeDefinitionFile(file), error);
+  out.write(piece);
+  return out.commit(error);
 }
 
 }  // namespace rivirir

@@ -74,6 +74,11 @@ class ModuleCatalog {
   void leaveOut(const std::vector<const LoadedModule*>& modules);
   size_t leftOutCount() const { return leftOut_.size(); }
 
+  // Lets go of the imported names each import clause lists, once every
+  // module is loaded and the modules left out are known: from then on a
+  // module's imports are looked up through importOf alone.
+  void releaseImportedSymbols();
+
  private:
   bool loadFile(const std::string& path, const smi::DiagLocation& from);
   // Loads the module of that name from the folder unless it is loaded. When
