@@ -9,9 +9,9 @@
 #include <string>
 
 uint32_t IpAddressSortKey(const std::string& text);
-int CompareIpAddresses(const std::string& a, const std::string& b);
 
-// The same order as bytes: two keys compare as CompareIpAddresses compares
-// their texts, so a sort parses each address once, not at every comparison.
+// That order as bytes: two keys compare (lexicographically) as their texts
+// stand in the column, so a sort parses each address once, not at every
+// comparison.
 using IpAddressOrderKey = std::array<uint8_t, 17>;
 IpAddressOrderKey IpAddressOrder(const std::string& text);

@@ -42,12 +42,10 @@
 
 #include "engine/process_timing.h"
 #include "browser/walk/walk_agent.h"
-#include "browser/walk/walk_names.h"
-#include "snmp/render/readable_text.h"
+#include "browser/walk/walk_row_builder.h"
 #include "snmp/request/agent_versions.h"
 #include "browser/walk/walk_page.h"
 #include "mibdb/db/mib.h"
-#include "mibdb/db/mib_question.h"
 #include "platform/snmpmgr/snmp_mgr.h"
 #include "platform/snmpmgr/snmp_types.h"
 #include "platform/messages/message_service.h"
@@ -109,12 +107,9 @@ class TimingSink : public WalkRowSink {
   explicit TimingSink(bool buildRows) : buildRows_(buildRows) {}
   int AddWalkRow(const AsnObjectIdentifier& oid, const char* oidText, const AsnAny& value) override {
     if (buildRows_) {
-      MibQuestion question;  // as the page's walk thread asks
-      WalkNameFacts names = LookUpWalkNames(oid.ids, oid.idLength);
-      ReadableNames decoded;
-      if (ReadableInstanceNames(oid.ids, oid.idLength, &decoded)) names.fullName = decoded.fullName;
-      const ReadableValue shown = ReadableSnmpValue(oid, value);
-      bytes_ += names.fullName.size() + names.access.size() + shown.text.size() + shown.tip.size();
+      WalkRowBuilder::Batch batch(builder_);  // as the page's walk thread builds an answer's rows
+      const WalkRow row = builder_.Build(oid, QString::fromLatin1(oidText), value);
+      bytes_ += size_t(row.fullName.size() + row.access.size() + row.value.size() + row.valueTip.size());
     }
     bytes_ += std::strlen(oidText);
     ++rows;
@@ -125,6 +120,7 @@ class TimingSink : public WalkRowSink {
 
  private:
   bool buildRows_;
+  WalkRowBuilder builder_;
   size_t bytes_ = 0;
 };
 

@@ -3,12 +3,8 @@
 #include <vector>
 
 #include "browser/walk/walk_agent.h"
-#include "browser/walk/walk_missing.h"
-#include "browser/walk/walk_names.h"
-#include "mibdb/db/mib_question.h"
+#include "browser/walk/walk_row_builder.h"
 #include "platform/snmpmgr/snmp_util.h"
-#include "snmp/render/agent_text.h"
-#include "snmp/render/readable_text.h"
 #include "workspace/shell_api/default_agent.h"
 
 namespace {
@@ -75,7 +71,8 @@ class BlockSink : public WalkRowSink {
       // No room for the copy: the row is built at once instead (after the
       // rows before it).
       buildPending();
-      keep(buildRow(oid, QString::fromLatin1(oidText), value));
+      WalkRowBuilder::Batch batch(builder_);
+      keep(builder_.Build(oid, QString::fromLatin1(oidText), value));
       return limit_ == WalkEnd::kNoLimit ? 1 : 0;
     }
     row.oidText = QString::fromLatin1(oidText);
@@ -121,35 +118,12 @@ class BlockSink : public WalkRowSink {
     return stopped_;
   }
 
-  static WalkRow buildRow(const AsnObjectIdentifier& oid, QString oidText, const AsnAny& value) {
-    WalkNameFacts names;
-    ReadableNames decoded;
-    bool instanceDecoded = false;
-    ReadableValue shown;
-    {
-      // Names, access and value text of the row: one question to the
-      // library, which checks the database's currency once for all of them.
-      MibQuestion question;
-      names = LookUpWalkNames(oid.ids, oid.idLength);
-      instanceDecoded = ReadableInstanceNames(oid.ids, oid.idLength, &decoded);
-      shown = ReadableSnmpValue(oid, value);
-    }
-    WalkRow row;
-    row.oidText = std::move(oidText);
-    row.type = value.asnType;
-    row.fullName = QString::fromStdString(instanceDecoded ? decoded.fullName : names.fullName);
-    row.shortName = QString::fromStdString(instanceDecoded ? decoded.shortName : names.shortName);
-    row.decodedInstance = instanceDecoded;
-    row.value = AgentTextToQString(shown.text);
-    row.valueUtf8 = IsValidUtf8(shown.text);
-    row.valueTip = QString::fromStdString(shown.tip);
-    row.access = QString::fromStdString(names.access);
-    row.missingName = QString::fromStdString(MissingObjectText(oid.ids, oid.idLength));
-    return row;
-  }
-
+  // The rows of an answer are built in one batch (one question to the MIB
+  // library).
   void buildPending() {
-    for (PendingRow& row : pending_) keep(buildRow(row.binding.name, std::move(row.oidText), row.binding.value));
+    if (pending_.empty()) return;
+    WalkRowBuilder::Batch batch(builder_);
+    for (PendingRow& row : pending_) keep(builder_.Build(row.binding.name, std::move(row.oidText), row.binding.value));
     pending_.clear();
   }
 
@@ -174,6 +148,7 @@ class BlockSink : public WalkRowSink {
   const WalkOutlet& outlet_;
   std::stop_token stop_;
   std::vector<PendingRow> pending_;  // rows added, their texts not built yet
+  WalkRowBuilder builder_;
   WalkRowBlock block_;
   Clock::time_point oldest_{};
   bool stopped_ = false;

@@ -200,6 +200,10 @@ void writeDefinition(ByteWriter& w, const Definition& d) {
   for (const auto& o : d.objects) w.str(o);
 }
 
+// The most elements reserved ahead for one list of a compiled module; real
+// modules stay well below it, a longer list grows as it is read.
+constexpr uint32_t kMaxIntListReserve = 1u << 16;
+
 void readDefinition(ByteReader& r, Definition& d) {
   uint8_t kind = r.u8();
   if (kind > static_cast<uint8_t>(DefKind::Macro)) r.fail("bad definition kind");
@@ -207,6 +211,7 @@ void readDefinition(ByteReader& r, Definition& d) {
   d.name = r.str();
   d.where = r.pos();
   uint32_t n = r.count(9);
+  d.oid.reserve(std::min<uint32_t>(n, kMaxIntListReserve));
   for (uint32_t i = 0; i < n && !r.failed(); ++i) {
     OidComponent c;
     c.name = r.str();
@@ -229,6 +234,7 @@ void readDefinition(ByteReader& r, Definition& d) {
   d.displayHint = r.optstr();
   d.defval = r.str();
   n = r.count(5);
+  d.index.reserve(std::min<uint32_t>(n, kMaxIntListReserve));
   for (uint32_t i = 0; i < n && !r.failed(); ++i) {
     IndexItem it;
     it.name = r.str();
@@ -237,6 +243,7 @@ void readDefinition(ByteReader& r, Definition& d) {
   }
   d.augments = r.str();
   n = r.count(4);
+  d.objects.reserve(std::min<uint32_t>(n, kMaxIntListReserve));
   for (uint32_t i = 0; i < n && !r.failed(); ++i) d.objects.push_back(r.str());
 }
 
@@ -302,10 +309,6 @@ bool decodeIntModuleNames(std::string_view bytes, std::vector<std::string>* name
   names->clear();
   return readHead(r, names, error);
 }
-
-// The most elements reserved ahead for one list of a compiled module; real
-// modules stay well below it, a longer list grows as it is read.
-constexpr uint32_t kMaxIntListReserve = 1u << 16;
 
 bool decodeIntFile(std::string_view bytes, std::vector<Module>* modules, std::string* error) {
   ByteReader r(bytes);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,9 @@ class MibDatabaseWriter {
     std::vector<NodeId> children;  // kept sorted by arc
     std::optional<MibWriterRecord> record;
   };
-  std::vector<Node> nodes_;
+  // A deque grows in blocks: no doubling's slack and no moment with the old
+  // and the new array both held, which for a large database is megabytes.
+  std::deque<Node> nodes_;
   std::vector<std::string> modules_;
   std::vector<std::pair<std::string, MibWriterRecord>> tcs_;
 };

@@ -88,6 +88,13 @@ const Entry* ModuleIndex::findOid(const uint32_t* ids, size_t count) const {
   return nullptr;
 }
 
+bool ModuleIndex::holdsBelow(const uint32_t* ids, size_t count) const {
+  const std::vector<uint32_t> key(ids, ids + count);
+  // The identifiers below come right after it in identifier order.
+  const auto it = byOid_.upper_bound(key);
+  return it != byOid_.end() && it->first.size() > count && std::equal(key.begin(), key.end(), it->first.begin());
+}
+
 std::string indexPathFor(const std::string& databasePath) {
   size_t slash = databasePath.rfind('/');
   return (slash == std::string::npos ? std::string() : databasePath.substr(0, slash + 1)) + kIndexFileName;

@@ -38,6 +38,9 @@ class ModuleIndex {
   const Entry* findName(std::string_view name) const;
   // The deepest node at or above the identifier; nullptr when none.
   const Entry* findOid(const uint32_t* ids, size_t count) const;
+  // Whether some node lies below the identifier (the identifier is a
+  // proper beginning of its).
+  bool holdsBelow(const uint32_t* ids, size_t count) const;
   const std::vector<Entry>& entries() const { return entries_; }
 
  private:

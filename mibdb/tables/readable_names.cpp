@@ -57,6 +57,21 @@ const std::pair<bool, std::vector<CTableIndexPart>>& indexOf(const std::string& 
   return it->second;
 }
 
+// The INDEX of the entry above a column node (the node's parent, when the
+// database makes it an entry and the definitions file gives its INDEX);
+// nullptr otherwise. Valid until the next load; the caller holds mib_lock().
+const std::vector<CTableIndexPart>* entryIndexOf(const MibOid& node) {
+  if (node.count < 2) return nullptr;
+  const MibOid parent{node.count - 1, node.ids};
+  RecordHolder entry;
+  if (mib_lookup_record(&parent, &entry.record, nullptr) != MIB_OK || !entry.record ||
+      entry.record->kind != MIB_KIND_SEQUENCE)
+    return nullptr;
+  const char* entryModule = mib_module_name(int(entry.record->module));
+  const auto& [found, indexParts] = indexOf(entryModule ? entryModule : "", lastName(parent));
+  return found ? &indexParts : nullptr;
+}
+
 // The module a node's name is written with: the one whose definition the
 // database keeps, except for the nodes the SMI itself defines, which every
 // module that repeats them still imports from SNMPv2-SMI.
@@ -97,22 +112,31 @@ ReadableOidParts ReadableOidSplit(const uint32_t* ids, size_t count) {
   parts.nodeCount = at;
   if (at == count) return parts;
   // A column's instance is decoded by its entry's INDEX.
-  MibOid parent{matched.oid.count - 1, matched.oid.ids};
-  RecordHolder entry;
-  if (parent.count > 0 && mib_lookup_record(&parent, &entry.record, nullptr) == MIB_OK && entry.record &&
-      entry.record->kind == MIB_KIND_SEQUENCE) {
-    const char* entryModule = mib_module_name(int(entry.record->module));
-    const std::string entryName = lastName(parent);
-    const auto& [found, indexParts] = indexOf(entryModule ? entryModule : "", entryName);
-    std::string decoded;
-    if (found && DecodeTableIndex(indexParts, ids + at, count - at, &decoded, IndexTextStyle::kSnmpwalk)) {
-      parts.instance = "." + decoded;
-      parts.decoded = true;
-      return parts;
-    }
+  const std::vector<CTableIndexPart>* index = entryIndexOf(matched.oid);
+  if (index && ReadableInstanceText(*index, ids + at, count - at, &parts.instance)) {
+    parts.decoded = true;
+    return parts;
   }
   for (size_t i = at; i < count; ++i) parts.instance += "." + std::to_string(ids[i]);
   return parts;
+}
+
+bool ReadableColumnIndex(const uint32_t* nodeIds, size_t count, std::vector<CTableIndexPart>* index) {
+  MibLockGuard guard(mib_lock());
+  const MibOid node{uint32_t(count), const_cast<uint32_t*>(nodeIds)};
+  if (count == 0 || count > kMibMaxSubIds || lastName(node).empty()) return false;
+  const std::vector<CTableIndexPart>* found = entryIndexOf(node);
+  if (!found) return false;
+  *index = *found;
+  return true;
+}
+
+bool ReadableInstanceText(const std::vector<CTableIndexPart>& index, const uint32_t* ids, size_t count,
+                          std::string* instance) {
+  std::string decoded;
+  if (!DecodeTableIndex(index, ids, count, &decoded, IndexTextStyle::kSnmpwalk)) return false;
+  *instance = "." + decoded;
+  return true;
 }
 
 std::string ReadableOidText(const uint32_t* ids, size_t count) {
@@ -127,25 +151,35 @@ std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value) {
 }
 
 std::string ReadableEnumLabel(const uint32_t* ids, size_t count, int64_t value) {
+  return ReadableLabelOf(ReadableEnumLabels(ids, count), value);
+}
+
+ReadableLabels ReadableEnumLabels(const uint32_t* ids, size_t count) {
   MibLockGuard guard(mib_lock());
   MibOid oid{uint32_t(count), const_cast<uint32_t*>(ids)};
   RecordHolder record;
   if (count == 0 || count > kMibMaxSubIds || mib_lookup_record(&oid, &record.record, nullptr) != MIB_OK ||
       !record.record)
     return {};
-  auto labelIn = [value](const MibRecord* r) -> std::string {
-    if (r->kind != MIB_KIND_ENUM || !r->items) return {};
-    for (const MibEnumItem* item = r->items; item->name; ++item)
-      if (item->value == value) return std::string(item->name);
-    return {};
+  auto labelsOf = [](const MibRecord* r) {
+    ReadableLabels labels;
+    if (r->kind != MIB_KIND_ENUM || !r->items) return labels;
+    for (const MibEnumItem* item = r->items; item->name; ++item) labels.emplace_back(item->value, item->name);
+    return labels;
   };
-  if (record.record->kind == MIB_KIND_ENUM) return labelIn(record.record);
+  if (record.record->kind == MIB_KIND_ENUM) return labelsOf(record.record);
   std::string convention = record.record->kind == MIB_KIND_TC && record.record->detail ? record.record->detail : "";
   for (int depth = 0; depth < kMaxConventionDepth && !convention.empty(); ++depth) {
     RecordHolder tc;
     if (mib_tc_lookup(convention.c_str(), &tc.record) != MIB_OK || !tc.record) return {};
-    if (tc.record->kind == MIB_KIND_ENUM) return labelIn(tc.record);
+    if (tc.record->kind == MIB_KIND_ENUM) return labelsOf(tc.record);
     convention = tc.record->kind == MIB_KIND_TC && tc.record->detail ? tc.record->detail : "";
   }
+  return {};
+}
+
+std::string ReadableLabelOf(const ReadableLabels& labels, int64_t value) {
+  for (const auto& [number, name] : labels)
+    if (number == value) return name;
   return {};
 }

@@ -19,6 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "mibdb/tables/table_index.h"
 
 // The readable name of an identifier; the numeric text (".1.3.6.1.99") when
 // no node of the database lies on it.
@@ -48,3 +52,20 @@ ReadableOidParts ReadableOidSplit(const uint32_t* ids, size_t count);
 std::string ReadableEnumText(const uint32_t* ids, size_t count, int64_t value);
 // The label alone ("active"); empty when none.
 std::string ReadableEnumLabel(const uint32_t* ids, size_t count, int64_t value);
+
+// For many instances of one object (a walk's rows), the facts above read
+// once:
+// The enumeration ReadableEnumLabel reads a value by (the object's own, or
+// its textual convention's), in the database's order; empty when none.
+using ReadableLabels = std::vector<std::pair<int64_t, std::string>>;
+ReadableLabels ReadableEnumLabels(const uint32_t* ids, size_t count);
+// ReadableEnumLabel's label of value in such a list.
+std::string ReadableLabelOf(const ReadableLabels& labels, int64_t value);
+// The INDEX that ReadableOidSplit decodes the instances below the node of
+// nodeIds by: its entry's, from the definitions file. False when the node
+// is no column of an entry whose INDEX is known (or has no name).
+bool ReadableColumnIndex(const uint32_t* nodeIds, size_t count, std::vector<CTableIndexPart>* index);
+// ReadableOidSplit's instance for the sub-identifiers below such a column
+// (".\"_all_\".1.1"); false, *instance untouched, when they do not fit it.
+bool ReadableInstanceText(const std::vector<CTableIndexPart>& index, const uint32_t* ids, size_t count,
+                          std::string* instance);

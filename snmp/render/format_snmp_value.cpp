@@ -15,18 +15,8 @@ static_assert(sizeof(MibOid) == sizeof(AsnObjectIdentifier) &&
                   offsetof(MibOid, ids) == offsetof(AsnObjectIdentifier, ids),
               "identifiers pass between the MIB database and the SNMP layer unchanged");
 
-namespace {
-
-struct SyntaxFacts {
-  std::string syntaxName;
-  std::vector<std::pair<int32_t, std::string>> labels;
-  std::string hint;  // DISPLAY-HINT of the object's textual convention
-};
-
-// The syntax name and enumeration labels of the object of oid; empty when
-// the object is not in the database or the database is not loaded.
-SyntaxFacts lookUpSyntax(const AsnObjectIdentifier& oid) {
-  SyntaxFacts facts;
+SnmpSyntaxFacts LookUpSnmpSyntax(const AsnObjectIdentifier& oid) {
+  SnmpSyntaxFacts facts;
   MibOid mib{oid.idLength, oid.ids};
   MibLockGuard guard(mib_lock());
   MibRecord* record = nullptr;
@@ -41,6 +31,8 @@ SyntaxFacts lookUpSyntax(const AsnObjectIdentifier& oid) {
   mib_free_record(record);
   return facts;
 }
+
+namespace {
 
 bool isPrintableOrSpace(uint8_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0x09 && c <= 0x0d); }
 
@@ -130,15 +122,16 @@ std::string FormatTimeTicksDuration(uint32_t t) {
 }
 
 std::string FormatSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& value) {
+  // Only these two types' texts depend on the object's syntax.
+  if (value.asnType == ASN_INTEGER || value.asnType == ASN_OCTETSTRING)
+    return FormatSnmpValueBy(LookUpSnmpSyntax(oid), value);
+  return FormatSnmpValueBy(SnmpSyntaxFacts{}, value);
+}
+
+std::string FormatSnmpValueBy(const SnmpSyntaxFacts& facts, const AsnAny& value) {
   switch (value.asnType) {
-    case ASN_INTEGER: {
-      SyntaxFacts facts = lookUpSyntax(oid);
-      return formatInteger(value.asnValue.number, facts.labels, facts.hint);
-    }
-    case ASN_OCTETSTRING: {
-      SyntaxFacts facts = lookUpSyntax(oid);
-      return formatOctets(value.asnValue.string, facts.syntaxName, facts.hint);
-    }
+    case ASN_INTEGER: return formatInteger(value.asnValue.number, facts.labels, facts.hint);
+    case ASN_OCTETSTRING: return formatOctets(value.asnValue.string, facts.syntaxName, facts.hint);
     case ASN_OBJECTIDENTIFIER: return formatOid(value.asnValue.object);
     case ASN_IPADDRESS: return formatAddress(value.asnValue.address);
     case ASN_COUNTER32: return formatUnsigned(value.asnValue.counter);

@@ -11,9 +11,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "mibdb/tables/readable_names.h"
 #include "platform/snmpmgr/snmp_types.h"
+#include "snmp/render/snmp_value_text.h"
 
 // The names of an instance whose entry's INDEX reads differently from its
 // sub-identifiers: the full name with the instance decoded
@@ -51,3 +55,54 @@ ReadableValue ReadableSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& va
 // the ASN type byte `type`, read for the variable of the dotted identifier
 // oidText.
 ReadableValue ReadableValueOfText(const std::string& oidText, int type, const std::string& text);
+
+// The names and values of many variables read one after another, as a walk
+// lists them: the facts of the object the variables come under (its names,
+// record, syntax, enumeration and INDEX) are read from the database for the
+// first of them and kept for the next, while the database stays loaded as
+// it is; identifier values are named once each. The texts are those of the
+// functions above and of the database's own names.
+class ReadableVariableReader {
+ public:
+  struct Texts {
+    // The database's names (mib_oid_to_name), or ReadableInstanceNames'
+    // where that decodes the instance (decodedInstance).
+    std::string fullName;
+    std::string shortName;
+    bool decodedInstance = false;
+    uint32_t access = 0;   // the object's record's access code (MibAccess)
+    size_t nodeCount = 0;  // sub-identifiers of the object's node
+    uint64_t column = 0;   // changes when the variable comes under another object
+    ReadableValue value;   // ReadableSnmpValue's
+  };
+  // False, *texts untouched, for a variable that is no instance below a
+  // leaf node of the database (a column, a scalar), whose object's record
+  // cannot be read or whose names do not fit the library's text area: the
+  // caller asks the functions above then. Takes the MIB library's lock; a
+  // caller that holds a MibQuestion around many calls has the database's
+  // currency checked once for all of them.
+  bool Read(const AsnObjectIdentifier& oid, const AsnAny& value, Texts* texts);
+
+ private:
+  struct Column {
+    std::vector<uint32_t> ids;  // the node
+    std::string fullName;       // its names
+    std::string shortName;
+    uint32_t access = 0;
+    SnmpSyntaxFacts syntax;
+    ReadableLabels labels;
+    bool hasIndex = false;
+    std::vector<CTableIndexPart> index;
+  };
+  static constexpr size_t kMaxOidTexts = 4096;
+
+  bool columnHolds(const AsnObjectIdentifier& oid) const;
+  bool learnColumn(const AsnObjectIdentifier& oid);
+  std::string oidText(const AsnObjectIdentifier& id);
+
+  uint64_t loadCount_ = ~uint64_t(0);
+  Column column_;  // the object of the last variables
+  bool haveColumn_ = false;
+  uint64_t columnSerial_ = 0;
+  std::map<std::vector<uint32_t>, std::string> oidTexts_;  // ReadableOidText of identifier values
+};

@@ -1,7 +1,10 @@
 // Value rendering: SNMP values to display text and operator text to values.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/snmpmgr/snmp_types.h"
 
@@ -20,6 +23,19 @@
 //   SEQUENCE, Opaque  empty; anything else "NOT SUPPORTED"
 // Takes the MIB library's lock while it reads the object's record.
 std::string FormatSnmpValue(const AsnObjectIdentifier& oid, const AsnAny& value);
+
+// What FormatSnmpValue reads of the object's record: for the values of many
+// instances of one object, read once.
+struct SnmpSyntaxFacts {
+  std::string syntaxName;  // the record's syntax or convention name
+  std::vector<std::pair<int32_t, std::string>> labels;  // an enumeration's (or named bits') items
+  std::string hint;        // DISPLAY-HINT of the object's textual convention
+};
+// Empty when the object is not in the database or none is loaded. Takes
+// the MIB library's lock.
+SnmpSyntaxFacts LookUpSnmpSyntax(const AsnObjectIdentifier& oid);
+// FormatSnmpValue's text of a value of an object with those facts.
+std::string FormatSnmpValueBy(const SnmpSyntaxFacts& facts, const AsnAny& value);
 
 // The duration part of a TimeTicks text: "h:mm:ss.hh", "1 day, h:mm:ss.hh",
 // "d days, h:mm:ss.hh".

@@ -101,6 +101,12 @@ MibWriterRecord DatabaseBuilder::recordFor(LoadedModule& m, smi::Definition& d) 
   return r;
 }
 
+DatabaseBuilder::NodeInfo& DatabaseBuilder::infoOf(MibDatabaseWriter::NodeId node) {
+  size_t i = static_cast<size_t>(node);
+  if (i >= nodes_.size()) nodes_.resize(i + 1);
+  return nodes_[i];
+}
+
 void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, smi::Definition& d) {
   const Placement* p = linker_.place(m, d);
   if (!p) return;
@@ -110,13 +116,13 @@ void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, smi
     if (length == 0 || length > p->oid.size()) continue;
     std::vector<uint32_t> prefix(p->oid.begin(), p->oid.begin() + static_cast<long>(length));
     MibDatabaseWriter::NodeId n = ensurePath(w, prefix);
-    NodeInfo& info = nodes_[n];
+    NodeInfo& info = infoOf(n);
     if (info.name.empty()) {
       info.name = name;
       w.setName(n, name);
     }
   }
-  NodeInfo& info = nodes_[node];
+  NodeInfo& info = infoOf(node);
   if (info.name.empty() || (info.name == d.name && (!info.hasRecord || info.module == 0))) {
     info.name = d.name;
     info.module = m.tableIndex;
@@ -146,11 +152,11 @@ void DatabaseBuilder::placeDefinition(MibDatabaseWriter& w, LoadedModule& m, smi
     diags_.report(smi::DiagId::warn_second_name, m.at(d.where),
                   {smi::quoted(d.name), smi::quoted(m.ast.name), dotted(p->oid), smi::quoted(info.name)});
   }
-  auto [it, first] = placed_.try_emplace(d.name, p->oid, &m);
-  if (!first && it->second.first != p->oid && it->second.second != &m)
+  auto [it, first] = placed_.try_emplace(d.name, p, &m);
+  if (!first && it->second.first->oid != p->oid && it->second.second != &m)
     diags_.report(smi::DiagId::warn_descriptor_elsewhere, m.at(d.where),
                   {smi::quoted(d.name), smi::quoted(m.ast.name), dotted(p->oid),
-                   smi::quoted(it->second.second->ast.name), dotted(it->second.first)});
+                   smi::quoted(it->second.second->ast.name), dotted(it->second.first->oid)});
 }
 
 void DatabaseBuilder::noteReplacements() {
@@ -206,7 +212,7 @@ void DatabaseBuilder::build(MibDatabaseWriter& w) {
 
   for (const BaseNode& b : baseNodes()) {
     MibDatabaseWriter::NodeId n = ensurePath(w, b.oid);
-    NodeInfo& info = nodes_[n];
+    NodeInfo& info = infoOf(n);
     info.name = b.name;
     info.module = 0;
     info.hasRecord = true;

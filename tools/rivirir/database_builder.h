@@ -10,6 +10,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -29,8 +30,10 @@ class DatabaseBuilder {
   void build(MibDatabaseWriter& writer);
 
  private:
+  // The name refers to text that outlives the build: a definition's name,
+  // a name given on the way in a placement, or a base node's name.
   struct NodeInfo {
-    std::string name;
+    std::string_view name;
     uint32_t module = 0;
     bool hasRecord = false;
   };
@@ -46,9 +49,11 @@ class DatabaseBuilder {
   smi::DiagnosticSink& diags_;
   Linker linker_;
   SyntaxKinds kinds_;
-  std::unordered_map<MibDatabaseWriter::NodeId, NodeInfo> nodes_;
-  // Descriptor -> where and by which module it was first placed.
-  std::unordered_map<std::string, std::pair<std::vector<uint32_t>, const LoadedModule*>> placed_;
+  NodeInfo& infoOf(MibDatabaseWriter::NodeId node);
+  std::vector<NodeInfo> nodes_;  // by node
+  // Descriptor (a definition's name) -> where and by which module it was
+  // first placed (the placement is the linker's, held until the build ends).
+  std::unordered_map<std::string_view, std::pair<const Placement*, const LoadedModule*>> placed_;
   std::vector<const LoadedModule*> byIndex_;  // the module table's modules by their index (0: the base)
   struct Replacement {
     size_t count = 0;

@@ -137,6 +137,7 @@ const Placement* Linker::place(LoadedModule& m, const smi::Definition& d, int de
                   {smi::quoted(d.name), std::to_string(p.oid.size()), std::to_string(kMibMaxSubIds)});
     return fail();
   }
+  p.oid.shrink_to_fit();  // held for every definition until the build ends: without growth's slack
   Memo& done = memo_[&d];  // the map may have grown while the parent was placed
   done.state = State::Done;
   done.placement = std::move(p);

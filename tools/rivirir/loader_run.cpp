@@ -43,6 +43,7 @@ LoaderResult runLoader(const std::string& listPath, const std::string& output, c
     if (!catalog.addListed(e, listPath)) ++unreadableFiles;
   catalog.loadImports();
   leaveOutUnloadableModules(catalog, diags);
+  catalog.releaseImportedSymbols();
   result.modulesLeftOut = catalog.leftOutCount() + unreadableFiles;
   // Modules left out are reported as errors, but the others still make a
   // database; only when nothing of the list remains is there none to write.

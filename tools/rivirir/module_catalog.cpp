@@ -145,6 +145,12 @@ bool ModuleCatalog::loadFile(const std::string& path, const smi::DiagLocation& f
   return true;
 }
 
+void ModuleCatalog::releaseImportedSymbols() {
+  for (const auto* list : {&modules_, &leftOut_})
+    for (const auto& m : *list)
+      for (auto& imp : m->ast.imports) std::vector<smi::ImportedSymbol>().swap(imp.symbols);
+}
+
 bool ModuleCatalog::addListed(const ListEntry& entry, const std::string& listPath) {
   listedFiles_.insert(entry.path);
   return loadFile(entry.path, {listPath, entry.line, 1});

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,8 +26,9 @@ struct LoadedModule {
   bool baseSmi = false;     // one of the modules that define the SMI itself
   // Names defined by the module: values (several when a vendor module places
   // one name twice) and types (textual conventions, type assignments, macros).
-  std::unordered_map<std::string, std::vector<const smi::Definition*>> values;
-  std::unordered_map<std::string, const smi::Definition*> types;
+  // The keys are the definitions' own names.
+  std::unordered_map<std::string_view, std::vector<const smi::Definition*>> values;
+  std::unordered_map<std::string_view, const smi::Definition*> types;
   // Imported name -> the import clause that names it.
   std::unordered_map<std::string, const smi::Import*> importOf;
   // Compliance and capabilities statements that cannot be placed: left out
@@ -73,6 +75,11 @@ class ModuleCatalog {
   // definitions may still be referred to by messages).
   void leaveOut(const std::vector<const LoadedModule*>& modules);
   size_t leftOutCount() const { return leftOut_.size(); }
+
+  // Lets go of the imported names each import clause lists, once every
+  // module is loaded and the modules left out are known: from then on a
+  // module's imports are looked up through importOf alone.
+  void releaseImportedSymbols();
 
  private:
   bool loadFile(const std::string& path, const smi::DiagLocation& from);
