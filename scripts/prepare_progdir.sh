@@ -64,6 +64,19 @@ fi
 declare -A imported_by=()
 while read -r m x; do imported_by[$m]+=" $x"; done < "$imports"
 
+# A module that imports from a vendor's module is that vendor's too: its tree
+# hangs below the vendor's own rather than directly below enterprises.
+grown=1
+while [ $grown = 1 ]; do
+  grown=0
+  for m in "${modules[@]}"; do
+    is_private "$m" && continue
+    for x in ${imported_by[$m]:-}; do
+      if is_private "$x"; then vendor[$m]=1; grown=1; break; fi
+    done
+  done
+done
+
 # The modules given and every module they import, directly or not, that is
 # compiled here: the given ones in their order, then the imports by name.
 with_imports() {
