@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "browser/info/mib_info_pane.h"
 #include "browser/tree/my_tree_view.h"
@@ -71,21 +72,27 @@ class ComparingSink : public WalkRowSink {
 TEST_F(WalkPageTest, BuiltRowsOfAWholeAgentReadAsEachRowByItself) {
   testsupport::SnmpdFixture& agent = testsupport::SnmpdFixture::shared();
   ASSERT_TRUE(agent.running()) << agent.error();
-  if (!useInstalledDatabase("user.bin")) GTEST_SKIP() << "no installed user.bin (prepare the program directory)";
-  useAgent(agent.port());
-  CSNMPObject record;
-  record.m_strOid = ".1.3";
-  record.m_strAgent = "127.0.0.1";
-  record.m_strReadCommunity = agent.readCommunity();
-  ComparingSink sink;
-  ASSERT_EQ(WalkAgent(record, sink), WALK_RESULT_OK);
-  std::printf("rows %d, decoded %d, named values %d, labelled %d, missing %d\n", sink.rows, sink.decodedRows,
-              sink.namedValues, sink.labelled, sink.missingRows);
-  EXPECT_GT(sink.rows, 1000);
-  EXPECT_GT(sink.decodedRows, 0);
-  EXPECT_GT(sink.namedValues, 0);
-  EXPECT_GT(sink.labelled, 0);
-  EXPECT_GT(sink.missingRows, 0);
+  // user.bin names every variable of the agent; windows.bin (the host
+  // resources set) leaves most of them to the MIB folder's index.
+  ComparingSink everyday;
+  ComparingSink hostOnly;
+  for (auto [file, sink] : {std::pair{"user.bin", &everyday}, std::pair{"windows.bin", &hostOnly}}) {
+    SCOPED_TRACE(file);
+    if (!useInstalledDatabase(file)) GTEST_SKIP() << "no installed " << file << " (prepare the program directory)";
+    useAgent(agent.port());
+    CSNMPObject record;
+    record.m_strOid = ".1.3";
+    record.m_strAgent = "127.0.0.1";
+    record.m_strReadCommunity = agent.readCommunity();
+    ASSERT_EQ(WalkAgent(record, *sink), WALK_RESULT_OK);
+    std::printf("%s: rows %d, decoded %d, named values %d, labelled %d, missing %d\n", file, sink->rows,
+                sink->decodedRows, sink->namedValues, sink->labelled, sink->missingRows);
+    EXPECT_GT(sink->rows, 1000);
+  }
+  EXPECT_GT(everyday.decodedRows, 0);
+  EXPECT_GT(everyday.namedValues, 0);
+  EXPECT_GT(everyday.labelled, 0);
+  EXPECT_GT(hostOnly.missingRows, 0);
 }
 
 }  // namespace
