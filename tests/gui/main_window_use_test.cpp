@@ -139,6 +139,8 @@ TEST_F(MainWindowTest, GoToSelectsAnyObjectOrSaysItIsNotThere) {
   } cases[] = {
       {"ifInOctets", ".1.3.6.1.2.1.2.2.1.10", "mib-2"},
       {"sysDescr.0", ".1.3.6.1.2.1.1.1", "mib-2"},
+      {"RFC1213-MIB::ifInOctets", ".1.3.6.1.2.1.2.2.1.10", "mib-2"},  // as net-snmp writes names
+      {"IF-MIB::ifInOctets", nullptr, "mib-2"},  // a module this database does not hold
       {".1.3.6.1.2.1.2.1", ".1.3.6.1.2.1.2.1", "mib-2"},
       {".iso.org.dod.internet.mgmt.mib-2.system.sysName", ".1.3.6.1.2.1.1.5", "mib-2"},
       {"noSuchObject", nullptr, "mib-2"},
