@@ -99,7 +99,7 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
   sleep 0.3
   xdotool key Menu
   sleep 0.5
-  xdotool key --delay 150 Up Return
+  xdotool key --delay 150 Up Up Return  # above Export for Prometheus...
   table=$(timeout 10 xdotool search --sync --onlyvisible --name "Table View" | head -1)
   xdotool windowsize "$table" 1390 300
   sleep 4
