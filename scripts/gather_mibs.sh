@@ -34,6 +34,19 @@ say() { echo "gather_mibs: $*" >&2; }
 
 # ---- fetching (each step may fail; the set-up goes on without it) ----
 
+# Unpacks the package downloaded into the folder TMP as the folder OUT and
+# removes TMP; says so and fails when the package does not unpack.
+unpack_deb() {
+  local pkg=$1 tmp=$2 out=$3
+  if ! dpkg-deb -x "$tmp"/*.deb "$tmp/x" 2>/dev/null; then
+    say "cannot unpack the Debian package $pkg; its modules are skipped"
+    rm -rf "$tmp"
+    return 1
+  fi
+  mv "$tmp/x" "$out"
+  rm -rf "$tmp"
+}
+
 apt_updated=0
 # Unpacks a Debian package into $cache/deb/NAME (no install).
 fetch_deb() {
@@ -52,13 +65,7 @@ fetch_deb() {
       return 1
     fi
   fi
-  if ! dpkg-deb -x "$tmp"/*.deb "$tmp/x" 2>/dev/null; then
-    say "cannot unpack the Debian package $pkg; its modules are skipped"
-    rm -rf "$tmp"
-    return 1
-  fi
-  mv "$tmp/x" "$out"
-  rm -rf "$tmp"
+  unpack_deb "$pkg" "$tmp" "$out"
 }
 
 # Debian's archive and suite as the machine's apt knows them ("URI SUITE"),
@@ -101,13 +108,7 @@ fetch_nonfree_deb() {
       return 1
     fi
   fi
-  if ! dpkg-deb -x "$tmp"/*.deb "$tmp/x" 2>/dev/null; then
-    say "cannot unpack the Debian package $pkg; its modules are skipped"
-    rm -rf "$tmp"
-    return 1
-  fi
-  mv "$tmp/x" "$out"
-  rm -rf "$tmp"
+  unpack_deb "$pkg" "$tmp" "$out"
 }
 
 # The RFC documents and IANA modules of snmp-mibs-downloader, unzipped into
