@@ -2,16 +2,15 @@
 
 #include "mibdb/defs/definition_store.h"
 
-namespace {
-
-// The last descriptor of an identifier's name ("ifEntry" for ifTable.ifEntry).
-std::string lastName(const MibOid& oid) {
+std::string LastDescriptorOf(const MibOid& oid) {
   const char* name = mib_oid_to_name(&oid, 1);
   if (!name) return {};
   std::string text = name;
   const size_t dot = text.rfind('.');
   return dot == std::string::npos ? text : text.substr(dot + 1);
 }
+
+namespace {
 
 // "{ iso(1) org(3) ... ifEntry(1) 7 }": every node on the way by name and
 // number, the node itself by number.
@@ -22,7 +21,7 @@ std::string valueText(const MibOid& oid) {
     std::string name;
     if (n < oid.count) {
       MibOid prefix{n, oid.ids};
-      name = lastName(prefix);
+      name = LastDescriptorOf(prefix);
       // A node without a descriptor of its own reads as its number alone.
       if (name.find_first_of("#.") != std::string::npos || (!name.empty() && name[0] >= '0' && name[0] <= '9')) name.clear();
     }
@@ -62,7 +61,7 @@ bool WholeDefinitionLines(const MibOid& oid, std::vector<std::string>* lines) {
   }
   const char* moduleName = mib_module_name(int(record->module));
   const std::string module = moduleName ? moduleName : "";
-  const std::string name = lastName(matched);
+  const std::string name = LastDescriptorOf(matched);
   const std::string description = record->description ? record->description : "";
   mib_free_record(record);
   DefinitionEntry e;

@@ -27,3 +27,8 @@
 // node of the database or its definitions file does not hold the node's
 // definition. Takes the MIB library's lock.
 bool WholeDefinitionLines(const MibOid& oid, std::vector<std::string>* lines);
+
+// The last descriptor of an identifier's name ("ifEntry" for ifTable.ifEntry);
+// empty when the database names none of it. The caller holds the MIB
+// library's lock.
+std::string LastDescriptorOf(const MibOid& oid);

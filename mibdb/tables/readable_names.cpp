@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "mibdb/db/mib.h"
+#include "mibdb/defs/definition_text.h"
 #include "mibdb/tables/table_index.h"
 
 namespace {
@@ -25,14 +26,6 @@ std::string numericText(const uint32_t* ids, size_t count) {
   std::string text;
   for (size_t i = 0; i < count; ++i) text += "." + std::to_string(ids[i]);
   return text;
-}
-
-std::string lastName(const MibOid& oid) {
-  const char* name = mib_oid_to_name(&oid, 1);
-  if (!name) return {};
-  std::string text = name;
-  const size_t dot = text.rfind('.');
-  return dot == std::string::npos ? text : text.substr(dot + 1);
 }
 
 // The INDEX parts of entries already looked up, for the database loaded.
@@ -68,7 +61,7 @@ const std::vector<CTableIndexPart>* entryIndexOf(const MibOid& node) {
       entry.record->kind != MIB_KIND_SEQUENCE)
     return nullptr;
   const char* entryModule = mib_module_name(int(entry.record->module));
-  const auto& [found, indexParts] = indexOf(entryModule ? entryModule : "", lastName(parent));
+  const auto& [found, indexParts] = indexOf(entryModule ? entryModule : "", LastDescriptorOf(parent));
   return found ? &indexParts : nullptr;
 }
 
@@ -105,7 +98,7 @@ ReadableOidParts ReadableOidSplit(const uint32_t* ids, size_t count) {
     }
   }
   if (!record.record || matched.oid.count == 0 || matched.oid.count > count) return parts;
-  parts.name = lastName(matched.oid);
+  parts.name = LastDescriptorOf(matched.oid);
   if (parts.name.empty()) return parts;
   parts.module = moduleOf(parts.name, *record.record);
   const size_t at = matched.oid.count;
@@ -124,7 +117,7 @@ ReadableOidParts ReadableOidSplit(const uint32_t* ids, size_t count) {
 bool ReadableColumnIndex(const uint32_t* nodeIds, size_t count, std::vector<CTableIndexPart>* index) {
   MibLockGuard guard(mib_lock());
   const MibOid node{uint32_t(count), const_cast<uint32_t*>(nodeIds)};
-  if (count == 0 || count > kMibMaxSubIds || lastName(node).empty()) return false;
+  if (count == 0 || count > kMibMaxSubIds || LastDescriptorOf(node).empty()) return false;
   const std::vector<CTableIndexPart>* found = entryIndexOf(node);
   if (!found) return false;
   *index = *found;
